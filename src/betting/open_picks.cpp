@@ -1,0 +1,3 @@
+#include "betting/open_picks.h"
+
+std::vector<ComboPick> openPicks;

@@ -1,0 +1,4 @@
+// Placeholder until bet entry lands.
+#include "betting/bet_entry.h"
+
+void BetEntry() {}

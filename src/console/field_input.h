@@ -1,0 +1,17 @@
+// The one-line questions: the coloured prompt, the field editor and its configured use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Prints the prompt at the cursor: mode "G" starts light green, "Y" yellow; key letters in
+// brackets light red.
+void ShowPrompt(std::string_view text, std::string_view mode);
+// Reads a field of the given width at the cursor, returns the text upper-cased and sets
+// lastKey (13 Enter or full field, 27 Esc); then ends the line.
+std::string ReadField(int maxLength, int& lastKey);
+// The field editor: buffer's length is the field width, usedLength the initial text's length.
+void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
+            int& exitCode);
+// Sets the current colours of a list row by scheme and parity of the index.
+void RowColours(int index, int scheme);

@@ -1,0 +1,139 @@
+// The bet files of a card: STRAIT, OVER, PARLAY, TEASER (placed in this run), their X twins
+// (on file at the board) and GAMESTAT (per-game totals of straight bets).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/schedule_file.h"
+#include "services/record_file.h"
+
+constexpr int kStraightBetSize = 20;
+constexpr int kOverUnderBetSize = 17;
+constexpr int kComboHeaderSize = 12;
+constexpr int kComboPickSize = 13;
+constexpr int kGameBetTotalsSize = 24;
+
+// Result codes.
+constexpr int16_t kResultOpen = 0;
+constexpr int16_t kResultWon = 1;
+constexpr int16_t kResultLost = 2;
+constexpr int16_t kResultTie = 3;
+
+struct StraightBetRecord {
+  int16_t playerNumber = 0;
+  int16_t spare = 0;
+  int16_t game = 0;
+  int16_t team = 0;
+  int16_t favoriteTeam = 0;
+  float spread = 0;
+  int16_t result = 0;
+  int32_t amount = 0;
+};
+
+struct OverUnderBetRecord {
+  int16_t playerNumber = 0;
+  int16_t spare = 0;
+  int16_t game = 0;
+  char side = 'O';  // 'O' over, 'U' under
+  float total = 0;
+  int16_t result = 0;
+  int32_t amount = 0;
+};
+
+struct ComboHeader {
+  int16_t playerNumber = 0;
+  int16_t spare = 0;
+  int16_t pickCount = 0;
+  int16_t result = 0;
+  int32_t amount = 0;
+};
+
+struct ComboPick {
+  int16_t game = 0;
+  int16_t team = 0;          // 0 for an over/under pick
+  int16_t favoriteTeam = 0;  // the side that gives the points; 0 for none
+  char side = '*';           // '*' team pick, 'O' over, 'U' under
+  float points = 0;
+  int16_t result = 0;
+};
+
+// A parlay or a teaser: the header and its picks.
+struct ComboBet {
+  ComboHeader header;
+  std::vector<ComboPick> picks;
+};
+
+struct GameBetTotals {
+  int16_t homeBets = 0;
+  int16_t visitorBets = 0;
+  int32_t homeAmount = 0;
+  int32_t visitorAmount = 0;
+  int16_t overBets = 0;
+  int16_t underBets = 0;
+  int32_t overAmount = 0;
+  int32_t underAmount = 0;
+};
+
+void DecodeStraightBet(const uint8_t* bytes, StraightBetRecord& bet);
+void EncodeStraightBet(const StraightBetRecord& bet, uint8_t* bytes);
+void DecodeOverUnderBet(const uint8_t* bytes, OverUnderBetRecord& bet);
+void EncodeOverUnderBet(const OverUnderBetRecord& bet, uint8_t* bytes);
+void DecodeComboHeader(const uint8_t* bytes, ComboHeader& header);
+void EncodeComboHeader(const ComboHeader& header, uint8_t* bytes);
+void DecodeComboPick(const uint8_t* bytes, ComboPick& pick);
+void EncodeComboPick(const ComboPick& pick, uint8_t* bytes);
+void DecodeGameBetTotals(const uint8_t* bytes, GameBetTotals& totals);
+void EncodeGameBetTotals(const GameBetTotals& totals, uint8_t* bytes);
+
+// File bases.
+inline constexpr std::string_view kStraitBase = "STRAIT.";
+inline constexpr std::string_view kOverBase = "OVER.";
+inline constexpr std::string_view kParlayBase = "PARLAY.";
+inline constexpr std::string_view kTeaserBase = "TEASER.";
+inline constexpr std::string_view kXStraitBase = "XSTRAIT.";
+inline constexpr std::string_view kXOverBase = "XOVER.";
+inline constexpr std::string_view kXParlayBase = "XPARLAY.";
+inline constexpr std::string_view kXTeaserBase = "XTEASER.";
+inline constexpr std::string_view kGameStatBase = "GAMESTAT.";
+
+// base + the card's three-digit extension ("STRAIT.007").
+std::string BetFileName(std::string_view base, int card);
+// runState.workDir + the bet file name for runState.viewCard.
+std::string BetFilePath(std::string_view base);
+
+// Readers: a missing file is empty; a trailing partial record is ignored. Combo readers stop
+// cleanly at an entry whose picks run past the end of the file or whose count is negative.
+std::vector<StraightBetRecord> ReadStraightBets(std::string_view path);
+std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path);
+std::vector<ComboBet> ReadComboBets(std::string_view path);
+
+// Appends to the file of the card in use (runState.workDir, runState.viewCard), creating it.
+void AppendStraightBet(const StraightBetRecord& bet);
+void AppendOverUnderBet(const OverUnderBetRecord& bet);
+void AppendCombo(std::string_view base, const ComboBet& bet);  // base kParlayBase or kTeaserBase
+
+struct GameBetCounts {
+  int teamBets = 0;
+  int overUnderBets = 0;
+};
+// Straight team bets and over/under bets on the game, plain file and X twin together.
+GameBetCounts CountGameBets(int game);
+// Dollars of the player's open bets on the card over all eight bet files.
+int32_t PendingAmount();
+struct ComboCounts {
+  int parlays = 0;
+  int teasers = 0;
+};
+ComboCounts CountCombos();
+
+// GAMESTAT.nnn of the card in use, record k = game k.
+bool OpenGameStat(DataFile& file);
+GameBetTotals ReadGameTotals(const DataFile& file, int game);
+void WriteGameTotals(const DataFile& file, int game, const GameBetTotals& totals);
+// Adds one straight bet to the totals: a team bet by the team's number (home first, then
+// visitor), an over/under bet by its side.
+void AddTeamBetToTotals(GameBetTotals& totals, const GameRecord& game, int team, double amount);
+void AddOverUnderBetToTotals(GameBetTotals& totals, char side, double amount);

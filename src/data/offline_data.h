@@ -1,0 +1,48 @@
+// KAVEL.DAT: who is playing, the current card, the money, the limits, the teams and the
+// parlay odds of one sport.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct OfflineData {
+  std::string firstLine;
+  std::string sportName;
+  int32_t accountBalance = 0;
+  int16_t seasonYear = 0;
+  int16_t currentCard = 0;
+  int16_t maxStraightBet = 0;
+  int16_t maxStraightBets = 0;
+  std::string parlaysAllowed;
+  int16_t maxParlayBet = 0;
+  int16_t maxParlays = 0;
+  std::string teasersAllowed;
+  int16_t maxTeaserBet = 0;
+  int16_t maxTeasers = 0;
+  int16_t playerNumber = 0;
+  int16_t teamCount = 0;
+  std::vector<std::string> teamName;    // 0..teamCount; entry 0 is never filled
+  std::vector<std::string> teamAbbrev;  // 0..teamCount; empty for college sports
+  float parlayOdds[11] = {};            // 2..10 used, only when parlays are offered
+};
+
+extern OfflineData offlineData;
+
+// Loads workDir/KAVEL.DAT of the sport (runState.workDir must name its work directory).
+// A missing or invalid file shows its message and ends the program.
+void LoadOfflineData(int sport);
+
+// Team name and short code by team number; a number outside the table gives an empty text.
+std::string TeamName(int team);
+std::string TeamAbbrev(int team);
+bool SportIsPro();  // sportName contains "PRO"
+
+// The longest decimal number at the start of the text (leading blanks skipped; optional sign,
+// digits, point, digits, exponent); 0 when there is none.
+double LeadingNumber(std::string_view text);
+// Rounded to the nearest whole number, halves to even, and held inside the 16-bit or 32-bit
+// range.
+int16_t RoundToInt16(double value);
+int32_t RoundToInt32(double value);

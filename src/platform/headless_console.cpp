@@ -1,0 +1,92 @@
+#include "platform/headless_console.h"
+
+#include <deque>
+#include <stdexcept>
+
+#include "services/console_backend.h"
+#include "services/screen.h"
+
+namespace {
+
+struct Headless {
+  std::deque<std::string> keys;
+  std::function<void()> observer;
+  std::vector<std::string> screens;
+  int escapesPastEnd = 0;
+  int beeps = 0;
+};
+
+Headless headless;
+
+void HeadlessPresent(const Cell*, int, int, bool, int) {}
+
+bool HeadlessReadKey(std::string& key, bool wait) {
+  if (!wait && headless.keys.empty()) return false;
+  if (wait) {
+    headless.screens.push_back(ScreenText());
+    if (headless.observer) headless.observer();
+  }
+  if (headless.keys.empty()) {
+    if (++headless.escapesPastEnd > kHeadlessEscapeLimit)
+      throw std::runtime_error("headless key script used up: the run is stuck waiting for keys");
+    key = std::string(1, kKeyEscape);
+    return true;
+  }
+  key = headless.keys.front();
+  headless.keys.pop_front();
+  return true;
+}
+
+void HeadlessBeep() { ++headless.beeps; }
+void HeadlessPause(int) {}
+
+const ConsoleBackend kHeadlessBackend{HeadlessPresent, HeadlessReadKey, HeadlessBeep,
+                                      HeadlessPause};
+
+}  // namespace
+
+void StartHeadlessConsole() {
+  headless = Headless{};
+  ResetScreen();
+  InstallConsoleBackend(&kHeadlessBackend);
+}
+
+void StopHeadlessConsole() { headless = Headless{}; }
+
+void QueueText(std::string_view text) {
+  for (char ch : text) headless.keys.emplace_back(1, ch);
+}
+
+void QueueKey(const std::string& key) { headless.keys.push_back(key); }
+
+void QueueKeys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) headless.keys.push_back(key);
+}
+
+size_t KeysLeft() { return headless.keys.size(); }
+
+void SetKeyWaitObserver(std::function<void()> observer) { headless.observer = std::move(observer); }
+
+std::string ScreenRowText(int row) {
+  std::string text;
+  for (int col = 1; col <= kScreenCols; ++col) text += static_cast<char>(CellAt(row, col).ch);
+  return text;
+}
+
+unsigned char ScreenChar(int row, int col) { return CellAt(row, col).ch; }
+unsigned char ScreenAttr(int row, int col) { return CellAt(row, col).attr; }
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line = ScreenRowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+const std::vector<std::string>& ScreensAtKeyWaits() { return headless.screens; }
+
+int BeepCount() { return headless.beeps; }

@@ -1,0 +1,47 @@
+// The console of the tests: keys come from a script, the screen cells can be read back, and a
+// test may look at the screen each time the program waits for a key.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/keys.h"
+
+// Resets the screen and installs the headless backend with an empty key script.
+void StartHeadlessConsole();
+// Leaves the headless backend installed but forgets the script and the observer.
+void StopHeadlessConsole();
+
+// Appends keys to the script: every character of the text is one ordinary key.
+void QueueText(std::string_view text);
+// Appends one key in the console's form (see services/keys.h).
+void QueueKey(const std::string& key);
+void QueueKeys(const std::vector<std::string>& keys);
+size_t KeysLeft();
+
+inline std::string KeyEnter() { return std::string(1, kKeyEnter); }
+inline std::string KeyEscape() { return std::string(1, kKeyEscape); }
+inline std::string KeyUp() { return ExtendedKey(kScanUp); }
+inline std::string KeyDown() { return ExtendedKey(kScanDown); }
+inline std::string KeyLeft() { return ExtendedKey(kScanLeft); }
+inline std::string KeyRight() { return ExtendedKey(kScanRight); }
+
+// Called each time the program waits for a key, before the key is taken from the script.
+void SetKeyWaitObserver(std::function<void()> observer);
+
+// When the script is used up, every key read returns Escape, as on a closed terminal. After
+// this many such reads the run is stuck in a loop and the read throws std::runtime_error.
+constexpr int kHeadlessEscapeLimit = 500;
+
+// Screen read-back: a row's 80 code page 437 bytes, a cell's character and attribute, and the
+// whole screen as 25 lines with trailing blanks removed.
+std::string ScreenRowText(int row);
+unsigned char ScreenChar(int row, int col);
+unsigned char ScreenAttr(int row, int col);
+std::string ScreenText();
+// The whole screen as it looked at each key wait so far (oldest first).
+const std::vector<std::string>& ScreensAtKeyWaits();
+
+int BeepCount();

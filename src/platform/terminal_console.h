@@ -1,0 +1,9 @@
+// The real terminal on ncursesw: shows the screen cells with code page 437 glyphs and colours,
+// decodes keys to the console's codes, and restores the terminal on every way out.
+#pragma once
+
+// Takes over the terminal and installs the terminal backend. Returns false, with a message on
+// standard error, when standard input or output is not a terminal.
+bool StartTerminalConsole();
+// Gives the terminal back as it was; safe to call more than once.
+void StopTerminalConsole();

@@ -1,0 +1,23 @@
+// What the screen needs from the platform: a way to show the cells and a source of keys.
+// The terminal backend (ncursesw) and the headless backend of the tests fill this table.
+#pragma once
+
+#include <string>
+
+#include "services/screen.h"
+
+struct ConsoleBackend {
+  // Shows the cells, the cursor position (1-based) and whether the cursor is visible.
+  void (*present)(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
+                  int cursorStartLine);
+  // Reads one key in the console's form. With wait false, returns false at once when none is
+  // waiting. With wait true, blocks until a key arrives.
+  bool (*readKey)(std::string& key, bool wait);
+  void (*beep)();
+  // Sleeps for the given milliseconds, showing nothing new (the retrace wait).
+  void (*pause)(int milliseconds);
+};
+
+// Installs a backend; nullptr restores the built-in one that shows nothing and answers every
+// key read with Escape.
+void InstallConsoleBackend(const ConsoleBackend* backend);

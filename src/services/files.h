@@ -1,0 +1,70 @@
+// File, directory, text and date services. Every operation reports failure as a result
+// (false, or a DOS extended error code with 0 for success); none ends the program or shows
+// anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr char kPathSeparator = '/';
+
+// dir + separator + name; an empty dir gives the root ("/name").
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+bool FileExists(std::string_view name);
+bool DirExists(std::string_view name);
+int MakeDir(std::string_view name);
+int DeleteFile(std::string_view name);
+// Copies in blocks of 16,384 bytes, replacing the destination, and gives the copy the source's
+// modification time.
+int CopyFile(std::string_view source, std::string_view destination);
+
+// The state of one directory search, owned by the caller.
+struct SearchBuffer {
+  std::vector<std::string> matches;  // names still to report, in order
+  std::string found;                 // the name found last
+};
+constexpr int kAttrHidden = 2;
+constexpr int kAttrSystem = 4;
+constexpr int kAttrDirectory = 16;
+// Pattern: a directory and a name with * and ? wildcards (*.* matches every name). Attribute 0
+// finds ordinary files only; hidden files are those whose name starts with a point.
+int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask);
+int FindNext(SearchBuffer& search);  // 18 when there are no more entries
+std::string FoundName(const SearchBuffer& search);
+
+// The full path of the running program file, as the system reports it; empty when unknown.
+std::string ProgramPath();
+
+// DOS extended error codes and their short texts.
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosNoMoreFiles = 18;
+std::string DosErrorText(int code);
+int DosErrorFromErrno(int err);
+
+// Character services: classes are 1 letter, 2 digit, 4 other printable (33..126),
+// 8 control (0..31, 127), 16 codes 128..255, 32 blank.
+int CharAt(std::string_view text, int position);
+void ReverseText(std::string& text);
+int CharClass(unsigned char ch);
+int FindClass(std::string_view text, int classMask);
+
+void ParseDate(std::string_view text, int& month, int& day, int& year);
+int32_t DayNumber(int month, int day, int year);
+
+// Quotes a text for /bin/sh so that it stays one word whatever it holds.
+std::string ShellQuote(std::string_view text);
+
+// ---- text files: lines ended by CR LF ----
+
+// Reads the whole file's lines without their line ends (a lone LF also ends a line). A missing
+// or unreadable file fails with the failure number for the error handler.
+std::vector<std::string> ReadTextLines(std::string_view name);
+// Creates or replaces the file with the lines, each ended by CR LF; fails to the error handler.
+void WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
+// Appends one line ended by CR LF, creating the file when missing; fails to the error handler.
+void AppendTextLine(std::string_view name, std::string_view line);

@@ -1,0 +1,43 @@
+// Files of fixed-size records and byte streams, read and written by byte offset. Failures of
+// the system go to the error handler with the failure number of the errno (disk full 61 ...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DataFile {
+  int fd = -1;
+  std::string name;
+};
+
+// Opens an existing file for reading (and writing when forWriting); false when it does not exist.
+bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting);
+// Opens for reading and writing, creating the file when missing.
+void OpenOrCreateDataFile(DataFile& file, std::string_view name);
+void CloseDataFile(DataFile& file);
+int64_t DataFileLength(const DataFile& file);
+// Reads up to bytes.size() bytes at the offset; returns how many were read (short at the end).
+size_t ReadBytesAt(const DataFile& file, int64_t offset, std::vector<uint8_t>& bytes);
+// Writes every byte at the offset; a short write fails as disk full.
+void WriteBytesAt(const DataFile& file, int64_t offset, const std::vector<uint8_t>& bytes);
+// Reads the whole file (empty when missing).
+std::vector<uint8_t> ReadWholeFile(std::string_view name);
+
+// Record k (from 1) of a file of records of the given size starts at (k - 1) x size; the count
+// is the length divided by the size, rounded down.
+int64_t RecordCount(const DataFile& file, int recordSize);
+bool ReadRecord(const DataFile& file, int recordSize, int64_t k, std::vector<uint8_t>& bytes);
+void WriteRecord(const DataFile& file, int recordSize, int64_t k, const std::vector<uint8_t>& bytes);
+
+// Little-endian field access inside a record's bytes.
+int16_t GetInt16(const uint8_t* bytes, size_t offset);
+int32_t GetInt32(const uint8_t* bytes, size_t offset);
+float GetFloat(const uint8_t* bytes, size_t offset);
+void PutInt16(uint8_t* bytes, size_t offset, int16_t value);
+void PutInt32(uint8_t* bytes, size_t offset, int32_t value);
+void PutFloat(uint8_t* bytes, size_t offset, float value);
+// A blank-padded text field: read as stored; written filled with blanks or cut to the width.
+std::string GetText(const uint8_t* bytes, size_t offset, size_t width);
+void PutText(uint8_t* bytes, size_t offset, size_t width, std::string_view text);

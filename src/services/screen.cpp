@@ -1,0 +1,349 @@
+#include "services/screen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "services/console_backend.h"
+#include "services/keys.h"
+
+namespace {
+
+struct Confinement {
+  bool active = false;
+  int top = 1, left = 1, bottom = kScreenRows, right = kScreenCols;
+  uint8_t attr = 7;
+};
+
+// Escape sequences in a child's output are dropped; they may arrive split over several writes.
+enum class EscapeState { kNone, kAfterEscape, kInControlSequence };
+
+struct Console {
+  Cell cells[kScreenRows * kScreenCols];
+  int row = 1;
+  int col = 1;  // 81 after writing column 80: the wrap happens at the next character
+  bool cursorShown = true;
+  int cursorStart = 6;
+  int cursorEnd = 7;
+  int foreground = 7;
+  int background = 0;
+  Confinement window;
+  EscapeState escape = EscapeState::kNone;
+  LockKeys locks{0, 0, 0, 0};
+  EditorSettingsGroup1 settings1{95, 0, 0, 0, 1};
+  EditorSettingsGroup2 settings2{0, 1};
+  EditorSettingsGroup3 settings3{1, 0};
+  std::string fixedDate;
+  std::string fixedTime;
+};
+
+Console console;
+
+void NullPresent(const Cell*, int, int, bool, int) {}
+bool NullReadKey(std::string& key, bool) {
+  key = std::string(1, kKeyEscape);
+  return true;
+}
+void NullBeep() {}
+void NullPause(int) {}
+const ConsoleBackend kNullBackend{NullPresent, NullReadKey, NullBeep, NullPause};
+const ConsoleBackend* backend = &kNullBackend;
+
+Cell& CellRef(int row, int col) { return console.cells[(row - 1) * kScreenCols + (col - 1)]; }
+
+uint8_t CurrentAttr() { return MakeAttr(console.foreground, console.background); }
+
+void ScrollRegionUp(int top, int left, int bottom, int right, uint8_t attr) {
+  for (int r = top; r < bottom; ++r)
+    for (int c = left; c <= right; ++c) CellRef(r, c) = CellRef(r + 1, c);
+  for (int c = left; c <= right; ++c) CellRef(bottom, c) = Cell{' ', attr};
+}
+
+// Moves the cursor into the confined rectangle before a character is written there.
+void ConfineCursor() {
+  const Confinement& w = console.window;
+  if (console.row < w.top) {
+    console.row = w.top;
+    console.col = w.left;
+  } else if (console.col < w.left) {
+    console.col = w.left;
+  } else if (console.col > w.right) {
+    console.col = w.left;
+    ++console.row;
+  }
+  if (console.row > w.bottom) {
+    ScrollRegionUp(w.top, w.left, w.bottom, w.right, w.attr);
+    console.row = w.bottom;
+    console.col = w.left;
+  }
+}
+
+void LineFeed() {
+  if (console.window.active) {
+    // The confinement scrolls its own rectangle before the next character.
+    if (console.row <= console.window.bottom) ++console.row;
+    return;
+  }
+  if (console.row < kScreenRows) {
+    ++console.row;
+  } else {
+    ScrollRegionUp(1, 1, kScreenRows, kScreenCols, CurrentAttr());
+  }
+}
+
+void PutGlyph(uint8_t ch, uint8_t attr) {
+  if (console.window.active) {
+    ConfineCursor();
+  } else if (console.col > kScreenCols) {
+    console.col = 1;
+    LineFeed();
+  }
+  CellRef(console.row, console.col) = Cell{ch, attr};
+  ++console.col;
+}
+
+bool ReadKeyFromBackend(std::string& key, bool wait) {
+  if (!backend->readKey(key, wait)) return false;
+  if (IsExtendedKey(key) && ScanCode(key) == kScanInsert)
+    console.locks.insert = console.locks.insert ? 0 : -1;
+  return true;
+}
+
+}  // namespace
+
+void InstallConsoleBackend(const ConsoleBackend* newBackend) {
+  backend = newBackend ? newBackend : &kNullBackend;
+}
+
+void ResetScreen() {
+  console = Console{};
+}
+
+void Print(std::string_view text) {
+  const uint8_t attr = CurrentAttr();
+  for (char ch : text) PutGlyph(static_cast<uint8_t>(ch), attr);
+}
+
+void PrintLine(std::string_view text) {
+  Print(text);
+  console.col = 1;
+  LineFeed();
+}
+
+void PrintBlanks(int count) {
+  if (count > 0) Print(std::string(static_cast<size_t>(count), ' '));
+}
+
+void Locate(int row, int col) {
+  console.row = std::clamp(row, 1, kScreenRows);
+  console.col = std::clamp(col, 1, kScreenCols);
+}
+
+int CursorRow() { return std::min(console.row, kScreenRows); }
+int CursorCol() { return std::min(console.col, kScreenCols); }
+void ShowCursor(bool shown) { console.cursorShown = shown; }
+bool CursorShown() { return console.cursorShown; }
+
+void SetCursorShape(int startLine, int endLine) {
+  console.cursorStart = startLine;
+  console.cursorEnd = endLine;
+}
+
+void SetColour(int foreground, int background) {
+  SetForeground(foreground);
+  SetBackground(background);
+}
+void SetForeground(int foreground) { console.foreground = foreground & 31; }
+void SetBackground(int background) { console.background = background & 7; }
+int CurrentForeground() { return console.foreground; }
+int CurrentBackground() { return console.background; }
+
+void ClearScreen() {
+  const uint8_t attr = CurrentAttr();
+  for (Cell& cell : console.cells) cell = Cell{' ', attr};
+  console.row = 1;
+  console.col = 1;
+}
+
+void Beep() { backend->beep(); }
+
+uint8_t MakeAttr(int foreground, int background) {
+  return static_cast<uint8_t>(((foreground & 16) ? 128 : 0) | ((background & 15) * 16) |
+                              (foreground & 15));
+}
+
+void ClearToLineEnd() {
+  const int row = CursorRow();
+  const int col = CursorCol();
+  const uint8_t attr = CellRef(row, col).attr;
+  for (int c = col; c <= kScreenCols; ++c) CellRef(row, c) = Cell{' ', attr};
+}
+
+void ClearToScreenEnd() {
+  const int row = CursorRow();
+  const int col = CursorCol();
+  const uint8_t attr = CellRef(row, col).attr;
+  for (int i = (row - 1) * kScreenCols + (col - 1); i < kScreenRows * kScreenCols; ++i)
+    console.cells[i] = Cell{' ', attr};
+}
+
+void SaveScreen(ScreenBuffer& buffer, int, int) {
+  std::copy(std::begin(console.cells), std::end(console.cells), buffer.cells);
+}
+
+void RestoreScreen(const ScreenBuffer& buffer, int, int) {
+  std::copy(std::begin(buffer.cells), std::end(buffer.cells), console.cells);
+}
+
+void WriteAt(std::string_view text, int row, int col, uint8_t attr, int, int) {
+  if (row < 1 || col < 1) return;
+  int index = (row - 1) * kScreenCols + (col - 1);
+  for (char ch : text) {
+    if (index >= kScreenRows * kScreenCols) break;  // nothing is written past the last cell
+    console.cells[index++] = Cell{static_cast<uint8_t>(ch), attr};
+  }
+}
+
+void FillAttr(int top, int left, int bottom, int right, uint8_t attr, int, int) {
+  top = std::max(top, 1);
+  left = std::max(left, 1);
+  bottom = std::min(bottom, kScreenRows);
+  right = std::min(right, kScreenCols);
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) CellRef(r, c).attr = attr;
+}
+
+void WaitRetrace(int n) {
+  if (n <= 0) return;
+  PresentScreen();
+  backend->pause((n + 1) * 25 * 1000 / 50);
+}
+
+Cell CellAt(int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Cell{};
+  return CellRef(row, col);
+}
+
+CursorShape GetCursorShape() {
+  return CursorShape{console.cursorStart, console.cursorEnd, console.cursorShown, 7};
+}
+
+VideoMode GetVideoMode() { return VideoMode{3, kScreenCols, 0}; }
+
+LockKeys ReadLockKeys() { return console.locks; }
+
+void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock) {
+  console.locks = LockKeys{insert ? -1 : 0, capsLock ? -1 : 0, numLock ? -1 : 0,
+                           scrollLock ? -1 : 0};
+}
+
+void SetEditorSettings1(std::string_view fillText, int16_t returnSpecial, int16_t beepRefused,
+                        int16_t beepFull, int16_t writeAtOnce) {
+  const int16_t fill = fillText.empty() ? int16_t{95}
+                                        : static_cast<int16_t>(static_cast<uint8_t>(fillText[0]));
+  console.settings1 = EditorSettingsGroup1{fill, returnSpecial, beepRefused, beepFull, writeAtOnce};
+}
+void SetEditorSettings2(int16_t startColumn, int16_t finishWhenFull) {
+  console.settings2 = EditorSettingsGroup2{startColumn, finishWhenFull};
+}
+void SetEditorSettings3(int16_t upperCase, int16_t tabFinishes) {
+  console.settings3 = EditorSettingsGroup3{upperCase, tabFinishes};
+}
+EditorSettingsGroup1 GetEditorSettings1() { return console.settings1; }
+EditorSettingsGroup2 GetEditorSettings2() { return console.settings2; }
+EditorSettingsGroup3 GetEditorSettings3() { return console.settings3; }
+
+std::string InKey() {
+  PresentScreen();
+  std::string key;
+  return ReadKeyFromBackend(key, false) ? key : std::string();
+}
+
+std::string WaitKey() {
+  PresentScreen();
+  std::string key;
+  while (!ReadKeyFromBackend(key, true)) {
+  }
+  return key;
+}
+
+void ConsoleWindowOn(int top, int left, int bottom, int right, uint8_t attr) {
+  if (console.window.active) return;
+  top = std::clamp(top, 1, kScreenRows);
+  bottom = std::clamp(bottom, 1, kScreenRows);
+  left = std::clamp(left, 1, kScreenCols);
+  right = std::clamp(right, 1, kScreenCols);
+  if (bottom - top < 1 || right - left < 1) return;
+  console.window = Confinement{true, top, left, bottom, right, attr};
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) CellRef(r, c) = Cell{' ', attr};
+  console.row = top;
+  console.col = left;
+  console.escape = EscapeState::kNone;
+}
+
+void ConsoleWindowOff() {
+  if (!console.window.active) return;
+  console.window.active = false;
+  console.row = std::min(console.row, kScreenRows);
+}
+
+bool ConsoleWindowActive() { return console.window.active; }
+
+void ConsoleWrite(std::string_view bytes) {
+  const uint8_t attr = console.window.active ? console.window.attr : CurrentAttr();
+  for (char signedCh : bytes) {
+    const auto ch = static_cast<uint8_t>(signedCh);
+    switch (console.escape) {
+      case EscapeState::kAfterEscape:
+        console.escape = ch == '[' ? EscapeState::kInControlSequence : EscapeState::kNone;
+        continue;
+      case EscapeState::kInControlSequence:
+        if (ch >= 0x40 && ch <= 0x7E) console.escape = EscapeState::kNone;
+        continue;
+      case EscapeState::kNone:
+        break;
+    }
+    if (ch == 27) {
+      console.escape = EscapeState::kAfterEscape;
+    } else if (ch == '\r') {
+      console.col = 1;
+    } else if (ch == '\n') {
+      LineFeed();
+    } else if (ch == '\b') {
+      if (console.col > 1) --console.col;
+    } else if (ch >= 32 && ch != 127) {
+      PutGlyph(ch, attr);
+    }
+  }
+}
+
+void PresentScreen() {
+  backend->present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
+                   console.cursorStart);
+}
+
+void SetClock(std::string_view date, std::string_view time) {
+  console.fixedDate = date;
+  console.fixedTime = time;
+}
+
+namespace {
+std::string FormatNow(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+}  // namespace
+
+std::string ClockDate() {
+  return console.fixedDate.empty() ? FormatNow("%m-%d-%Y") : console.fixedDate;
+}
+
+std::string ClockTime() {
+  if (!console.fixedDate.empty()) return console.fixedTime.empty() ? "12:00:00" : console.fixedTime;
+  return FormatNow("%H:%M:%S");
+}

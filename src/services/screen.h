@@ -1,0 +1,150 @@
+// The 80 x 25 text screen the program draws into: cells of a code page 437 byte and an
+// attribute byte, a cursor and the current colours. Everything on screen goes through here;
+// a console backend (terminal or headless) shows the cells and supplies the keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
+
+// A whole screen, as SaveScreen fills it (4,000 bytes: character, attribute, row by row).
+struct ScreenBuffer {
+  Cell cells[kScreenRows * kScreenCols];
+};
+
+// ---- text console: printing at the cursor in the current colours ----
+
+// Prints at the cursor; the cursor moves on, wrapping after column 80 and scrolling the whole
+// screen (or the confined window) when it passes the last row.
+void Print(std::string_view text);
+// Prints the text and ends the line: the cursor goes to column 1 of the next row, scrolling
+// the screen up one row from row 25.
+void PrintLine(std::string_view text = {});
+void PrintBlanks(int count);
+void Locate(int row, int col);
+int CursorRow();
+int CursorCol();
+void ShowCursor(bool shown);
+bool CursorShown();
+void SetCursorShape(int startLine, int endLine);
+void SetColour(int foreground, int background);
+void SetForeground(int foreground);
+void SetBackground(int background);
+int CurrentForeground();
+int CurrentBackground();
+// Clears the screen to blanks in the current colours; the cursor goes to row 1, column 1.
+void ClearScreen();
+void Beep();
+
+// ---- direct cell services ----
+
+uint8_t MakeAttr(int foreground, int background);
+void ClearToLineEnd();
+void ClearToScreenEnd();
+void SaveScreen(ScreenBuffer& buffer, int page = 0, int retraceWait = 1);
+void RestoreScreen(const ScreenBuffer& buffer, int page = 0, int retraceWait = 1);
+void WriteAt(std::string_view text, int row, int col, uint8_t attr, int page = 0,
+             int retraceWait = 1);
+void FillAttr(int top, int left, int bottom, int right, uint8_t attr, int page = 0,
+              int retraceWait = 1);
+// Waits (n + 1) x 25 display refreshes (at 50 per second) when n is above 0.
+void WaitRetrace(int n);
+Cell CellAt(int row, int col);
+
+struct CursorShape {
+  int startLine;
+  int endLine;
+  bool shown;
+  int cellHeightMinusOne;
+};
+CursorShape GetCursorShape();
+
+struct VideoMode {
+  int mode;
+  int columns;
+  int page;
+};
+VideoMode GetVideoMode();
+
+// ---- keyboard lock states (-1 on, 0 off) ----
+
+struct LockKeys {
+  int insert;
+  int capsLock;
+  int numLock;
+  int scrollLock;
+};
+LockKeys ReadLockKeys();
+void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock);
+
+// ---- the field editor's settings store: three groups, read back exactly as set ----
+
+struct EditorSettingsGroup1 {
+  int16_t fillChar;      // the code of the setting text's first character, 95 when empty
+  int16_t returnSpecial;
+  int16_t beepRefused;
+  int16_t beepFull;
+  int16_t writeAtOnce;
+};
+struct EditorSettingsGroup2 {
+  int16_t startColumn;
+  int16_t finishWhenFull;
+};
+struct EditorSettingsGroup3 {
+  int16_t upperCase;
+  int16_t tabFinishes;
+};
+void SetEditorSettings1(std::string_view fillText, int16_t returnSpecial, int16_t beepRefused,
+                        int16_t beepFull, int16_t writeAtOnce);
+void SetEditorSettings2(int16_t startColumn, int16_t finishWhenFull);
+void SetEditorSettings3(int16_t upperCase, int16_t tabFinishes);
+EditorSettingsGroup1 GetEditorSettings1();
+EditorSettingsGroup2 GetEditorSettings2();
+EditorSettingsGroup3 GetEditorSettings3();
+
+// ---- keys ----
+
+// A key as the console gives it: one character for an ordinary key; for an extended key two
+// characters, code 0 and the scan code. Empty when no key is waiting (InKey only).
+std::string InKey();
+// Waits, without using the processor, until a key is pressed and returns it.
+std::string WaitKey();
+
+// ---- child program output confined to a rectangle ----
+
+// Turns confinement on (when not already on): corners clamped to the screen; a rectangle of
+// at least two rows and two columns is cleared to the attribute and the cursor goes to its top
+// left cell. Smaller rectangles do nothing.
+void ConsoleWindowOn(int top, int left, int bottom, int right, uint8_t attr);
+void ConsoleWindowOff();
+bool ConsoleWindowActive();
+// Writes a child program's output bytes through the console: confined while the window is on,
+// carriage return, line feed and backspace act as on the whole screen; other control bytes
+// are dropped.
+void ConsoleWrite(std::string_view bytes);
+
+// ---- showing the screen ----
+
+// Hands the cells to the backend to show (the terminal sends only what changed).
+// The program calls it before waiting for a key or pausing; the key readers call it themselves.
+void PresentScreen();
+
+// ---- the clock ----
+
+// Current date as "MM-DD-YYYY" and time as "HH:MM:SS", 24-hour.
+std::string ClockDate();
+std::string ClockTime();
+// Tests fix the clock; an empty date returns to the real clock.
+void SetClock(std::string_view date, std::string_view time);
+
+// Resets every cell, the cursor, colours, confinement, lock keys and editor settings to the
+// state of a freshly started console.
+void ResetScreen();

@@ -1,0 +1,18 @@
+// The small screen routines with which the program tells the player something, and the
+// run-wide error handler.
+#pragma once
+
+#include <string_view>
+
+// 17 blanks and the title in bright white, then an empty row; leaves light green on black.
+void TitleBanner();
+// One centred line in light magenta. Row 0: below the current line; otherwise that row.
+void CenterMessage(std::string_view text, int row);
+// "Press [Any Key] To Continue " and waits for a key.
+void PressAnyKey();
+// The title banner on row 11, white on black, three line ends, and the program ends.
+[[noreturn]] void ClosingScreen();
+// Shows "Error! #" and the failure's text, pauses, and ends with the closing screen.
+[[noreturn]] void ErrorHandler(int failureNumber);
+// The text the error handler shows for a failure number.
+const char* FailureText(int failureNumber);

@@ -1,0 +1,33 @@
+// How the program ends. The run unwinds to RunProgram by exception, so that the terminal is
+// restored and tests can run the program many times in one process.
+#pragma once
+
+// Thrown to end the program at once (after its last screen has been drawn).
+struct ProgramEnded {
+  int exitCode;
+};
+
+// Thrown by any operation whose failure no caller handles; the run-wide error handler shows
+// the failure number and its text and ends the program.
+struct ProgramFailure {
+  int number;
+};
+
+// Failure numbers that the error handler distinguishes.
+constexpr int kFailDeviceTimeout = 24;
+constexpr int kFailDeviceFault = 25;
+constexpr int kFailBadFileNumber = 52;
+constexpr int kFailFileNotFound = 53;
+constexpr int kFailBadFileMode = 54;
+constexpr int kFailDeviceIo = 57;
+constexpr int kFailDiskFull = 61;
+constexpr int kFailPastEndOfFile = 62;
+constexpr int kFailBadFileName = 64;
+constexpr int kFailPathNotFound = 76;
+constexpr int kFailPermissionDenied = 70;
+
+[[noreturn]] void EndProgram(int exitCode = 0);
+[[noreturn]] void Fail(int failureNumber);
+// The failure number for an errno value of a failed file operation.
+int FailureNumberForErrno(int err);
+[[noreturn]] void FailWithErrno(int err);

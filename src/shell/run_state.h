@@ -1,0 +1,36 @@
+// The state of one run, owned by the program shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kSportCount = 4;
+// Sport indexes, in the order every per-sport loop uses.
+constexpr int kProFootball = 1;
+constexpr int kCollegeFootball = 2;
+constexpr int kProBasketball = 3;
+constexpr int kCollegeBasketball = 4;
+
+struct RunState {
+  std::string programDir;
+  std::string downloadDir;
+  std::string uploadDir;
+  // Indexed by sport 1..4; entry 0 is unused.
+  std::string sportWorkDir[kSportCount + 1];
+  std::string sportTitle[kSportCount + 1];
+  std::string downloadPacketName[kSportCount + 1];
+  std::string uploadPacketName[kSportCount + 1];
+  int16_t sportAvailable[kSportCount + 1] = {0, 0, 0, 0, 0};
+  int16_t currentSport = 0;
+  std::string workDir;  // the work directory of the sport whose data is loaded
+  std::string allowLineChange = "Y";
+  float lineTolerance = 7.0f;
+  int16_t viewCard = 0;
+  int16_t menuChoice = 0;
+};
+
+extern RunState runState;
+
+// Fills the fixed table of the four sports (titles, work directories, packet names) from
+// runState.programDir.
+void FillSportTable();
