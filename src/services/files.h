@@ -13,24 +13,29 @@ constexpr char kPathSeparator = '/';
 // dir + separator + name; an empty dir gives the root ("/name").
 std::string JoinPath(std::string_view dir, std::string_view name);
 
+// Names are used whole, with '/' as the separator; an empty name is never found.
+// True when the name can be opened for reading and is not a directory.
 bool FileExists(std::string_view name);
+// False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
+// is the root and exists).
 bool DirExists(std::string_view name);
 int MakeDir(std::string_view name);
 int DeleteFile(std::string_view name);
 // Copies in blocks of 16,384 bytes, replacing the destination, and gives the copy the source's
-// modification time.
+// modification time. A copy onto the source itself fails with 32 and leaves it whole.
 int CopyFile(std::string_view source, std::string_view destination);
 
 // The state of one directory search, owned by the caller.
 struct SearchBuffer {
-  std::vector<std::string> matches;  // names still to report, in order
+  std::vector<std::string> matches;  // names still to report, the next one last
   std::string found;                 // the name found last
 };
 constexpr int kAttrHidden = 2;
 constexpr int kAttrSystem = 4;
 constexpr int kAttrDirectory = 16;
 // Pattern: a directory and a name with * and ? wildcards (*.* matches every name). Attribute 0
-// finds ordinary files only; hidden files are those whose name starts with a point.
+// finds ordinary files only; hidden files are those whose name starts with a point. The names
+// are reported in sorted order, "." and ".." never; a missing directory gives 3, no match 18.
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask);
 int FindNext(SearchBuffer& search);  // 18 when there are no more entries
 std::string FoundName(const SearchBuffer& search);
@@ -43,8 +48,12 @@ constexpr int kDosFileNotFound = 2;
 constexpr int kDosPathNotFound = 3;
 constexpr int kDosAccessDenied = 5;
 constexpr int kDosNoMoreFiles = 18;
+constexpr int kDosSharingViolation = 32;
+constexpr int kDosCannotMakeEntry = 82;
 std::string DosErrorText(int code);
 int DosErrorFromErrno(int err);
+// The same for a failure on the name: a missing file whose directory is missing too gives 3.
+int DosErrorForName(int err, std::string_view name);
 
 // Character services: classes are 1 letter, 2 digit, 4 other printable (33..126),
 // 8 control (0..31, 127), 16 codes 128..255, 32 blank.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "services/files.h"
 #include "shell/program_end.h"
 
 namespace {
@@ -32,6 +33,13 @@ int OpenRaw(std::string_view name, int flags) {
 bool IsDirectory(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A file that cannot be created because its directory is missing is "path not found".
+[[noreturn]] void FailCreating(int err, std::string_view name) {
+  if (name.empty() || HasNul(name)) Fail(kFailBadFileName);
+  if (DosErrorForName(err, name) == kDosPathNotFound) Fail(kFailPathNotFound);
+  FailWithErrno(err);
 }
 
 void RequireOpen(const DataFile& file) {
@@ -59,7 +67,7 @@ bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
 void OpenOrCreateDataFile(DataFile& file, std::string_view name) {
   CloseDataFile(file);
   const int fd = OpenRaw(name, O_RDWR | O_CREAT);
-  if (fd < 0) FailWithErrno(errno);
+  if (fd < 0) FailCreating(errno, name);
   file.fd = fd;
   file.name = std::string(name);
 }

@@ -12,13 +12,15 @@ struct DataFile {
   std::string name;
 };
 
-// Opens an existing file for reading (and writing when forWriting); false when it does not exist.
+// Opens an existing file for reading (and writing when forWriting); false when it does not exist
+// (or is a directory). An open file in the DataFile is closed first.
 bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting);
 // Opens for reading and writing, creating the file when missing.
 void OpenOrCreateDataFile(DataFile& file, std::string_view name);
 void CloseDataFile(DataFile& file);
 int64_t DataFileLength(const DataFile& file);
-// Reads up to bytes.size() bytes at the offset; returns how many were read (short at the end).
+// Reads up to bytes.size() bytes at the offset; returns how many were read (short at the end,
+// where the bytes past the count are set to zero).
 size_t ReadBytesAt(const DataFile& file, int64_t offset, std::vector<uint8_t>& bytes);
 // Writes every byte at the offset; a short write fails as disk full.
 void WriteBytesAt(const DataFile& file, int64_t offset, const std::vector<uint8_t>& bytes);
@@ -28,7 +30,10 @@ std::vector<uint8_t> ReadWholeFile(std::string_view name);
 // Record k (from 1) of a file of records of the given size starts at (k - 1) x size; the count
 // is the length divided by the size, rounded down.
 int64_t RecordCount(const DataFile& file, int recordSize);
+// False when record k is not wholly in the file; bytes is resized to the record size.
 bool ReadRecord(const DataFile& file, int recordSize, int64_t k, std::vector<uint8_t>& bytes);
+// Writes record k (extending the file when past its end); bytes shorter than the record are
+// padded with zeros, longer ones are cut.
 void WriteRecord(const DataFile& file, int recordSize, int64_t k, const std::vector<uint8_t>& bytes);
 
 // Little-endian field access inside a record's bytes.

@@ -80,8 +80,19 @@ void ConfineCursor() {
 
 void LineFeed() {
   if (console.window.active) {
-    // The confinement scrolls its own rectangle before the next character.
-    if (console.row <= console.window.bottom) ++console.row;
+    // A line end is checked against the rectangle like any character, so that blank lines
+    // scroll the rectangle too; the move below its bottom row is kept until the next character,
+    // and the whole screen never scrolls.
+    const Confinement& w = console.window;
+    if (console.row < w.top) {
+      console.row = w.top;
+      console.col = w.left;
+    } else if (console.row > w.bottom) {
+      ScrollRegionUp(w.top, w.left, w.bottom, w.right, w.attr);
+      console.row = w.bottom;
+      console.col = w.left;
+    }
+    ++console.row;
     return;
   }
   if (console.row < kScreenRows) {
@@ -312,6 +323,12 @@ void ConsoleWrite(std::string_view bytes) {
       LineFeed();
     } else if (ch == '\b') {
       if (console.col > 1) --console.col;
+    } else if (ch == '\t') {
+      do {
+        PutGlyph(' ', attr);
+      } while ((console.col - 1) % 8 != 0);
+    } else if (ch == 7) {
+      Beep();
     } else if (ch >= 32 && ch != 127) {
       PutGlyph(ch, attr);
     }

@@ -127,8 +127,8 @@ void ConsoleWindowOn(int top, int left, int bottom, int right, uint8_t attr);
 void ConsoleWindowOff();
 bool ConsoleWindowActive();
 // Writes a child program's output bytes through the console: confined while the window is on,
-// carriage return, line feed and backspace act as on the whole screen; other control bytes
-// are dropped.
+// carriage return, line feed, backspace, tab (to the next multiple of 8 columns) and bell act
+// as on the whole screen; escape sequences and other control bytes are dropped.
 void ConsoleWrite(std::string_view bytes);
 
 // ---- showing the screen ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "services/console_backend.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -98,4 +99,130 @@ TEST_F(ScreenTest, ChildEscapeSequencesAreDroppedEvenWhenSplit) {
   ConsoleWrite("a\x1b[3");
   ConsoleWrite("1mb");
   EXPECT_EQ(ScreenRowText(1).substr(0, 3), "ab ");
+}
+
+namespace {
+int pausedMilliseconds = 0;
+void RecordPause(int milliseconds) { pausedMilliseconds += milliseconds; }
+void NoPresent(const Cell*, int, int, bool, int) {}
+bool EscapeKey(std::string& key, bool) {
+  key = KeyEscape();
+  return true;
+}
+void NoBeep() {}
+}  // namespace
+
+TEST_F(ScreenTest, WaitRetraceWaitsTwentyFiveRefreshesPerCountAndOne) {
+  const ConsoleBackend recording{NoPresent, EscapeKey, NoBeep, RecordPause};
+  InstallConsoleBackend(&recording);
+  struct Case {
+    int n;
+    int milliseconds;  // refreshes at 50 a second
+  };
+  for (const Case c : std::vector<Case>{{0, 0}, {-3, 0}, {1, 1000}, {3, 2000}}) {
+    pausedMilliseconds = 0;
+    WaitRetrace(c.n);
+    EXPECT_EQ(pausedMilliseconds, c.milliseconds) << c.n;
+  }
+  StartHeadlessConsole();
+}
+
+TEST_F(ScreenTest, WriteAtAndFillAttrLeaveCursorAndColours) {
+  SetColour(7, 0);
+  ClearScreen();
+  Locate(5, 5);
+  WriteAt("ABCD", 1, 79, MakeAttr(14, 1));  // continues on the next row after column 80
+  EXPECT_EQ(ScreenRowText(1).substr(78), "AB");
+  EXPECT_EQ(ScreenRowText(2).substr(0, 2), "CD");
+  EXPECT_EQ(ScreenAttr(2, 2), MakeAttr(14, 1));
+  WriteAt("XYZ", 25, 79, 7);  // nothing past the last cell
+  EXPECT_EQ(ScreenRowText(25).substr(78), "XY");
+  FillAttr(1, 79, 2, 80, MakeAttr(15, 4));
+  EXPECT_EQ(ScreenChar(1, 79), 'A');
+  EXPECT_EQ(ScreenAttr(2, 80), MakeAttr(15, 4));
+  EXPECT_EQ(ScreenAttr(2, 1), MakeAttr(14, 1));
+  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(CursorCol(), 5);
+  EXPECT_EQ(CurrentForeground(), 7);
+}
+
+TEST_F(ScreenTest, ClearToScreenEndFromTheCursor) {
+  SetColour(7, 0);
+  ClearScreen();
+  for (int row = 1; row <= 25; ++row) WriteAt(std::string(80, '#'), row, 1, 7);
+  WriteAt("#", 24, 41, MakeAttr(11, 0));
+  Locate(24, 41);
+  ClearToScreenEnd();
+  EXPECT_EQ(ScreenRowText(24), std::string(40, '#') + std::string(40, ' '));
+  EXPECT_EQ(ScreenRowText(25), std::string(80, ' '));
+  EXPECT_EQ(ScreenAttr(25, 80), MakeAttr(11, 0));
+  EXPECT_EQ(ScreenAttr(24, 40), 7);
+}
+
+TEST_F(ScreenTest, ConfinedBlankLinesScrollAndBottomRowWindowKeepsTheScreen) {
+  SetColour(7, 0);
+  ClearScreen();
+  for (int row = 1; row <= 25; ++row) WriteAt(std::string(80, '#'), row, 1, 7);
+  // Corners past the screen are clamped: rows 23 to 25, columns 71 to 80.
+  ConsoleWindowOn(23, 71, 40, 99, 0x1F);
+  ASSERT_TRUE(ConsoleWindowActive());
+  EXPECT_EQ(CursorRow(), 23);
+  EXPECT_EQ(CursorCol(), 71);
+  ConsoleWrite("one\r\n\r\ntwo\r\n\r\nthree\r\n");
+  EXPECT_EQ(ScreenRowText(23).substr(70), "two       ");
+  EXPECT_EQ(ScreenRowText(24).substr(70), "          ");
+  EXPECT_EQ(ScreenRowText(25).substr(70), "three     ");
+  ConsoleWrite("four\r\n\ta");  // tab stops every 8 screen columns: 73
+  EXPECT_EQ(ScreenRowText(23).substr(70), "three     ");
+  EXPECT_EQ(ScreenRowText(24).substr(70), "four      ");
+  EXPECT_EQ(ScreenRowText(25).substr(70), "  a       ");
+  ConsoleWindowOn(1, 1, 25, 80, 0);  // already on: nothing changes
+  EXPECT_EQ(ScreenChar(1, 1), '#');
+  ConsoleWindowOff();
+  EXPECT_FALSE(ConsoleWindowActive());
+  EXPECT_EQ(ScreenRowText(1), std::string(80, '#'));
+  EXPECT_EQ(ScreenRowText(22), std::string(80, '#'));
+  EXPECT_EQ(ScreenRowText(25).substr(0, 70), std::string(70, '#'));
+}
+
+TEST_F(ScreenTest, ConfinedCursorAboveOrLeftOfTheRectangleIsMovedIn) {
+  ClearScreen();
+  ConsoleWindowOn(5, 10, 8, 20, 7);
+  Locate(2, 40);
+  ConsoleWrite("a");
+  EXPECT_EQ(ScreenChar(5, 10), 'a');
+  Locate(6, 3);
+  ConsoleWrite("b");
+  EXPECT_EQ(ScreenChar(6, 10), 'b');
+  ConsoleWindowOff();
+  ConsoleWindowOn(3, 3, 6, 3, 7);  // one column: nothing
+  EXPECT_FALSE(ConsoleWindowActive());
+}
+
+TEST_F(ScreenTest, LockKeysAndEditorSettingsReadBackAsSet) {
+  SetLockKeys(1, 0, 5, 0);
+  LockKeys locks = ReadLockKeys();
+  EXPECT_EQ(locks.insert, -1);
+  EXPECT_EQ(locks.capsLock, 0);
+  EXPECT_EQ(locks.numLock, -1);
+  EXPECT_EQ(locks.scrollLock, 0);
+  SetLockKeys(0, -1, 0, 1);
+  locks = ReadLockKeys();
+  EXPECT_EQ(locks.insert, 0);
+  EXPECT_EQ(locks.capsLock, -1);
+  EXPECT_EQ(locks.scrollLock, -1);
+
+  SetEditorSettings1("", 1, 2, 3, 4);
+  EXPECT_EQ(GetEditorSettings1().fillChar, 95);
+  SetEditorSettings1("\xB0xyz", -1, 0, 1, 0);
+  const EditorSettingsGroup1 one = GetEditorSettings1();
+  EXPECT_EQ(one.fillChar, 176);
+  EXPECT_EQ(one.returnSpecial, -1);
+  EXPECT_EQ(one.beepFull, 1);
+  SetEditorSettings2(7, -1);
+  SetEditorSettings3(0, 9);
+  EXPECT_EQ(GetEditorSettings2().startColumn, 7);
+  EXPECT_EQ(GetEditorSettings2().finishWhenFull, -1);
+  EXPECT_EQ(GetEditorSettings3().upperCase, 0);
+  EXPECT_EQ(GetEditorSettings3().tabFinishes, 9);
 }
