@@ -12,3 +12,11 @@ void ScheduleView(bool waitAtEnd);
 void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals);
 // The team's name filled with blanks or cut to 24 characters.
 std::string PaddedTeamName(int team);
+
+// The two rows of a game as the schedule shows and the card prints them, each 76 characters
+// (the two leading blanks outside the row colours are not included). blankNotAvailable gives
+// blanks for a score stored as "n/a" (the printed card) instead of showing it.
+std::string ScheduleVisitorRow(int game, const GameRecord& record, bool blankNotAvailable);
+std::string ScheduleHomeRow(const GameRecord& record, bool blankNotAvailable);
+// The 30-character remark column: the note centred between blanks, or blanks for "BLANK".
+std::string RemarkColumn(const GameRecord& record);

@@ -1,0 +1,55 @@
+#include "views/print_card.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "data/schedule_file.h"
+#include "services/files.h"
+#include "services/printer.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+#include "views/schedule_view.h"
+
+void PrintCard() {
+  if (!FileExists(JoinPath(runState.workDir, ScheduleFileName(runState.viewCard)))) {
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+    return;
+  }
+  if (!PrinterReady(1)) {
+    Beep();
+    CenterMessage("Printer Not Ready", 19);
+    PressAnyKey();
+    return;
+  }
+  ScheduleFile schedule;
+  bool opened = OpenSchedule(schedule, runState.workDir, runState.viewCard);
+  int n = opened ? schedule.gameCount : 0;
+  if (n == 0) {
+    if (opened) CloseSchedule(schedule);
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+    return;
+  }
+
+  // The whole card goes to the printer as one job.
+  std::vector<std::string> lines;
+  std::string title = "The Tallyroom " + offlineData.sportName + " Schedule For Card #" +
+                      IntText(runState.viewCard);
+  lines.push_back(std::string(std::max(0, (80 - static_cast<int>(title.size())) / 2), ' ') +
+                  title);
+  lines.push_back("");
+  lines.push_back("   Gm  Day    Date     Time           #-Team                      Line  Score");
+  for (int k = 1; k <= n; ++k) {
+    GameRecord game = ReadGame(schedule, k);
+    lines.push_back("  " + ScheduleVisitorRow(k, game, true));
+    lines.push_back("  " + ScheduleHomeRow(game, true));
+    lines.push_back("");
+  }
+  CloseSchedule(schedule);
+  PrintLines(lines);
+}

@@ -1,0 +1,367 @@
+#include "views/review_bets.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "betting/open_picks.h"
+#include "betting/payoffs.h"  // ParlayWin, TeaserWin
+#include "console/field_input.h"
+#include "console/paging.h"
+#include "console/text_forms.h"
+#include "data/bet_files.h"
+#include "data/offline_data.h"
+#include "data/schedule_file.h"
+#include "services/record_file.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+#include "views/schedule_view.h"
+
+namespace {
+
+constexpr int kBetsPerScreen = 14;
+constexpr int kFirstParlayPicks = 2;
+constexpr int kLastParlayPicks = 10;
+
+// Sums are kept wide so that a damaged file with huge amounts cannot overflow them; they are
+// shown held inside the 32-bit range.
+struct Money {
+  int64_t amountBet = 0;
+  int64_t won = 0;
+  int64_t lost = 0;
+};
+
+struct Review {
+  std::vector<GameRecord> games;
+  Money straight;
+  Money parlays;
+  Money teasers;
+  int betsShown = 0;
+  int parlaysShown = 0;
+  int teasersShown = 0;
+  int64_t straightRecords = 0;
+  int64_t overUnderRecords = 0;
+};
+
+int32_t Held32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+std::string ResultText(int16_t code) {
+  switch (code) {
+    case kResultOpen: return "n/a";
+    case kResultWon: return " W ";
+    case kResultLost: return " L ";
+    case kResultTie: return " T ";
+    default: return " ? ";
+  }
+}
+
+std::string ResultPart(int16_t code, const std::string& net) {
+  return "  " + ResultText(code) + "  " + RightJustify(net, 8) + " ";
+}
+
+// A straight bet lost pays the amount and a tenth more; a tie pays the tenth.
+std::string StraightNet(int16_t result, int32_t amount, Money& money) {
+  int64_t cost = 0;
+  switch (result) {
+    case kResultWon:
+      money.won += amount;
+      return "+" + LongText(amount);
+    case kResultLost: cost = int64_t{amount} + amount / 10; break;
+    case kResultTie: cost = amount / 10; break;
+    default: return "";
+  }
+  money.lost += cost;
+  return "-" + LongText(Held32(cost));
+}
+
+// A parlay or teaser lost or tied loses its amount.
+std::string ComboNet(int16_t result, int32_t amount, int32_t win, Money& money) {
+  switch (result) {
+    case kResultWon:
+      money.won += win;
+      return "+" + LongText(win);
+    case kResultLost:
+    case kResultTie:
+      money.lost += amount;
+      return "-" + LongText(amount);
+    default: return "";
+  }
+}
+
+// Parlays of a pick count without odds never come from the board; they win nothing here.
+int32_t ParlayWinFor(int32_t amount, int pickCount) {
+  if (pickCount < kFirstParlayPicks || pickCount > kLastParlayPicks) return 0;
+  return ParlayWin(amount, pickCount);
+}
+
+std::string GameText(int16_t game) { return " " + RightJustify(IntText(game), 2); }
+std::string AmountText(int32_t amount) { return "  $" + RightJustify(LongText(amount), 7); }
+std::string TeamColumn(int team) { return "  " + FillTo(PaddedTeamName(team), 42); }
+
+// The line of a team bet or pick: minus for the favourite, plus for the other side.
+std::string BetLineText(int team, int favoriteTeam, float points) {
+  if (favoriteTeam != 0 && team == favoriteTeam) {
+    return RightJustify("   -" + HalfPointText(points), 4);
+  }
+  if (favoriteTeam != 0) return RightJustify("   +" + HalfPointText(points), 4);
+  return "Even";
+}
+
+std::string SideText(char side) {
+  if (side == 'O') return "  OVER ";
+  if (side == 'U') return "  UNDER";
+  return "  ";
+}
+
+bool IsOverUnder(char side) { return side == 'O' || side == 'U'; }
+
+// A game number outside the card gives the teams of an empty record (no names).
+std::string MatchupText(const std::vector<GameRecord>& games, int game, bool names) {
+  GameRecord record;
+  if (game >= 1 && game <= static_cast<int>(games.size())) record = games[game - 1];
+  if (names) {
+    return TeamName(record.visitorTeam).substr(0, 18) + "-" +
+           TeamName(record.homeTeam).substr(0, 18);
+  }
+  return TeamAbbrev(record.visitorTeam) + "-" + TeamAbbrev(record.homeTeam);
+}
+
+std::string OverUnderText(char side, const std::string& matchup, float points) {
+  return SideText(side) + " " + FillTo(matchup, 36) + "  " +
+         RightJustify(HalfPointText(points), 4);
+}
+
+void DrawReviewHead() {
+  SetColour(7, 0);
+  ClearScreen();
+  const std::string& sport = offlineData.sportName;
+  std::string card = IntText(runState.viewCard);
+  std::string title = sport + " Bets On File " + " - Card #" + card;
+  SetColour(14, 0);
+  PrintBlanks(std::max(0, (80 - static_cast<int>(title.size())) / 2));
+  Print(sport);
+  SetForeground(15);
+  Print(" Bets On File ");
+  SetForeground(11);
+  Print(" - Card #");
+  SetForeground(13);
+  PrintLine(card);
+  PrintLine();
+  SetColour(7, 0);
+  PrintLine(" Gm   Amount   Team(s)-Over/Under                          Line W/L/T     Net");
+}
+
+void PrintTotalsLine(std::string_view label, const Money& money) {
+  auto value = [](int64_t amount) {
+    SetForeground(10);
+    Print(FillTo("$" + LongText(Held32(amount)), 8));
+    SetForeground(3);
+  };
+  PrintLine();
+  SetColour(3, 0);
+  Print(label);
+  value(money.amountBet);
+  Print(" Won : ");
+  value(money.won);
+  Print(" Lost : ");
+  value(money.lost);
+  Print(" Net : ");
+  value(money.won - money.lost);
+}
+
+// After every straight row: a full screen asks whether to go on. False when the player
+// answered "N", which skips the rest of the file being listed.
+bool PageCheck(Review& review) {
+  int64_t records = review.straightRecords + review.overUnderRecords;
+  if (review.betsShown > 0 && review.betsShown < records &&
+      review.betsShown % kBetsPerScreen == 0) {
+    if (MorePrompt() == "N") return false;
+    DrawReviewHead();
+  }
+  return true;
+}
+
+void ListStraightBets(const std::vector<StraightBetRecord>& bets, Review& review) {
+  for (const StraightBetRecord& bet : bets) {
+    if (bet.amount <= 0) continue;
+    ++review.betsShown;
+    review.straight.amountBet += bet.amount;
+    std::string net = StraightNet(bet.result, bet.amount, review.straight);
+    RowColours(review.betsShown, 1);
+    PrintLine(GameText(bet.game) + AmountText(bet.amount) + TeamColumn(bet.team) + "  " +
+              BetLineText(bet.team, bet.favoriteTeam, bet.spread) + ResultPart(bet.result, net));
+    if (!PageCheck(review)) return;
+  }
+}
+
+void ListOverUnderBets(const std::vector<OverUnderBetRecord>& bets, Review& review) {
+  bool names = !SportIsPro();
+  for (const OverUnderBetRecord& bet : bets) {
+    if (bet.amount <= 0) continue;
+    ++review.betsShown;
+    review.straight.amountBet += bet.amount;
+    std::string net = StraightNet(bet.result, bet.amount, review.straight);
+    RowColours(review.betsShown, 1);
+    PrintLine(GameText(bet.game) + AmountText(bet.amount) +
+              OverUnderText(bet.side, MatchupText(review.games, bet.game, names), bet.total) +
+              ResultPart(bet.result, net));
+    if (!PageCheck(review)) return;
+  }
+}
+
+std::string PickRow(const ComboPick& pick, const std::vector<GameRecord>& games) {
+  std::string row = GameText(pick.game) + std::string(10, ' ');
+  if (IsOverUnder(pick.side)) {
+    bool names = Contains(offlineData.sportName, "COLLEGE");
+    return row + OverUnderText(pick.side, MatchupText(games, pick.game, names), pick.points);
+  }
+  return row + TeamColumn(pick.team) + "  " +
+         BetLineText(pick.team, pick.favoriteTeam, pick.points);
+}
+
+// Every parlay or teaser after the review's first bet starts on a fresh screen.
+void ListCombos(const std::vector<ComboBet>& bets, bool teaser, Review& review) {
+  Money& money = teaser ? review.teasers : review.parlays;
+  for (const ComboBet& bet : bets) {
+    const ComboHeader& header = bet.header;
+    if (header.pickCount <= 0 || header.amount <= 0) continue;
+    if (bet.picks.size() < static_cast<size_t>(header.pickCount)) break;
+    if (review.betsShown > 0) {
+      PrintLine();
+      PressAnyKey();
+      DrawReviewHead();
+    }
+    ++review.betsShown;
+    ++(teaser ? review.teasersShown : review.parlaysShown);
+    money.amountBet += header.amount;
+    int32_t win = 0;
+    if (header.result == kResultWon) {
+      win = teaser ? TeaserWin(header.amount) : ParlayWinFor(header.amount, header.pickCount);
+    }
+    std::string net = ComboNet(header.result, header.amount, win, money);
+    std::string kind = teaser ? " - P L A Y    T E A S E R" : " - P L A Y    P A R L A Y";
+    SetColour(14, 4);
+    PrintLine("     $" + RightJustify(LongText(header.amount), 7) + "  " +
+              FillTo(IntText(header.pickCount) + kind, 48) + ResultPart(header.result, net));
+    for (int i = 1; i <= header.pickCount; ++i) {
+      const ComboPick& pick = bet.picks[i - 1];
+      RowColours(i, 1);
+      PrintLine(PickRow(pick, review.games) + ResultPart(pick.result, ""));
+    }
+  }
+}
+
+// The board's files count as holding parlays (or teasers) when the first entry of the plain
+// file or of its X twin has picks.
+bool FirstEntryHasPicks(std::string_view base) {
+  DataFile file;
+  if (!OpenDataFile(file, BetFilePath(base), false)) return false;
+  std::vector<uint8_t> bytes(kComboHeaderSize);
+  size_t got = ReadBytesAt(file, 0, bytes);
+  CloseDataFile(file);
+  if (got < static_cast<size_t>(kComboHeaderSize)) return false;
+  ComboHeader header;
+  DecodeComboHeader(bytes.data(), header);
+  return header.pickCount > 0;
+}
+
+}  // namespace
+
+void ReviewBets() {
+  Review review;
+  review.games = ReadAllGames(runState.workDir, runState.viewCard);
+  DrawReviewHead();
+
+  std::vector<StraightBetRecord> straight = ReadStraightBets(BetFilePath(kStraitBase));
+  std::vector<StraightBetRecord> xStraight = ReadStraightBets(BetFilePath(kXStraitBase));
+  std::vector<OverUnderBetRecord> over = ReadOverUnderBets(BetFilePath(kOverBase));
+  std::vector<OverUnderBetRecord> xOver = ReadOverUnderBets(BetFilePath(kXOverBase));
+  review.straightRecords = static_cast<int64_t>(straight.size() + xStraight.size());
+  review.overUnderRecords = static_cast<int64_t>(over.size() + xOver.size());
+  bool parlaysPresent = FirstEntryHasPicks(kParlayBase) || FirstEntryHasPicks(kXParlayBase);
+  bool teasersPresent = FirstEntryHasPicks(kTeaserBase) || FirstEntryHasPicks(kXTeaserBase);
+
+  if (review.straightRecords == 0 && review.overUnderRecords == 0 && !parlaysPresent &&
+      !teasersPresent) {
+    CenterMessage("No Bets Made", 0);
+    PrintLine();
+    PressAnyKey();
+    return;
+  }
+
+  if (review.straightRecords >= 1) {
+    ListStraightBets(straight, review);
+    ListStraightBets(xStraight, review);
+  }
+  if (review.overUnderRecords >= 1) {
+    ListOverUnderBets(over, review);
+    ListOverUnderBets(xOver, review);
+  }
+  if (review.betsShown > 0) PrintTotalsLine("Total Straight Bets : ", review.straight);
+
+  if (parlaysPresent) {
+    ListCombos(ReadComboBets(BetFilePath(kParlayBase)), false, review);
+    ListCombos(ReadComboBets(BetFilePath(kXParlayBase)), false, review);
+    if (review.parlaysShown >= 1) PrintTotalsLine("  Total Parlay Bets : ", review.parlays);
+  }
+  if (teasersPresent) {
+    ListCombos(ReadComboBets(BetFilePath(kTeaserBase)), true, review);
+    ListCombos(ReadComboBets(BetFilePath(kXTeaserBase)), true, review);
+    if (review.teasersShown >= 1) PrintTotalsLine("  Total Teaser Bets : ", review.teasers);
+  }
+
+  if (review.betsShown > 0) {
+    Money all;
+    for (const Money* kind : {&review.straight, &review.parlays, &review.teasers}) {
+      all.amountBet += kind->amountBet;
+      all.won += kind->won;
+      all.lost += kind->lost;
+    }
+    PrintTotalsLine("     Total All Bets : ", all);
+  } else {
+    PrintLine();
+    PrintLine("No Bets Made");
+  }
+  PrintLine();
+  PressAnyKey();
+}
+
+void OpenPickList(bool teaser) {
+  if (openPicks.empty()) return;
+  std::vector<GameRecord> games = ReadAllGames(runState.workDir, runState.viewCard);
+  bool names = Contains(offlineData.sportName, "COLLEGE");
+  for (size_t i = 1; i <= openPicks.size(); ++i) {
+    const ComboPick& pick = openPicks[i - 1];
+    if (i == 1) {
+      SetColour(15, 0);
+      PrintBlanks(8);
+      SetColour(15, 4);
+      PrintLine(std::string(21, ' ') +
+                (teaser ? "T E A S E R    B E T S" : "P A R L A Y    B E T S") +
+                std::string(21, ' '));
+    }
+    SetColour(15, 0);
+    PrintBlanks(8);
+    RowColours(static_cast<int>(i), 3);
+    std::string row = " Game #" + RightJustify(IntText(pick.game), 2) + "    ";
+    if (IsOverUnder(pick.side)) {
+      row += OverUnderText(pick.side, MatchupText(games, pick.game, names), pick.points);
+    } else {
+      row += TeamColumn(pick.team) + "  " + BetLineText(pick.team, pick.favoriteTeam, pick.points);
+    }
+    PrintLine(row + " ");
+    SetColour(7, 0);
+  }
+  PrintLine();
+}

@@ -1,0 +1,179 @@
+#include "views/schedule_view.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/field_input.h"
+#include "console/paging.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+
+namespace {
+
+constexpr int kGamesPerPage = 7;
+
+std::string TrimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string Int3(int n) { return RightJustify(IntText(static_cast<int16_t>(n)), 3); }
+
+// Three blanks, the score right-justified in 3, two blanks.
+std::string ScoreText(const std::string& stored, bool blankNotAvailable) {
+  std::string score = TrimRight(stored);
+  if (blankNotAvailable && score == "n/a") return std::string(8, ' ');
+  return "   " + RightJustify(score, 3) + "  ";
+}
+
+std::string GameWeekday(const GameRecord& record) {
+  std::string date = DisplayDate(record.gameDate);
+  auto number = [&date](size_t pos) {
+    return static_cast<int16_t>(LeadingNumber(date.size() > pos ? date.substr(pos, 2) : ""));
+  };
+  return ShortWeekday(number(0), number(3), number(6));
+}
+
+void DrawScheduleHead() {
+  SetColour(7, 0);
+  ClearScreen();
+  std::string card = IntText(runState.viewCard);
+  int used = std::min<int>(53, static_cast<int>(offlineData.sportName.size() + card.size()));
+  SetColour(14, 0);
+  PrintBlanks((54 - used) / 2);
+  Print(offlineData.sportName);
+  SetForeground(15);
+  Print(" Schedule For Card #");
+  SetForeground(13);
+  PrintLine(card);
+  PrintLine();
+  SetColour(2, 0);
+  PrintLine("   Gm  Day    Date     Time           #-Team                      Line  Score");
+}
+
+void PrintGameRows(int j, const GameRecord& record) {
+  SetColour(7, 0);
+  Print("  ");
+  RowColours(j, 5);
+  PrintLine(ScheduleVisitorRow(j, record, false));
+  SetColour(7, 0);
+  Print("  ");
+  RowColours(j, 5);
+  PrintLine(ScheduleHomeRow(record, false));
+}
+
+}  // namespace
+
+std::string PaddedTeamName(int team) { return FillTo(TeamName(team), 24); }
+
+std::string RemarkColumn(const GameRecord& record) {
+  if (HasNoRemark(record)) return std::string(30, ' ');
+  std::string t = TrimRight(record.note);
+  int length = static_cast<int>(t.size());
+  if (length >= 28) return " " + t.substr(0, 28) + " ";
+  int k = (28 - length) / 2;
+  return " " + std::string(k, ' ') + t + std::string(28 - length - k, ' ') + " ";
+}
+
+std::string ScheduleVisitorRow(int game, const GameRecord& record, bool blankNotAvailable) {
+  return " " + RightJustify(IntText(static_cast<int16_t>(game)), 2) + "  " + GameWeekday(record) +
+         "  " + DisplayDate(record.gameDate) + "  " + ClockText(record.gameTime) + "  " +
+         std::string(5, ' ') + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) +
+         "  " + LineText(record, LineSide::kVisitor) +
+         ScoreText(record.visitorScore, blankNotAvailable);
+}
+
+std::string ScheduleHomeRow(const GameRecord& record, bool blankNotAvailable) {
+  return RemarkColumn(record) + " at " + Int3(record.homeTeam) + "-" +
+         PaddedTeamName(record.homeTeam) + "  " + LineText(record, LineSide::kHome) +
+         ScoreText(record.homeScore, blankNotAvailable);
+}
+
+void ScheduleView(bool waitAtEnd) {
+  ScheduleFile schedule;
+  if (!OpenSchedule(schedule, runState.workDir, runState.viewCard)) {
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+    return;
+  }
+  int n = schedule.gameCount;
+  if (n == 0) {
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+  } else {
+    int pages = n / kGamesPerPage + ((n > kGamesPerPage && n % kGamesPerPage > 0) ? 1 : 0);
+    int page = 1;
+    int j = 0;
+    DrawScheduleHead();
+    while (j < n) {
+      ++j;
+      PrintGameRows(j, ReadGame(schedule, j));
+      if (pages > 1 && (j % kGamesPerPage == 0 || j == n)) {
+        PageStep(page, pages, kGamesPerPage, j);
+        if (page > pages || page < 1) break;
+        if (j < n) DrawScheduleHead();
+      }
+    }
+  }
+  CloseSchedule(schedule);
+  if (waitAtEnd) {
+    PrintLine();
+    PressAnyKey();
+  }
+}
+
+void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) {
+  auto count = [](int16_t n) { return RightJustify(IntText(n), 3); };
+  auto amount = [](int32_t n) { return RightJustify(LongText(n), 7); };
+
+  SetColour(7, 0);
+  ClearScreen();
+  SetColour(15, 0);
+  Print("Gm: ");
+  SetForeground(13);
+  Print(RightJustify(IntText(static_cast<int16_t>(game)), 2));
+  SetForeground(15);
+  Print("  Cd: ");
+  SetForeground(13);
+  Print(RightJustify(IntText(runState.viewCard), 3));
+  SetForeground(2);
+  PrintBlanks(5);
+  PrintLine("#-Team                     Line  Bets  Amount  O/U  Amount");
+
+  SetColour(15, 0);
+  Print("Date: ");
+  SetForeground(14);
+  Print(GameWeekday(record) + " ");
+  SetForeground(12);
+  Print(DisplayDate(record.gameDate).substr(0, 5) + " ");
+  SetColour(0, 7);
+  PrintLine("  " + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) + " " +
+            LineText(record, LineSide::kVisitor) + "   " + count(totals.visitorBets) + " " +
+            amount(totals.visitorAmount) + "  " + count(totals.overBets) + " " +
+            amount(totals.overAmount) + " ");
+
+  SetColour(15, 0);
+  Print("Time: ");
+  SetForeground(10);
+  std::string time = ClockText(record.gameTime);
+  size_t first = time.find_first_not_of(' ');
+  Print(FillTo(first == std::string::npos ? "" : time.substr(first), 10));
+  SetColour(0, 3);
+  PrintLine(" @" + Int3(record.homeTeam) + "-" + PaddedTeamName(record.homeTeam) + " " +
+            LineText(record, LineSide::kHome) + "   " + count(totals.homeBets) + " " +
+            amount(totals.homeAmount) + "  " + count(totals.underBets) + " " +
+            amount(totals.underAmount) + " ");
+
+  if (!HasNoRemark(record)) {
+    std::string note = TrimRight(record.note);
+    SetColour(12, 0);
+    PrintBlanks(std::max(0, (80 - static_cast<int>(note.size())) / 2));
+    PrintLine(note);
+  } else {
+    SetColour(7, 0);
+    PrintLine();
+  }
+}

@@ -1,0 +1,183 @@
+#include "views/standings_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/field_input.h"
+#include "console/paging.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+
+namespace {
+
+constexpr int kTeamsPerPage = 15;
+constexpr std::string_view kBasedOn = " Based On Games Appearing In The Tallyroom Only";
+
+struct Division {
+  int page;
+  const char* name;
+  int first;
+  int last;
+};
+
+constexpr Division kFootballDivisions[] = {
+    {1, "NFC Western", 1, 5},   {1, "NFC Central", 6, 10},  {1, "NFC Eastern", 11, 15},
+    {2, "AFC Western", 16, 20}, {2, "AFC Central", 21, 25}, {2, "AFC Eastern", 26, 30},
+};
+constexpr Division kBasketballDivisions[] = {
+    {1, "NBA Pacific", 1, 7},
+    {1, "NBA MidWest", 8, 13},
+    {2, "NBA Central", 14, 20},
+    {2, "NBA Atlantic", 21, 27},
+};
+
+bool Contains(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), width); }
+
+void DrawStandingsHead(bool college) {
+  SetColour(7, 0);
+  ClearScreen();
+  std::string title = offlineData.sportName + " STANDINGS";
+  SetColour(15, 0);
+  PrintBlanks(std::max(0, (80 - static_cast<int>(kBasedOn.size() + title.size())) / 2));
+  Print(title);
+  SetForeground(10);
+  PrintLine(kBasedOn);
+  SetForeground(13);
+  PrintBlanks(38);
+  PrintLine("Actual        Spread");
+  if (college) {
+    SetForeground(7);
+    PrintLine(
+        "   Team                             W   L   T     W   L   T   Pct    PF    PA");
+  }
+}
+
+void ShowTeam(int rowIndex, const std::vector<TeamRecord>& records, int team) {
+  StandingsLine(rowIndex, records[team - 1], TeamName(team));
+}
+
+void CollegeStandings(std::vector<StandingsEntry>& entries, const std::vector<TeamRecord>& records) {
+  int n = static_cast<int>(records.size());
+  SortStandings(entries, 1, n);
+  int pages = n / kTeamsPerPage + ((n > kTeamsPerPage && n % kTeamsPerPage > 0) ? 1 : 0);
+  int page = 1;
+  int i = 0;
+  DrawStandingsHead(true);
+  while (i < n) {
+    ++i;
+    ShowTeam(i, records, entries[i].team);
+    if (pages > 1 && (i % kTeamsPerPage == 0 || i == n)) {
+      PageStep(page, pages, kTeamsPerPage, i);
+      if (page > pages || page < 1) break;
+      if (i < n) DrawStandingsHead(true);
+    }
+  }
+}
+
+// A division shows the teams the file holds: a short file leaves the last divisions short or
+// empty under their heads.
+void ShowDivisionPage(const Division* divisions, size_t count, int page,
+                      const std::vector<StandingsEntry>& entries,
+                      const std::vector<TeamRecord>& records) {
+  int n = static_cast<int>(records.size());
+  DrawStandingsHead(false);
+  bool firstShown = true;
+  for (size_t d = 0; d < count; ++d) {
+    const Division& division = divisions[d];
+    if (division.page != page) continue;
+    if (!firstShown) PrintLine();
+    firstShown = false;
+    SetColour(7, 0);
+    PrintLine(std::string("   ") + division.name +
+              " Division             W   L   T     W   L   T   Pct    PF    PA");
+    int rowIndex = 0;
+    for (int k = division.first; k <= std::min(division.last, n); ++k) {
+      ++rowIndex;
+      ShowTeam(rowIndex, records, entries[k].team);
+    }
+  }
+  PrintLine();
+}
+
+std::string AskPage(int page) {
+  int lastKey = 0;
+  std::string answer = PagePrompt(page, 2, lastKey);
+  return lastKey == 27 ? std::string("Q") : answer;
+}
+
+void ProStandings(std::vector<StandingsEntry>& entries, const std::vector<TeamRecord>& records,
+                  const Division* divisions, size_t count) {
+  int n = static_cast<int>(records.size());
+  for (size_t d = 0; d < count; ++d) {
+    SortStandings(entries, divisions[d].first, std::min(divisions[d].last, n));
+  }
+  while (true) {
+    ShowDivisionPage(divisions, count, 1, entries, records);
+    if (AskPage(1) == "Q") return;
+    ShowDivisionPage(divisions, count, 2, entries, records);
+    if (AskPage(2) != "P") return;
+  }
+}
+
+}  // namespace
+
+void SortStandings(std::vector<StandingsEntry>& entries, int first, int last) {
+  auto key = [&entries](int k) { return WinningPercentage(entries[k].wins, entries[k].losses); };
+  last = std::min(last, static_cast<int>(entries.size()) - 1);
+  first = std::max(first, 1);
+  int limit = last;
+  int swapped = 0;
+  do {
+    swapped = 0;
+    for (int k = first; k <= limit - 1; ++k) {
+      if (key(k) < key(k + 1)) {
+        std::swap(entries[k], entries[k + 1]);
+        swapped = k;
+      }
+    }
+    limit = swapped;
+  } while (swapped != 0);
+}
+
+void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name) {
+  SetColour(7, 0);
+  Print("  ");
+  RowColours(rowIndex, 1);
+  PrintLine(" " + FillTo(name, 30) + "  " + Right(record.wins, 2) + "  " + Right(record.losses, 2) +
+            "  " + Right(record.ties, 2) + "    " + Right(record.spreadWins, 2) + "  " +
+            Right(record.spreadLosses, 2) + "  " + Right(record.spreadTies, 2) + " " +
+            WinningPercentage(record.wins, record.losses) + "   " + Right(record.pointsFor, 3) +
+            "   " + Right(record.pointsAgainst, 3) + " ");
+}
+
+void StandingsView() {
+  std::vector<TeamRecord> records;
+  if (!ReadTeams(runState.workDir, records) || records.empty()) {
+    CenterMessage("No Data Available", 19);
+    PressAnyKey();
+    return;
+  }
+  CenterMessage("Sorting", 21);
+  std::vector<StandingsEntry> entries(records.size() + 1);
+  for (size_t k = 1; k <= records.size(); ++k) {
+    const TeamRecord& record = records[k - 1];
+    entries[k] = {static_cast<int>(k), record.wins, record.losses, record.ties};
+  }
+  const std::string& sport = offlineData.sportName;
+  if (Contains(sport, "COLLEGE")) {
+    CollegeStandings(entries, records);
+  } else if (Contains(sport, "PRO")) {
+    if (Contains(sport, "FOOTBALL")) {
+      ProStandings(entries, records, kFootballDivisions, std::size(kFootballDivisions));
+    } else if (Contains(sport, "BASKETBALL")) {
+      ProStandings(entries, records, kBasketballDivisions, std::size(kBasketballDivisions));
+    }
+  }
+}
