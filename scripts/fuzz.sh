@@ -18,7 +18,7 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
   mkdir -p "$corpus/$name"
   if (cd build-fuzz && "../$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       "corpus/$name" >"$name.log" 2>&1); then
-    echo "$name: $(grep -Eo '#[0-9]+ +DONE.*' "build-fuzz/$name.log" | tail -n 1)"
+    echo "$name: $(grep -Eo 'Done [0-9]+ runs.*' "build-fuzz/$name.log" | tail -n 1)"
   else
     echo "$name: FAILED"
     tail -n 40 "build-fuzz/$name.log"

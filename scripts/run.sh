@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program in this terminal.
+# Installs what is missing, builds, writes a sample season dated today into demo/download and
+# starts the program on it in this terminal. Every run starts on freshly written packets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd -P)
 bash scripts/install-deps.sh
 bash scripts/build.sh
+
+download="$root/demo/download"
+upload="$root/demo/upload"
+mkdir -p "$download" "$upload"
+for packet in WGR_PFB.DWN WGR_CFB.DWN WGR_PBB.DWN WGR_CBB.DWN; do rm -f "$download/$packet"; done
+build/kvseason "$download"
+
+# The program's configuration: the download and the upload folder, one a line, CR LF. An
+# existing one is kept (delete it to see the first-start configuration screen).
+config=build/bin/KAVEL.CFG
+if [ ! -e "$config" ]; then
+  printf '%s\r\n%s\r\n' "$download" "$upload" >"$config"
+fi
 exec build/bin/tallyroom

@@ -1,11 +1,20 @@
 #include <cstdio>
+#include <exception>
 
 #include "platform/terminal_console.h"
 #include "shell/program.h"
 
 int main() {
   if (!StartTerminalConsole()) return 1;
-  const int exitCode = RunProgram();
+  int exitCode = 1;
+  try {
+    exitCode = RunProgram();
+  } catch (const std::exception& failure) {
+    // The terminal is given back first, so that the message can be read.
+    StopTerminalConsole();
+    std::fprintf(stderr, "The Tallyroom stopped: %s\n", failure.what());
+    return 70;
+  }
   StopTerminalConsole();
   return exitCode;
 }

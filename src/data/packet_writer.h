@@ -34,8 +34,9 @@ struct PacketMember {
 // Everything one sport's download packet brings.
 struct DownloadPacket {
   OfflineData kavel;                          // KAVEL.DAT; kavel.currentCard names the card files
-  std::vector<GameRecord> games;              // CARD.nnn
-  std::vector<GameBetTotals> gameStats;       // GAMESTAT.nnn (one per game)
+  std::vector<GameRecord> games;              // CARD.nnn, always written (even empty)
+  std::vector<GameBetTotals> gameStats;       // GAMESTAT.nnn, always written, zero records
+                                              // added up to the number of games
   std::vector<StraightBetRecord> xStraight;   // XSTRAIT.nnn, only written when not empty
   std::vector<OverUnderBetRecord> xOver;      // XOVER.nnn
   std::vector<ComboBet> xParlay;              // XPARLAY.nnn
@@ -48,7 +49,8 @@ struct DownloadPacket {
 
 // The packet's members in a fixed order, file names upper case.
 std::vector<PacketMember> PacketMembers(const DownloadPacket& packet);
-// Writes the members as files into a directory (as if the packet had been unpacked there).
+// Writes the members as files into a directory (as if the packet had been unpacked there);
+// a file that cannot be written fails to the error handler.
 void WritePacketFiles(std::string_view dir, const DownloadPacket& packet);
 // Writes a ZIP archive of the members (deflated, no folders); false when it cannot be written.
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members);

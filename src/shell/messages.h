@@ -10,8 +10,9 @@ void TitleBanner();
 void CenterMessage(std::string_view text, int row);
 // "Press [Any Key] To Continue " and waits for a key.
 void PressAnyKey();
-// The title banner on row 11, white on black, three line ends, and the program ends.
-[[noreturn]] void ClosingScreen();
+// The title banner on row 11, white on black, three line ends, and the program ends with the
+// exit code (non-zero when the run ends because of a failure).
+[[noreturn]] void ClosingScreen(int exitCode = 0);
 // Shows "Error! #" and the failure's text, pauses, and ends with the closing screen.
 [[noreturn]] void ErrorHandler(int failureNumber);
 // The text the error handler shows for a failure number.

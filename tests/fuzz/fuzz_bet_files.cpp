@@ -3,7 +3,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "data/bet_files.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "views/review_bets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/field_input.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "platform/headless_console.h"
 #include "services/screen.h"
 

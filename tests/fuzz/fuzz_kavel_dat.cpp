@@ -1,7 +1,7 @@
 // KAVEL.DAT from outside: any bytes load, end the program with a message, or fail to the
 // error handler; nothing else.
 #include "data/offline_data.h"
-#include "fuzz_support.h"
+#include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzSetUp(size > 0 && data[0] % 2 == 0);

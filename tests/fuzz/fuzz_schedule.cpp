@@ -1,6 +1,6 @@
 // A schedule file from outside: read, line texts, the schedule view with paging.
 #include "data/schedule_file.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "views/schedule_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "data/stats_files.h"
-#include "fuzz_support.h"
+#include "support.h"
 #include "views/standings_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

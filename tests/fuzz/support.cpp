@@ -1,4 +1,4 @@
-#include "fuzz_support.h"
+#include "support.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include "data/offline_data.h"
 #include "platform/headless_console.h"
+#include "services/screen.h"
 #include "shell/run_state.h"
 
 namespace {

@@ -1,0 +1,125 @@
+#include "betting/bet_entry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "betting/bet_session.h"
+#include "betting/open_picks.h"
+#include "console/field_input.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+
+void ShowMessage(std::string_view text) { CenterMessage(text, 0); }
+
+void MoneyLine(int32_t pending) {
+  int64_t left = static_cast<int64_t>(offlineData.accountBalance) - pending;
+  left = std::clamp<int64_t>(left, INT32_MIN, INT32_MAX);
+  PrintLine();
+  SetColour(3, 0);
+  Print("You Have ");
+  SetColour(10, 0);
+  Print("$" + LongText(static_cast<int32_t>(left)));
+  SetColour(3, 0);
+  PrintLine(" To Play With.");
+  PrintLine();
+}
+
+std::string Ask(const std::string& prompt, int width, int& lastKey) {
+  ShowPrompt(prompt, "G");
+  return ReadField(width, lastKey);
+}
+
+int NumberFieldWidth(int largest) {
+  return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1;
+}
+
+std::string ModeWord(BetMode mode) {
+  switch (mode) {
+    case BetMode::kParlay: return "Parlay";
+    case BetMode::kTeaser: return "Teaser";
+    case BetMode::kStraight: break;
+  }
+  return "Straight";
+}
+
+namespace {
+
+BetStep Dispatch(BetSession& session) {
+  if (session.betType == "S") {
+    session.typeWord = "Straight";
+    return BetStep::kGamePrompt;
+  }
+  if (session.betType == "P" || session.betType == "T") return ComboSetUp(session);
+  return BetStep::kLeave;
+}
+
+BetStep PlaceAnother(BetSession& session) {
+  PrintLine();
+  int lastKey = 0;
+  std::string answer =
+      Ask("Place Another " + session.typeWord + " Bet? [Y/N] [Enter] = Yes : ", 2, lastKey);
+  return answer == "N" ? BetStep::kLeave : BetStep::kDispatch;
+}
+
+void RunDialogue(BetSession& session) {
+  std::string question = OfferedBetTypes(session.onCard);
+  if (question.empty()) {
+    session.betType = "S";
+  } else {
+    int lastKey = 0;
+    session.betType = Ask("Bet : " + question + " [Enter] = None : ", 2, lastKey);
+  }
+  BetStep step = BetStep::kDispatch;
+  while (step != BetStep::kLeave) {
+    switch (step) {
+      case BetStep::kDispatch: step = Dispatch(session); break;
+      case BetStep::kGamePrompt: step = GamePrompt(session); break;
+      case BetStep::kPickPrompt: step = PickPrompt(session); break;
+      case BetStep::kPlaceAnother: step = PlaceAnother(session); break;
+      case BetStep::kLeave: break;
+    }
+  }
+}
+
+}  // namespace
+
+void BetEntry() {
+  int card = runState.viewCard;
+  std::string gameStatPath = JoinPath(runState.workDir, BetFileName(kGameStatBase, card));
+  std::string schedulePath = JoinPath(runState.workDir, ScheduleFileName(card));
+  if (!FileExists(schedulePath) || !FileExists(gameStatPath)) {
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+    return;
+  }
+  BetSession session;
+  if (!OpenSchedule(session.schedule, runState.workDir, card) ||
+      !OpenGameStat(session.gameStat)) {
+    CloseSchedule(session.schedule);
+    CenterMessage("No Schedule Available", 19);
+    PressAnyKey();
+    return;
+  }
+  openPicks.clear();
+  struct CloseOnLeave {
+    BetSession& session;
+    ~CloseOnLeave() {
+      CloseSchedule(session.schedule);
+      CloseDataFile(session.gameStat);
+      openPicks.clear();
+    }
+  } closeOnLeave{session};
+
+  if (session.schedule.gameCount < 1) {
+    CenterMessage("Schedule File Is Empty", 19);
+    PressAnyKey();
+    return;
+  }
+  session.onCard = CountCombos();
+  RunDialogue(session);
+}

@@ -1,0 +1,93 @@
+// Choosing the game: the game prompt and the checks of the chosen game.
+#include <cmath>
+#include <string>
+
+#include "betting/bet_rules.h"
+#include "betting/bet_session.h"
+#include "betting/open_picks.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+#include "views/review_bets.h"
+#include "views/schedule_view.h"
+#include "views/team_stats.h"
+
+namespace {
+
+std::string GamePromptPrefix(const BetSession& session) {
+  if (session.mode == BetMode::kStraight) return "Straight Bet : ";
+  return session.typeWord + " Bet " + std::to_string(openPicks.size() + 1) + " of " +
+         std::to_string(session.picksWanted) + " : ";
+}
+
+// The game an answer chooses: 0 for none (the schedule list, "S" without a last game), -1 to
+// leave.
+int ChooseGame(BetSession& session) {
+  int games = session.schedule.gameCount;
+  std::string range = "[1-" + std::to_string(games) + "]";
+  for (;;) {
+    PrintLine();
+    if (session.mode != BetMode::kStraight) OpenPickList(session.mode == BetMode::kTeaser);
+    int lastKey = 0;
+    std::string answer =
+        Ask(GamePromptPrefix(session) + "Game # " + range + (session.sameOffered ? " [S]ame" : "") +
+                " [L]ist [Q]uit [Enter] = Next : ",
+            NumberFieldWidth(games), lastKey);
+    if (lastKey == 27) return -1;
+    double value = LeadingNumber(answer);
+    int chosen = 0;
+    if (value >= 1 && value <= games && value == std::floor(value)) {
+      chosen = static_cast<int>(value);
+    } else if (answer == "L") {
+      ScheduleView(false);
+    } else if (answer == "Q") {
+      if (session.mode == BetMode::kParlay) ShowMessage("Parlay Bet Cancelled");
+      if (session.mode == BetMode::kTeaser) ShowMessage("Teaser Bet Cancelled");
+      openPicks.clear();
+      return -1;
+    } else if (answer == "S") {
+      if (session.sameOffered && session.lastGame > 0) chosen = session.lastGame;
+    } else {
+      chosen = session.lastGame >= games ? 1 : session.lastGame + 1;
+    }
+    if (chosen >= 1 && chosen <= games) {
+      session.lastGame = chosen;
+      return chosen;
+    }
+  }
+}
+
+}  // namespace
+
+BetStep GamePrompt(BetSession& session) {
+  int game = ChooseGame(session);
+  if (game < 0) return BetStep::kLeave;
+  session.game = game;
+  session.sameOffered = true;
+  session.record = ReadGame(session.schedule, game);
+  session.totals = ReadGameTotals(session.gameStat, game);
+  GamePanel(game, session.record, session.totals);
+
+  if (SportIsPro()) {
+    int lastKey = 0;
+    TeamStatsDialog(session.record.homeTeam, session.record.visitorTeam, lastKey);
+    if (lastKey == 27) return BetStep::kLeave;
+  }
+  if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
+    ShowMessage(ClosedMessage(game));
+    return BetStep::kGamePrompt;
+  }
+  if (NoBettingLine(session.record)) {
+    ShowMessage(kNoBettingLineMessage);
+    return BetStep::kGamePrompt;
+  }
+  session.full = GameFull{};
+  if (session.mode == BetMode::kStraight && offlineData.maxStraightBets > 0) {
+    session.full = PerGameLimits(CountGameBets(game), offlineData.maxStraightBets);
+    if (session.full.team && session.full.overUnder) {
+      ShowMessage(kMaximumMessage);
+      return BetStep::kGamePrompt;
+    }
+  }
+  return BetStep::kPickPrompt;
+}

@@ -1,0 +1,229 @@
+// The pick of the chosen game, the straight amount, the confirmation and the storing of the
+// bet or the pick.
+#include <cmath>
+#include <string>
+
+#include "betting/bet_rules.h"
+#include "betting/bet_session.h"
+#include "betting/open_picks.h"
+#include "betting/payoffs.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+#include "views/review_bets.h"
+
+namespace {
+
+enum class Outcome { kAccepted, kBack, kGamePrompt, kLeave };
+
+bool IsOverUnder(const std::string& answer) { return answer == "O" || answer == "U"; }
+
+int PickedTeam(const BetSession& session) {
+  return static_cast<int>(LeadingNumber(session.answer));
+}
+
+std::string ChoicesText(const BetSession& session) {
+  std::string choices;
+  if (!session.full.team && session.record.spread >= 0) {
+    choices = "Team # [" + IntText(session.record.visitorTeam) + "] or [" +
+              IntText(session.record.homeTeam) + "]";
+  }
+  if (session.record.total > 0 && !session.full.overUnder) {
+    choices += choices.empty() ? "[O]ver or [U]nder" : ", [O]ver or [U]nder";
+  }
+  return choices;
+}
+
+// Steps back to the pick prompt on the empty answer, repeats on a refused amount.
+Outcome StraightAmount(BetSession& session) {
+  int largest = offlineData.maxStraightBet;
+  for (;;) {
+    int32_t pending = PendingAmount();
+    if (NegativeBalance()) {
+      ShowMessage(kNegativeBalanceMessage);
+      return Outcome::kLeave;
+    }
+    MoneyLine(pending);
+    int lastKey = 0;
+    std::string amount = Ask("Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
+                                 "] [Enter] = None : ",
+                             NumberFieldWidth(largest), lastKey);
+    if (lastKey == 27) return Outcome::kLeave;
+    if (amount.empty()) return Outcome::kBack;
+    std::vector<std::string> refusals =
+        AmountRefusals(LeadingNumber(amount), largest, pending, true);
+    if (!refusals.empty()) {
+      ShowMessage(refusals.front());
+      continue;
+    }
+    session.straightAmount = amount;
+    return Outcome::kAccepted;
+  }
+}
+
+std::string LineOfPick(const BetSession& session) {
+  const GameRecord& game = session.record;
+  int picks = session.picksWanted;
+  if (IsOverUnder(session.answer)) {
+    float total = session.mode == BetMode::kTeaser
+                      ? TeasedTotal(game.total, session.answer[0], picks)
+                      : game.total;
+    return HalfPointText(total);
+  }
+  int team = PickedTeam(session);
+  if (session.mode == BetMode::kTeaser) {
+    return TeasedLineText(TeaseLine(game.spread, game.favoriteTeam, team, game.homeTeam,
+                                    game.visitorTeam, picks)
+                              .x);
+  }
+  if (game.favoriteTeam == 0) return "Even";
+  return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
+}
+
+bool Confirmed(const BetSession& session, int& lastKey) {
+  PrintLine();
+  SetColour(11, 0);
+  Print("You Bet");
+  if (session.mode == BetMode::kStraight) {
+    SetColour(15, 0);
+    Print(" $" + session.straightAmount);
+  }
+  SetColour(11, 0);
+  Print(" On ");
+  if (SportIsPro() || IsOverUnder(session.answer)) Print("The ");
+  SetColour(15, 0);
+  if (session.answer == "O") {
+    Print("OVER");
+  } else if (session.answer == "U") {
+    Print("UNDER");
+  } else {
+    Print(TeamName(PickedTeam(session)));
+  }
+  SetColour(3, 0);
+  Print(" (");
+  SetColour(10, 0);
+  Print(LineOfPick(session));
+  SetColour(3, 0);
+  PrintLine(")");
+  PrintLine();
+  std::string answer =
+      Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2, lastKey);
+  return answer == "Y";
+}
+
+void StoreStraightBet(BetSession& session) {
+  double value = LeadingNumber(session.straightAmount);
+  int16_t game = static_cast<int16_t>(session.game);
+  if (IsOverUnder(session.answer)) {
+    AddOverUnderBetToTotals(session.totals, session.answer[0], value);
+  } else {
+    AddTeamBetToTotals(session.totals, session.record, PickedTeam(session), value);
+  }
+  WriteGame(session.schedule, session.game, session.record);
+  WriteGameTotals(session.gameStat, session.game, session.totals);
+
+  if (IsOverUnder(session.answer)) {
+    OverUnderBetRecord bet;
+    bet.playerNumber = offlineData.playerNumber;
+    bet.game = game;
+    bet.side = session.answer[0];
+    bet.total = session.record.total;
+    bet.amount = RoundToInt32(value);
+    AppendOverUnderBet(bet);
+  } else {
+    StraightBetRecord bet;
+    bet.playerNumber = offlineData.playerNumber;
+    bet.game = game;
+    bet.team = static_cast<int16_t>(PickedTeam(session));
+    bet.favoriteTeam = session.record.favoriteTeam;
+    bet.spread = session.record.spread;
+    bet.amount = RoundToInt32(value);
+    AppendStraightBet(bet);
+  }
+}
+
+void AddPick(const BetSession& session) {
+  const GameRecord& game = session.record;
+  bool teaser = session.mode == BetMode::kTeaser;
+  ComboPick pick;
+  pick.game = static_cast<int16_t>(session.game);
+  if (IsOverUnder(session.answer)) {
+    pick.side = session.answer[0];
+    pick.points = teaser ? TeasedTotal(game.total, pick.side, session.picksWanted) : game.total;
+  } else {
+    pick.team = static_cast<int16_t>(PickedTeam(session));
+    pick.side = '*';
+    if (teaser) {
+      TeasedLine line = TeaseLine(game.spread, game.favoriteTeam, pick.team, game.homeTeam,
+                                  game.visitorTeam, session.picksWanted);
+      pick.favoriteTeam = line.favoriteTeam;
+      pick.points = line.points;
+    } else {
+      pick.favoriteTeam = game.favoriteTeam;
+      pick.points = game.spread;
+    }
+  }
+  openPicks.push_back(pick);
+}
+
+// The last pick is in: the save question and the storing of the whole parlay or teaser.
+BetStep SaveCombo(BetSession& session) {
+  bool teaser = session.mode == BetMode::kTeaser;
+  PrintLine();
+  OpenPickList(teaser);
+  int lastKey = 0;
+  std::string answer =
+      Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, lastKey);
+  if (lastKey == 27) return BetStep::kLeave;
+  if (answer == "Y") {
+    ComboBet bet;
+    bet.header.playerNumber = offlineData.playerNumber;
+    bet.header.pickCount = static_cast<int16_t>(session.picksWanted);
+    bet.header.amount = RoundToInt32(LeadingNumber(session.comboAmount));
+    bet.picks = openPicks;
+    AppendCombo(teaser ? kTeaserBase : kParlayBase, bet);
+    if (teaser) {
+      ++session.onCard.teasers;
+    } else {
+      ++session.onCard.parlays;
+    }
+  }
+  openPicks.clear();
+  session.picksWanted = 0;
+  return BetStep::kPlaceAnother;
+}
+
+}  // namespace
+
+BetStep PickPrompt(BetSession& session) {
+  for (;;) {
+    PrintLine();
+    std::string prefix = ModeWord(session.mode) + " Bet : ";
+    int lastKey = 0;
+    session.answer = Ask(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
+    if (lastKey == 27) return BetStep::kLeave;
+    if (session.answer.empty()) return BetStep::kGamePrompt;
+    std::string refusal = PickRefusal(session.answer, session.game, session.record,
+                                      session.mode, openPicks, session.full);
+    if (!refusal.empty()) {
+      ShowMessage(refusal);
+      continue;
+    }
+    if (session.mode == BetMode::kStraight) {
+      Outcome amount = StraightAmount(session);
+      if (amount == Outcome::kLeave) return BetStep::kLeave;
+      if (amount == Outcome::kBack) continue;
+    }
+    if (!Confirmed(session, lastKey)) {
+      if (lastKey == 27) return BetStep::kLeave;
+      continue;
+    }
+    if (session.mode == BetMode::kStraight) {
+      StoreStraightBet(session);
+      return BetStep::kPlaceAnother;
+    }
+    AddPick(session);
+    if (static_cast<int>(openPicks.size()) < session.picksWanted) return BetStep::kGamePrompt;
+    return SaveCombo(session);
+  }
+}

@@ -1,0 +1,63 @@
+// Setting up a parlay or teaser: the per-card limit, the table, the number of picks and the
+// amount for all of them.
+#include <string>
+
+#include "betting/bet_rules.h"
+#include "betting/bet_session.h"
+#include "betting/open_picks.h"
+#include "betting/payoffs.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+
+BetStep ComboSetUp(BetSession& session) {
+  char type = session.betType[0];
+  bool parlay = type == 'P';
+  session.typeWord = parlay ? "Parlay" : "Teaser";
+  int mostPicks = parlay ? 10 : 4;
+  int largest = parlay ? offlineData.maxParlayBet : offlineData.maxTeaserBet;
+
+  if (CardLimitReached(type, session.onCard)) {
+    ShowMessage(kMaximumMessage);
+    return BetStep::kLeave;
+  }
+  if (!BetTypeAllowed(type)) return BetStep::kLeave;
+
+  ClearScreen();
+  PrintLine();
+  if (parlay) {
+    ParlayPayoffTable();
+  } else {
+    TeaserTable();
+  }
+  PrintLine();
+
+  int lastKey = 0;
+  std::string answer = Ask(session.typeWord + " Bet : How Many Bets? [2-" +
+                               IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
+                           NumberFieldWidth(mostPicks), lastKey);
+  session.picksWanted = RoundToInt16(LeadingNumber(answer));
+  if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
+
+  for (;;) {
+    int32_t pending = PendingAmount();
+    if (NegativeBalance()) {
+      ShowMessage(kNegativeBalanceMessage);
+      return BetStep::kLeave;
+    }
+    MoneyLine(pending);
+    std::string amount = Ask(session.typeWord + " Bet : Amount $[1-" +
+                                 IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
+                             NumberFieldWidth(largest), lastKey);
+    if (amount.empty()) return BetStep::kLeave;
+    std::vector<std::string> refusals =
+        AmountRefusals(LeadingNumber(amount), largest, pending, false);
+    for (const std::string& message : refusals) ShowMessage(message);
+    if (!refusals.empty()) continue;
+    session.comboAmount = amount;
+    openPicks.clear();
+    openPicks.reserve(static_cast<size_t>(session.picksWanted));
+    session.mode = parlay ? BetMode::kParlay : BetMode::kTeaser;
+    return BetStep::kGamePrompt;
+  }
+}

@@ -1,0 +1,44 @@
+// The state of one run of bet entry, shared by the files of its steps.
+#pragma once
+
+#include <string>
+
+#include "betting/bet_rules.h"
+#include "data/bet_files.h"
+#include "data/schedule_file.h"
+#include "services/record_file.h"
+
+struct BetSession {
+  ScheduleFile schedule;
+  DataFile gameStat;
+  std::string betType;  // "S", "P" or "T" as chosen
+  std::string typeWord;
+  BetMode mode = BetMode::kStraight;
+  int lastGame = 0;
+  bool sameOffered = false;
+  int game = 0;
+  GameRecord record;
+  GameBetTotals totals;
+  GameFull full;
+  std::string answer;  // the pick: "O", "U" or a team number
+  ComboCounts onCard;
+  int picksWanted = 0;
+  std::string comboAmount;
+  std::string straightAmount;
+};
+
+// Where the dialogue goes after a step.
+enum class BetStep { kDispatch, kGamePrompt, kPickPrompt, kPlaceAnother, kLeave };
+
+BetStep ComboSetUp(BetSession& session);
+BetStep GamePrompt(BetSession& session);
+BetStep PickPrompt(BetSession& session);
+
+// Shared pieces of the dialogue.
+void ShowMessage(std::string_view text);
+void MoneyLine(int32_t pending);
+// The prompt in mode "G" and its field; lastKey is 27 for Esc.
+std::string Ask(const std::string& prompt, int width, int& lastKey);
+// Width of a number field: the digits of the largest value and one more.
+int NumberFieldWidth(int largest);
+std::string ModeWord(BetMode mode);

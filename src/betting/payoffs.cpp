@@ -1,0 +1,120 @@
+#include "betting/payoffs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/field_input.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/screen.h"
+
+namespace {
+
+// The decimal number the board wrote (2.6, not the single nearest to it), so that a $10 parlay
+// at 2.6 pays 26 and not 25.
+double DecimalValue(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+  return std::strtod(text, nullptr);
+}
+
+int32_t WholeDollarsDown(double dollars) {
+  double down = std::floor(dollars + 1e-7);
+  if (down > 2147483647.0) return INT32_MAX;
+  if (down < -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(down);
+}
+
+}  // namespace
+
+void ParlayPayoffTable() {
+  SetColour(15, 0);
+  PrintBlanks(24);
+  SetColour(15, 1);
+  PrintLine("       PARLAY PAYOFFS       ");
+  for (int k = 2; k <= 10; ++k) {
+    SetColour(7, 0);
+    PrintBlanks(24);
+    RowColours(k - 1, 3);
+    PrintLine(" " + RightJustify(IntText(static_cast<int16_t>(k)), 2) + " Bets Pays " +
+              RightJustify(OddsText(offlineData.parlayOdds[k]), 4) + " : 1 Odds ");
+  }
+}
+
+void TeaserTable() {
+  SetColour(15, 0);
+  PrintBlanks(16);
+  SetColour(15, 1);
+  PrintLine("   All Teasers - You Bet 6 To Win 5 - Ties Lose   ");
+  for (int k = 2; k <= 4; ++k) {
+    SetColour(7, 0);
+    PrintBlanks(16);
+    RowColours(k - 1, 3);
+    PrintLine("       " + IntText(static_cast<int16_t>(k)) + " Bets : You Get " +
+              IntText(static_cast<int16_t>(TeaserPoints(k))) + " Points Either Way       ");
+  }
+}
+
+float TeaserPoints(int picks) {
+  switch (picks) {
+    case 2: return 3.0f;
+    case 3: return 6.0f;
+    case 4: return 9.0f;
+    default: return 0.0f;
+  }
+}
+
+float TeasedTotal(float total, char side, int picks) {
+  float p = TeaserPoints(picks);
+  return side == 'O' ? total - p : total + p;
+}
+
+TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam,
+                     int visitorTeam, int picks) {
+  float p = TeaserPoints(picks);
+  TeasedLine line;
+  if (favoriteTeam != 0 && pickedTeam == favoriteTeam) {
+    line.x = p - spread;
+  } else if (favoriteTeam != 0) {
+    line.x = spread + p;
+  } else {
+    line.x = p;
+  }
+  if (line.x < 0) {
+    line.favoriteTeam = static_cast<int16_t>(pickedTeam);
+    line.points = -line.x;
+  } else if (line.x > 0) {
+    line.favoriteTeam = static_cast<int16_t>(pickedTeam == visitorTeam ? homeTeam : visitorTeam);
+    line.points = line.x;
+  }
+  return line;
+}
+
+std::string TeasedLineText(float x) {
+  if (x < 0) return "-" + HalfPointText(-x);
+  if (x > 0) return "+" + HalfPointText(x);
+  return "Even";
+}
+
+std::string OddsText(float odds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(odds));
+  std::string result = text;
+  if (result.rfind("0.", 0) == 0) {
+    result.erase(0, 1);
+  } else if (result.rfind("-0.", 0) == 0) {
+    result.erase(1, 1);
+  }
+  return result;
+}
+
+int32_t ParlayWin(int32_t amount, int pickCount) {
+  if (pickCount < 2 || pickCount > 10) return 0;
+  return WholeDollarsDown(static_cast<double>(amount) *
+                          DecimalValue(offlineData.parlayOdds[pickCount]));
+}
+
+int32_t TeaserWin(int32_t amount) {
+  return WholeDollarsDown(static_cast<double>(amount) * DecimalValue(kTeaserPayoffFactor));
+}

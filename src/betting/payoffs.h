@@ -1,0 +1,36 @@
+// The parlay payoff table, the teaser table, how a teaser moves a line or a total, and what a
+// won parlay or teaser pays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Both tables print at the cursor, one line per row.
+void ParlayPayoffTable();
+void TeaserTable();
+
+// The points a teaser of this many picks moves every line: 3, 6 or 9 (0 outside 2 to 4).
+float TeaserPoints(int picks);
+inline constexpr float kTeaserPayoffFactor = 0.833f;
+
+// The total an over ('O') or under ('U') pick of a teaser takes.
+float TeasedTotal(float total, char side, int picks);
+
+// A team pick of a teaser: x is the signed teased line (below 0: the picked team still gives
+// |x| points), favoriteTeam the side that gives them (0 when x is 0), points = |x|.
+struct TeasedLine {
+  float x = 0;
+  int16_t favoriteTeam = 0;
+  float points = 0;
+};
+TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam,
+                     int visitorTeam, int picks);
+// "-" or "+" and the half-point text of |x|, or "Even" for 0.
+std::string TeasedLineText(float x);
+
+// The odds as the payoff table shows them: shortest decimal form, no zero before the point.
+std::string OddsText(float odds);
+
+// What a won parlay of pickCount picks and a won teaser pay, in whole dollars (rounded down).
+int32_t ParlayWin(int32_t amount, int pickCount);
+int32_t TeaserWin(int32_t amount);

@@ -1,4 +1,0 @@
-// Placeholder until bet entry lands.
-#include "betting/bet_entry.h"
-
-void BetEntry() {}

@@ -1,0 +1,60 @@
+// The prompts with which the player moves through a list shown a page at a time.
+#include "console/paging.h"
+
+#include "console/field_input.h"
+#include "console/text_forms.h"
+#include "services/keys.h"
+#include "services/screen.h"
+
+std::string MorePrompt() {
+  PrintLine();
+  ShowPrompt("More? : [Y/N] [Enter] = Yes : ", "G");
+  int lastKey = 0;
+  std::string answer = ReadField(1, lastKey);
+  PrintLine();
+  return answer;
+}
+
+std::string PagePrompt(int page, int pageCount, int& lastKey) {
+  constexpr int kLightGreen = 10, kBrightWhite = 15;
+  SetForeground(kLightGreen);
+  Print("Page ");
+  SetForeground(kBrightWhite);
+  Print(IntText(static_cast<int16_t>(page)));
+  SetForeground(kLightGreen);
+  Print(" Of ");
+  SetForeground(kBrightWhite);
+  Print(IntText(static_cast<int16_t>(pageCount)));
+  SetForeground(kLightGreen);
+  Print(" : ");
+  if (page < pageCount) ShowPrompt("[N]ext Page, ", "Y");
+  if (page > 1) ShowPrompt("[P]revious Page, ", "Y");
+  if (page < pageCount) ShowPrompt("[Q]uit, ", "Y");
+  ShowPrompt("[Enter] = ", "Y");
+  ShowPrompt(page < pageCount ? "Next : " : "Quit : ", "Y");
+  std::string answer = ReadField(1, lastKey);
+  PrintLine();
+  return answer;
+}
+
+void PageStep(int& page, int pageCount, int itemsPerPage, int& itemsShown) {
+  PrintLine();
+  int lastKey = 0;
+  const std::string answer = PagePrompt(page, pageCount, lastKey);
+  const bool quit = lastKey == kKeyEscape || answer == "Q";
+  if (quit) {
+    page = 0;
+  } else if (answer == "P") {
+    if (itemsPerPage < 1) {
+      itemsShown = 0;  // no page size to step back by: start the list again
+    } else if (itemsShown % itemsPerPage != 0) {
+      itemsShown = itemsShown - itemsShown % itemsPerPage - itemsPerPage;
+    } else {
+      itemsShown -= 2 * itemsPerPage;
+    }
+    if (itemsShown < 0) itemsShown = 0;
+    --page;
+  } else {
+    ++page;
+  }
+}

@@ -1,0 +1,65 @@
+// The coloured prompt, the one-line field read after it, and the colours of list rows.
+#include <algorithm>
+#include <string>
+
+#include "console/field_input.h"
+#include "console/text_forms.h"
+#include "services/screen.h"
+
+namespace {
+
+constexpr int kLightGreen = 10, kLightRed = 12, kYellow = 14, kBrightWhite = 15, kBlack = 0;
+
+}  // namespace
+
+void ShowPrompt(std::string_view text, std::string_view mode) {
+  if (mode == "G") SetColour(kLightGreen, kBlack);
+  if (mode == "Y") SetColour(kYellow, kBlack);
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char ch = text[i];
+    const size_t position = i + 1;
+    switch (ch) {
+      case ':':
+        Print(text.substr(i, 1));
+        if (position + 1 < n) SetColour(kYellow, kBlack);
+        break;
+      case '[':
+      case '-':
+      case '/':
+      case ',':
+        SetColour(kYellow, kBlack);
+        Print(text.substr(i, 1));
+        SetColour(kLightRed, kBlack);
+        break;
+      case ']':
+        SetColour(kYellow, kBlack);
+        Print(text.substr(i, 1));
+        break;
+      default: Print(text.substr(i, 1)); break;
+    }
+  }
+}
+
+std::string ReadField(int maxLength, int& lastKey) {
+  SetEditorSettings1(" ", 0, 0, 0, 1);
+  SetEditorSettings2(0, 1);
+  SetEditorSettings3(1, 0);
+  std::string buffer(static_cast<size_t>(std::max(maxLength, 0)), ' ');
+  int used = 0;
+  constexpr int kLettersDigitsAndSigns = 1 + 2 + 4;
+  SINPUT(buffer, used, kLettersDigitsAndSigns, false, MakeAttr(kBrightWhite, kBlack), lastKey);
+  PrintLine();
+  return UpperCase(buffer.substr(0, static_cast<size_t>(used)));
+}
+
+void RowColours(int index, int scheme) {
+  struct Pair {
+    int foreground, background;
+  };
+  static constexpr Pair kEven[] = {{11, 1}, {14, 1}, {0, 2}, {0, 6}, {0, 3}};
+  static constexpr Pair kOdd[] = {{0, 3}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
+  if (scheme < 1 || scheme > 5) return;
+  const Pair pair = (index % 2 == 0) ? kEven[scheme - 1] : kOdd[scheme - 1];
+  SetColour(pair.foreground, pair.background);
+}

@@ -1,0 +1,167 @@
+#include "console/text_forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "services/files.h"
+#include "services/screen.h"
+
+namespace {
+
+// The decimal text of a single with the fewest significant digits (at most 7) that reads back
+// as the same single, written without an exponent for the sizes lines and totals have.
+std::string ShortestDecimal(float x) {
+  char text[64];
+  int digits = 7;
+  for (int p = 1; p <= 7; ++p) {
+    std::snprintf(text, sizeof text, "%.*e", p - 1, static_cast<double>(x));
+    if (std::strtof(text, nullptr) == x) {
+      digits = p;
+      break;
+    }
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(x));
+  const char* exponentMark = std::strchr(text, 'e');
+  const int exponent = exponentMark ? std::atoi(exponentMark + 1) : 0;
+  if (exponent < -7 || exponent >= 7) return text;
+  const int decimals = std::max(0, digits - 1 - exponent);
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(x));
+  std::string result = text;
+  if (result.rfind("0.", 0) == 0) result.erase(0, 1);
+  if (result.rfind("-0.", 0) == 0) result.erase(1, 1);
+  return result;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string result;
+  for (char ch : text)
+    if (ch != ' ') result += ch;
+  return result;
+}
+
+// The numeric value at the start of a text, as a BASIC-style reader takes it: leading blanks
+// skipped, then an optional sign, digits and a fraction; nothing numeric gives 0.
+double LeadingValue(std::string_view text) {
+  std::string digits;
+  size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) digits += text[at++];
+  while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.'))
+    digits += text[at++];
+  return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
+}
+
+std::string Mid(std::string_view text, size_t start1, size_t count) {
+  if (start1 < 1 || start1 > text.size()) return {};
+  return std::string(text.substr(start1 - 1, count));
+}
+
+std::string LastChars(std::string_view text, size_t count) {
+  return std::string(text.size() > count ? text.substr(text.size() - count) : text);
+}
+
+std::string WeekdayName(int month, int day, int year) {
+  if (month < 1 || day < 1 || year < 0) {
+    const std::string today = ClockDate();  // MM-DD-YYYY
+    month = std::atoi(today.substr(0, 2).c_str());
+    day = std::atoi(today.substr(3, 2).c_str());
+    year = std::atoi(today.substr(6).c_str());
+  }
+  if (year < 100) year += 1900;
+  const int32_t days = DayNumber(month, day, year);
+  const int index = static_cast<int>(((days % 7) + 7) % 7) + 1;  // 1 Sunday .. 7 Saturday
+  // The stems are packed in one text; each has a start letter (A = 1) and a length digit.
+  static constexpr std::string_view kStems = "SunMonTuesWednesThursFriSatur";
+  static constexpr std::string_view kStarts = "ADGKQVY";
+  static constexpr std::string_view kLengths = "3346535";
+  const auto i = static_cast<size_t>(index - 1);
+  const auto start = static_cast<size_t>(kStarts[i] - 'A');
+  const auto length = static_cast<size_t>(kLengths[i] - '0');
+  return std::string(kStems.substr(start, length)) + "day";
+}
+
+}  // namespace
+
+std::string IntText(int16_t n) { return std::to_string(n); }
+
+std::string LongText(int32_t n) { return std::to_string(n); }
+
+std::string HalfPointText(float x) {
+  if (x == 0.0f) return "    ";
+  const std::string text = ShortestDecimal(x);
+  const size_t point = text.find('.');
+  if (point == std::string::npos) return WithoutBlanks(text) + " ";
+  const std::string whole = WithoutBlanks(text.substr(0, point));
+  const bool half = point + 1 < text.size() && text[point + 1] == '5';
+  return whole + (half ? std::string(1, kHalfSign) : std::string(" "));
+}
+
+std::string ClockText(std::string_view hhmm) {
+  const int h = static_cast<int>(std::lround(LeadingValue(hhmm.substr(0, 2))));
+  const std::string mm = LastChars(hhmm, 2);
+  std::string hour;
+  std::string suffix;
+  if (h >= 13) {
+    hour = std::to_string(h - 12);
+    suffix = "p";
+  } else {
+    hour = std::to_string(h);
+    suffix = h == 12 ? "p" : "a";
+  }
+  if (h == 0) hour = "12";
+  return LastChars("       " + hour + ":" + mm + " " + suffix, 7);
+}
+
+std::string DisplayDate(std::string_view yymmdd) {
+  return Mid(yymmdd, 3, 2) + "-" + LastChars(yymmdd, 2) + "-" + Mid(yymmdd, 1, 2);
+}
+
+std::string WinningPercentage(int16_t wins, int16_t losses) {
+  if (wins == 0) return " .000";
+  if (losses == 0) return "1.000";
+  const int32_t games = int32_t{wins} + losses;
+  // Counts from a damaged file may be negative; no record is shown as below nothing or above
+  // everything, and no division by zero.
+  if (games <= 0) return " .000";
+  int32_t k = (2000 * int32_t{wins} + games) / (2 * games);
+  if (k >= 1000) return "1.000";
+  if (k < 0) k = 0;
+  char text[8];
+  std::snprintf(text, sizeof text, " .%03d", static_cast<int>(k));
+  return text;
+}
+
+std::string WEEKDAY1(int16_t month, int16_t day, int16_t year) {
+  return WeekdayName(month, day, year);
+}
+
+std::string ShortWeekday(int16_t month, int16_t day, int16_t twoDigitYear) {
+  const int year = twoDigitYear < 93 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
+  return WeekdayName(month, day, year).substr(0, 3);
+}
+
+int RINSTR(std::string_view text, std::string_view pattern) {
+  if (pattern.size() > text.size()) return 0;
+  const size_t at = text.rfind(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at + 1);
+}
+
+std::string RightJustify(std::string_view text, size_t n) {
+  if (text.size() >= n) return std::string(text.substr(text.size() - n));
+  return std::string(n - text.size(), ' ') + std::string(text);
+}
+
+std::string FillTo(std::string_view text, size_t n) {
+  if (text.size() >= n) return std::string(text.substr(0, n));
+  return std::string(text) + std::string(n - text.size(), ' ');
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& ch : result)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return result;
+}

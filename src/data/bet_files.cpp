@@ -1,0 +1,119 @@
+#include "data/bet_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "services/files.h"
+#include "shell/program_end.h"
+#include "shell/run_state.h"
+
+std::string BetFileName(std::string_view base, int card) {
+  return std::string(base) + CardExtension(card);
+}
+
+std::string BetFilePath(std::string_view base) {
+  return JoinPath(runState.workDir, BetFileName(base, runState.viewCard));
+}
+
+std::vector<StraightBetRecord> ReadStraightBets(std::string_view path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<StraightBetRecord> bets(bytes.size() / kStraightBetSize);
+  for (size_t k = 0; k < bets.size(); ++k)
+    DecodeStraightBet(bytes.data() + k * kStraightBetSize, bets[k]);
+  return bets;
+}
+
+std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<OverUnderBetRecord> bets(bytes.size() / kOverUnderBetSize);
+  for (size_t k = 0; k < bets.size(); ++k)
+    DecodeOverUnderBet(bytes.data() + k * kOverUnderBetSize, bets[k]);
+  return bets;
+}
+
+std::vector<ComboBet> ReadComboBets(std::string_view path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<ComboBet> bets;
+  size_t at = 0;
+  while (at + kComboHeaderSize <= bytes.size()) {
+    ComboBet bet;
+    DecodeComboHeader(bytes.data() + at, bet.header);
+    if (bet.header.pickCount < 0) break;
+    const size_t picksEnd =
+        at + kComboHeaderSize + static_cast<size_t>(bet.header.pickCount) * kComboPickSize;
+    if (picksEnd > bytes.size()) break;
+    bet.picks.resize(static_cast<size_t>(bet.header.pickCount));
+    for (size_t p = 0; p < bet.picks.size(); ++p)
+      DecodeComboPick(bytes.data() + at + kComboHeaderSize + p * kComboPickSize, bet.picks[p]);
+    bets.push_back(std::move(bet));
+    at = picksEnd;
+  }
+  return bets;
+}
+
+namespace {
+
+// Writes the bytes at the offset so that the file holds whole records only: when the write
+// stops part-way (disk full), the file is cut back to its old length before the failure.
+void WriteWholeAt(const DataFile& file, int64_t offset, int64_t oldLength,
+                  const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    const int err = put < 0 ? errno : ENOSPC;
+    if (::ftruncate(file.fd, static_cast<off_t>(oldLength)) != 0) {
+      // Nothing more can be done; the failure below is the one to report.
+    }
+    FailWithErrno(err);
+  }
+}
+
+// Appends one encoded entry to the file of the card in use. Fixed-size records go at the
+// record boundary (a trailing partial record is overwritten); byte streams go at the end.
+void AppendEntry(std::string_view base, const std::vector<uint8_t>& bytes, int recordSize) {
+  DataFile file;
+  OpenOrCreateDataFile(file, BetFilePath(base));
+  const int64_t length = DataFileLength(file);
+  const int64_t offset = recordSize > 0 ? length / recordSize * recordSize : length;
+  struct Closer {
+    DataFile& file;
+    ~Closer() {
+      if (file.fd >= 0) ::close(file.fd);
+    }
+  } closer{file};
+  WriteWholeAt(file, offset, length, bytes);
+  CloseDataFile(file);
+}
+
+}  // namespace
+
+void AppendStraightBet(const StraightBetRecord& bet) {
+  std::vector<uint8_t> bytes(kStraightBetSize, 0);
+  EncodeStraightBet(bet, bytes.data());
+  AppendEntry(kStraitBase, bytes, kStraightBetSize);
+}
+
+void AppendOverUnderBet(const OverUnderBetRecord& bet) {
+  std::vector<uint8_t> bytes(kOverUnderBetSize, 0);
+  EncodeOverUnderBet(bet, bytes.data());
+  AppendEntry(kOverBase, bytes, kOverUnderBetSize);
+}
+
+void AppendCombo(std::string_view base, const ComboBet& bet) {
+  std::vector<uint8_t> bytes(kComboHeaderSize + bet.picks.size() * kComboPickSize, 0);
+  ComboHeader header = bet.header;
+  // The header must announce exactly the picks that follow it.
+  header.pickCount = static_cast<int16_t>(bet.picks.size());
+  EncodeComboHeader(header, bytes.data());
+  for (size_t p = 0; p < bet.picks.size(); ++p)
+    EncodeComboPick(bet.picks[p], bytes.data() + kComboHeaderSize + p * kComboPickSize);
+  AppendEntry(base, bytes, 0);
+}

@@ -1,0 +1,177 @@
+#include "data/offline_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "console/text_forms.h"
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/messages.h"
+#include "shell/program_end.h"
+#include "shell/run_state.h"
+
+OfflineData offlineData;
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+size_t SkipDigits(std::string_view text, size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
+}
+
+template <typename Int>
+Int RoundToRange(double value) {
+  const double rounded = std::nearbyint(value);  // the default rounding sends halves to even
+  if (std::isnan(rounded)) return 0;
+  if (rounded <= static_cast<double>(std::numeric_limits<Int>::min()))
+    return std::numeric_limits<Int>::min();
+  if (rounded >= static_cast<double>(std::numeric_limits<Int>::max()))
+    return std::numeric_limits<Int>::max();
+  return static_cast<Int>(rounded);
+}
+
+// The lines of the file in order; running out of lines is reading past the end of the file.
+struct LineReader {
+  const std::vector<std::string>& lines;
+  size_t next = 0;
+  const std::string& Next() {
+    if (next >= lines.size()) Fail(kFailPastEndOfFile);
+    return lines[next++];
+  }
+  int16_t NextInt16() { return RoundToInt16(LeadingNumber(Next())); }
+  int32_t NextInt32() { return RoundToInt32(LeadingNumber(Next())); }
+};
+
+[[noreturn]] void EndWithMessage(int blanks1, std::string_view line1, int blanks2,
+                                 std::string_view line2) {
+  Beep();
+  ClearScreen();
+  SetColour(12, 0);
+  Locate(8, 1);
+  PrintBlanks(blanks1);
+  PrintLine(line1);
+  PrintBlanks(blanks2);
+  PrintLine(line2);
+  Locate(11, 1);
+  TitleBanner();
+  SetColour(7, 0);
+  EndProgram(1);
+}
+
+std::string SportTitleOf(int sport) {
+  return sport >= 1 && sport <= kSportCount ? runState.sportTitle[sport] : std::string();
+}
+
+// Fills the record from the lines; false when a parlay odds value is not above 0.
+bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) {
+  LineReader in{lines};
+  data.firstLine = UpperCase(in.Next());
+  data.sportName = UpperCase(in.Next());
+  data.accountBalance = in.NextInt32();
+  data.seasonYear = in.NextInt16();
+  data.currentCard = in.NextInt16();
+  data.maxStraightBet = in.NextInt16();
+  data.maxStraightBets = in.NextInt16();
+  data.parlaysAllowed = UpperCase(in.Next());
+  data.maxParlayBet = in.NextInt16();
+  data.maxParlays = in.NextInt16();
+  data.teasersAllowed = UpperCase(in.Next());
+  data.maxTeaserBet = in.NextInt16();
+  data.maxTeasers = in.NextInt16();
+  data.playerNumber = in.NextInt16();
+  // A negative count means no teams; the tables always hold entries 0 to teamCount.
+  data.teamCount = std::max<int16_t>(in.NextInt16(), 0);
+
+  const bool pro = data.sportName.find("PRO") != std::string::npos;
+  data.teamName.assign(1, std::string());
+  data.teamAbbrev.assign(1, std::string());
+  for (int i = 1; i <= data.teamCount; ++i) {
+    data.teamName.push_back(in.Next());
+    data.teamAbbrev.push_back(pro ? in.Next() : std::string());
+  }
+
+  if (data.parlaysAllowed == "Y") {
+    for (float& odds : data.parlayOdds) odds = 0;
+    for (int k = 2; k <= 10; ++k) {
+      const double value = LeadingNumber(in.Next());
+      // Beyond the range of a single float the odds are held at its largest value.
+      const double held = std::min(value, static_cast<double>(std::numeric_limits<float>::max()));
+      data.parlayOdds[k] = static_cast<float>(held);
+      if (data.parlayOdds[k] <= 0) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  const size_t mantissa = at;
+  size_t end = SkipDigits(text, at);
+  bool anyDigit = end > mantissa;
+  if (end < text.size() && text[end] == '.') {
+    const size_t fractionEnd = SkipDigits(text, end + 1);
+    anyDigit = anyDigit || fractionEnd > end + 1;
+    end = fractionEnd;
+  }
+  if (!anyDigit) return 0;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const size_t exponentEnd = SkipDigits(text, exponent);
+    if (exponentEnd > exponent) end = exponentEnd;
+  }
+  double value = 0;
+  const std::from_chars_result parsed =
+      std::from_chars(text.data() + mantissa, text.data() + end, value);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    // Too large gives infinity (held to the field's range later); too small gives 0.
+    const std::string_view number = text.substr(mantissa, end - mantissa);
+    const size_t e = number.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+    value = tiny ? 0 : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -value : value;
+}
+
+int16_t RoundToInt16(double value) { return RoundToRange<int16_t>(value); }
+int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }
+
+void LoadOfflineData(int sport) {
+  const std::string path = JoinPath(runState.workDir, "KAVEL.DAT");
+  if (!FileExists(path)) {
+    EndWithMessage(19, "Cannot Find 'KAVEL.DAT' File For " + SportTitleOf(sport) + "!", 21,
+                   "You Need To Call Your BBS and Download.");
+  }
+  const std::vector<std::string> lines = ReadTextLines(path);
+  OfflineData data;
+  const bool valid = ReadOfflineLines(lines, data);
+  offlineData = std::move(data);
+  if (!valid) {
+    EndWithMessage(25, "Offline Data File Is Invalid", 18,
+                   "You Need To Call Your BBS and Download Again");
+  }
+}
+
+std::string TeamName(int team) {
+  if (team < 0 || static_cast<size_t>(team) >= offlineData.teamName.size()) return {};
+  return offlineData.teamName[static_cast<size_t>(team)];
+}
+
+std::string TeamAbbrev(int team) {
+  if (team < 0 || static_cast<size_t>(team) >= offlineData.teamAbbrev.size()) return {};
+  return offlineData.teamAbbrev[static_cast<size_t>(team)];
+}
+
+bool SportIsPro() { return offlineData.sportName.find("PRO") != std::string::npos; }

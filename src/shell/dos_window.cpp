@@ -1,0 +1,43 @@
+#include "shell/dos_window.h"
+
+#include "console/window.h"
+#include "services/child_program.h"
+#include "services/screen.h"
+
+int RunInDosWindow(std::string_view command, std::string_view title) {
+  ScreenBuffer saved;
+  SaveScreen(saved, 0);
+  // The cursor and colours are given back too, so that messages after the window go below
+  // what was shown before it rather than inside the window's rows.
+  const int row = CursorRow();
+  const int col = CursorCol();
+  const int foreground = CurrentForeground();
+  const int background = CurrentBackground();
+
+  WindowParams window;
+  window.top = 7;
+  window.left = 5;
+  window.bottom = 15;
+  window.right = 75;
+  window.frameStyle = 1;
+  window.foreground = 11;
+  window.background = 1;
+  window.explode = 0;
+  window.shadow = 0;
+  window.titleColour = 15;
+  window.page = 0;
+  window.retraceWait = 1;
+  WINDMAN3(window, title);
+
+  Locate(15, 6);
+  ConsoleWindowOn(7, 6, 15, 74, 30);
+  PresentScreen();
+  const int status = RunChildProgram(command);
+  ConsoleWindowOff();
+
+  RestoreScreen(saved, 0);
+  SetColour(foreground, background);
+  Locate(row, col);
+  PresentScreen();
+  return status;
+}

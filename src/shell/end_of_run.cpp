@@ -1,0 +1,100 @@
+#include "shell/end_of_run.h"
+
+#include <charconv>
+#include <system_error>
+#include <vector>
+
+#include "data/offline_data.h"
+#include "data/schedule_file.h"
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/dos_window.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+
+namespace {
+
+constexpr const char* kCompressProblem = "There's A Problem Compressing Your Upload Packet";
+
+bool AnyUploadPacketBuilt() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (FileExists(JoinPath(runState.sportWorkDir[s], runState.uploadPacketName[s]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ToleranceConfigText(float tolerance) {
+  char digits[32];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, tolerance);
+  std::string text(digits, result.ptr);
+  const size_t zero = text[0] == '-' ? 1 : 0;
+  if (text.size() > zero + 1 && text[zero] == '0' && text[zero + 1] == '.') text.erase(zero, 1);
+  return text;
+}
+
+void BuildUploadPacket(std::string_view packetName) {
+  const std::string packetPath = JoinPath(runState.workDir, packetName);
+  if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
+    CenterMessage("There's A Problem Deleting Your Old Upload File", 0);
+  }
+  const std::string listPath = JoinPath(runState.workDir, "UPLOAD.LST");
+
+  // The card is the loaded sport's own, so that one sport without a card does not keep the
+  // bets of the sports after it from being packed.
+  runState.viewCard = offlineData.currentCard;
+  if (runState.viewCard <= 0) return;
+  const std::string extension = CardExtension(runState.viewCard);
+
+  bool betFileFound = false;
+  for (const char* word : {"STRAIT.", "OVER.", "PARLAY.", "TEASER."}) {
+    const std::string betPath = JoinPath(runState.workDir, word + extension);
+    if (!FileExists(betPath)) continue;
+    betFileFound = true;
+    AppendTextLine(listPath, betPath);
+  }
+  if (!betFileFound) return;
+
+  const std::string configPath = JoinPath(runState.workDir, "KVCONFIG.DAT");
+  WriteTextLines(configPath, {offlineData.sportName, runState.allowLineChange,
+                              ToleranceConfigText(runState.lineTolerance)});
+  AppendTextLine(listPath, configPath);
+
+  // The archiver is our own, beside the program. The list file's at-sign stays inside the
+  // quoted word so that the whole argument is one word for the shell.
+  const std::string command = ShellQuote(JoinPath(runState.programDir, "kvzip")) + " " +
+                              ShellQuote(packetPath) + " " + ShellQuote("@" + listPath);
+  if (RunInDosWindow(command, "DOS Window : Compressing Upload Packet") != 0) {
+    CenterMessage(kCompressProblem, 0);
+    return;
+  }
+  if (CopyFile(packetPath, JoinPath(runState.uploadDir, packetName)) != 0) {
+    CenterMessage(kCompressProblem, 0);
+  }
+}
+
+void EndOfRun() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (runState.sportAvailable[s] != 1) continue;
+    runState.workDir = runState.sportWorkDir[s];
+    LoadOfflineData(s);
+    BuildUploadPacket(runState.uploadPacketName[s]);
+  }
+
+  ClearScreen();
+  Locate(14, 1);
+  SetColour(14, 0);
+  if (AnyUploadPacketBuilt()) {
+    PrintBlanks(16);
+    Print("Upload '");
+    SetColour(12, 0);
+    Print("WGR_xxx.UP");
+    SetColour(14, 0);
+    PrintLine("' To The BBS To Enter Your Bets");
+  } else {
+    PrintBlanks(33);
+    PrintLine("No Bets Made");
+  }
+  ClosingScreen();
+}

@@ -1,0 +1,225 @@
+#include "shell/main_menu.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "betting/bet_entry.h"
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/keys.h"
+#include "services/screen.h"
+#include "shell/run_state.h"
+#include "views/print_card.h"
+#include "views/review_bets.h"
+#include "views/schedule_view.h"
+#include "views/standings_view.h"
+
+namespace {
+
+constexpr int kMenuLines = 8;
+constexpr int kEscapeChoice = 99;
+constexpr float kMaxTolerance = 7.0f;
+constexpr char kPlusMinus = static_cast<char>(241);
+
+void Cyan(std::string_view text) {
+  SetForeground(11);
+  Print(text);
+}
+void Yellow(std::string_view text) {
+  SetForeground(14);
+  Print(text);
+}
+void Green(std::string_view text) {
+  SetForeground(10);
+  Print(text);
+}
+
+void MenuLine(int line) {
+  SetColour(13, 0);
+  PrintBlanks(17);
+  Print("[ ] ");
+  const std::string& sport = offlineData.sportName;
+  switch (line) {
+    case 1: Cyan("Switch To Next Available Sport"); break;
+    case 2:
+      Cyan("Allow Bets If Line Has Changed [");
+      Yellow(runState.allowLineChange);
+      Cyan("]");
+      break;
+    case 3:
+      Cyan(std::string("Tolerance If Line Has Changed ") + kPlusMinus + "[");
+      Yellow(ToleranceText(runState.lineTolerance));
+      Cyan("] Point(s)");
+      break;
+    case 4:
+      Cyan("Bet ");
+      Green(sport);
+      Cyan(" Games For Card #");
+      Yellow(IntText(runState.viewCard));
+      break;
+    case 5:
+      Cyan("View ");
+      Green(sport);
+      Cyan(" Schedule & Spreads");
+      break;
+    case 6:
+      Cyan("View ");
+      Green(sport);
+      Cyan(" Standings");
+      break;
+    case 7:
+      Cyan("Review Your ");
+      Green(sport);
+      Cyan(" Bets");
+      break;
+    default:
+      Cyan("Print Current ");
+      Green(sport);
+      Cyan(" Card");
+      break;
+  }
+  PrintLine();
+}
+
+void KeyHelpLine() {
+  SetColour(11, 0);
+  PrintBlanks(9);
+  SetColour(14, 4);
+  Print(" Use ");
+  SetForeground(15);
+  Print("\x18\x19");
+  SetForeground(14);
+  Print(" To Move Cursor   ");
+  SetForeground(15);
+  Print("ENTER");
+  SetForeground(14);
+  Print(" To Select/Change   ");
+  SetForeground(15);
+  Print("ESC");
+  SetForeground(14);
+  Print(" To Quit ");
+  PrintLine();
+}
+
+void SwitchToNextSport() {
+  // At least the sport in use is available, so this ends within four steps.
+  int sport = runState.currentSport;
+  for (int step = 0; step < kSportCount; ++step) {
+    sport = sport % kSportCount + 1;
+    if (runState.sportAvailable[sport] == 1) break;
+  }
+  runState.currentSport = static_cast<int16_t>(sport);
+  runState.workDir = runState.sportWorkDir[sport];
+  LoadOfflineData(sport);
+}
+
+void ToggleLineChange() {
+  runState.allowLineChange = runState.allowLineChange == "Y" ? "N" : "Y";
+  runState.lineTolerance = runState.allowLineChange == "N" ? 0.0f : kMaxTolerance;
+}
+
+void NextToleranceStep() {
+  if (runState.allowLineChange != "Y") {
+    runState.lineTolerance = 0.0f;
+    return;
+  }
+  runState.lineTolerance += 0.5f;
+  if (runState.lineTolerance > kMaxTolerance) runState.lineTolerance = 0.5f;
+}
+
+void ClearKeyHelpRow() {
+  Locate(21, 1);
+  ClearToLineEnd();
+}
+
+}  // namespace
+
+std::string ToleranceText(float tolerance) {
+  if (tolerance == 0.0f) return " 0";
+  const int whole = static_cast<int>(tolerance);
+  const bool half = tolerance - static_cast<float>(whole) >= 0.5f;
+  // A tolerance below one point shows the half sign alone, after a blank.
+  const std::string text = "  " + (whole > 0 ? std::to_string(whole) : std::string()) +
+                           (half ? std::string(1, kHalfSign) : std::string(" "));
+  return text.substr(text.size() - 2);
+}
+
+void ShowMainMenu() {
+  SetBackground(0);
+  ClearScreen();
+  Locate(5, 1);
+
+  SetForeground(15);
+  PrintBlanks(9);
+  SetColour(15, 4);
+  PrintBlanks(12);
+  Print("The Tallyroom ");
+  SetColour(14, 4);
+  Print("Offline Betting Menu");
+  PrintBlanks(13);
+  PrintLine();
+  PrintLine();
+
+  const std::string_view label = "Current Sport : ";
+  const int length = static_cast<int>(label.size() + offlineData.sportName.size());
+  SetColour(15, 0);
+  PrintBlanks(std::max(0, (kScreenCols - length) / 2));
+  Print(label);
+  SetForeground(10);
+  PrintLine(offlineData.sportName);
+
+  SetColour(13, 0);
+  PrintLine();
+  for (int line = 1; line <= kMenuLines; ++line) MenuLine(line);
+  for (int row = 17; row <= 20; ++row) PrintLine();
+  KeyHelpLine();
+}
+
+int MenuCursor() {
+  if (runState.menuChoice <= 0 || runState.menuChoice > kMenuLines) runState.menuChoice = 1;
+  for (;;) {
+    const int markerRow = runState.menuChoice + 8;
+    Locate(markerRow, 19);
+    SetColour(14, 0);
+    PrintLine(">");
+    const std::string key = WaitKey();
+    if (key.size() == 1 && key[0] == kKeyEscape) {
+      runState.menuChoice = kEscapeChoice;
+      return kEscapeChoice;
+    }
+    if (key.size() == 1 && key[0] == kKeyEnter) return runState.menuChoice;
+    if (ScanCode(key) == kScanUp) --runState.menuChoice;
+    if (ScanCode(key) == kScanDown) ++runState.menuChoice;
+    Locate(markerRow, 19);
+    PrintLine(" ");
+    if (runState.menuChoice > kMenuLines) runState.menuChoice = 1;
+    if (runState.menuChoice < 1) runState.menuChoice = kMenuLines;
+  }
+}
+
+void MenuLoop() {
+  for (;;) {
+    runState.viewCard = offlineData.currentCard;
+    ShowMainMenu();
+    switch (MenuCursor()) {
+      case 1: SwitchToNextSport(); break;
+      case 2: ToggleLineChange(); break;
+      case 3: NextToleranceStep(); break;
+      case 4:
+        ClearKeyHelpRow();
+        BetEntry();
+        break;
+      case 5:
+        ClearKeyHelpRow();
+        ScheduleView(true);
+        break;
+      case 6: StandingsView(); break;
+      case 7: ReviewBets(); break;
+      case 8:
+        ClearKeyHelpRow();
+        PrintCard();
+        break;
+      default: return;
+    }
+  }
+}

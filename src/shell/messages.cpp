@@ -1,0 +1,71 @@
+#include "shell/messages.h"
+
+#include <string>
+
+#include "console/field_input.h"
+#include "services/screen.h"
+#include "shell/program_end.h"
+
+void TitleBanner() {
+  PrintBlanks(17);
+  SetColour(15, 0);
+  PrintLine("The Tallyroom Offline Betting Utility v2.4");
+  PrintLine();
+  SetColour(10, 0);
+}
+
+void CenterMessage(std::string_view text, int row) {
+  if (row == 0) {
+    PrintLine();
+  } else {
+    Locate(row, 1);
+  }
+  SetColour(13, 0);
+  const int length = static_cast<int>(text.size());
+  // A text of 80 characters or more starts in column 1 and wraps as printed.
+  if (length < kScreenCols) PrintBlanks((kScreenCols - length) / 2);
+  PrintLine(text);
+}
+
+void PressAnyKey() {
+  PrintBlanks(26);
+  ShowPrompt("Press [Any Key] To Continue ", "Y");
+  WaitKey();
+}
+
+void ClosingScreen(int exitCode) {
+  Locate(11, 1);
+  TitleBanner();
+  SetColour(7, 0);
+  PrintLine();
+  PrintLine();
+  PrintLine();
+  EndProgram(exitCode);
+}
+
+const char* FailureText(int failureNumber) {
+  switch (failureNumber) {
+    case kFailDeviceTimeout:
+    case kFailDeviceFault:
+    case kFailDeviceIo: return "Device I/O Error";
+    case kFailBadFileNumber:
+    case kFailFileNotFound:
+    case kFailBadFileMode:
+    case kFailBadFileName:
+    case kFailPathNotFound: return "Bad File Name Or File Not Found";
+    case kFailDiskFull: return "Disk Full";
+    case kFailPastEndOfFile: return "Input Past End Of File";
+    default: return "Unknown Error";
+  }
+}
+
+void ErrorHandler(int failureNumber) {
+  Beep();
+  CenterMessage("Error! #" + std::to_string(failureNumber), 0);
+  PrintLine();
+  CenterMessage(FailureText(failureNumber), 0);
+  PrintLine();
+  PressAnyKey();
+  ClearScreen();
+  ClosingScreen(1);
+}

@@ -1,0 +1,82 @@
+#include "shell/packets.h"
+
+#include "console/text_forms.h"
+#include "data/offline_data.h"
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/dos_window.h"
+#include "shell/messages.h"
+#include "shell/run_state.h"
+
+namespace {
+
+[[noreturn]] void EndWithNothingToDo(std::string_view message, std::string_view second) {
+  Beep();
+  CenterMessage(message, 0);
+  if (!second.empty()) CenterMessage(second, 0);
+  PrintLine();
+  PressAnyKey();
+  ClearScreen();
+  ClosingScreen(1);
+}
+
+}  // namespace
+
+std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
+  const std::string exact = JoinPath(dir, packetName);
+  if (FileExists(exact)) return exact;
+  const std::string wanted = UpperCase(packetName);
+  SearchBuffer search;
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0;
+       code = FindNext(search)) {
+    const std::string name = FoundName(search);
+    if (UpperCase(name) == wanted) return JoinPath(dir, name);
+  }
+  return {};
+}
+
+void UnpackPackets() {
+  Locate(5, 1);
+  ClearToScreenEnd();
+  PrintBlanks(28);
+  PrintLine("Decompressing Data Files");
+
+  std::string packetPath[kSportCount + 1];
+  bool anyFound = false;
+  for (int s = 1; s <= kSportCount; ++s) {
+    packetPath[s] = FindDownloadPacket(runState.downloadDir, runState.downloadPacketName[s]);
+    if (packetPath[s].empty()) continue;
+    runState.sportAvailable[s] = 1;
+    anyFound = true;
+  }
+  if (!anyFound) {
+    EndWithNothingToDo("Cannot Locate Offline Download Packet",
+                       "Download And/Or Copy Files To '" + runState.downloadDir + "'");
+  }
+
+  // The archiver is our own, beside the program; every path is quoted for the shell.
+  const std::string archiver = ShellQuote(JoinPath(runState.programDir, "kvunzip"));
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (runState.sportAvailable[s] != 1) continue;
+    const std::string command = archiver + " -o " + ShellQuote(packetPath[s]) + " " +
+                                ShellQuote(runState.sportWorkDir[s]);
+    const std::string title = "DOS Window : Decompressing " + runState.sportTitle[s] + " Packet";
+    if (RunInDosWindow(command, title) != 0) {
+      Beep();
+      CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
+      PrintLine();
+      PressAnyKey();
+      runState.sportAvailable[s] = 0;
+    }
+  }
+
+  runState.currentSport = 0;
+  for (int s = kSportCount; s >= 1; --s) {
+    if (runState.sportAvailable[s] == 1) runState.currentSport = static_cast<int16_t>(s);
+  }
+  if (runState.currentSport == 0) EndWithNothingToDo("Nothing To Do!", "");
+  runState.workDir = runState.sportWorkDir[runState.currentSport];
+  LoadOfflineData(runState.currentSport);
+  runState.allowLineChange = "Y";
+  runState.lineTolerance = 7.0f;
+}

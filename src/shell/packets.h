@@ -1,0 +1,12 @@
+// The download packets: which sports arrived, unpacking them, and the first sport's data.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Unpacks every download packet into its work directory and loads the first available sport;
+// ends the program when there is no packet or none could be unpacked.
+void UnpackPackets();
+// The full path of the file in dir whose name equals the packet name without regard to case
+// (the exact spelling first); empty when there is none.
+std::string FindDownloadPacket(std::string_view dir, std::string_view packetName);

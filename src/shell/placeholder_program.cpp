@@ -1,4 +1,0 @@
-// Placeholder until the program shell lands.
-#include "shell/program.h"
-
-int RunProgram() { return 0; }

@@ -1,0 +1,85 @@
+#include "shell/start_up.h"
+
+#include <vector>
+
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/config_screen.h"
+#include "shell/messages.h"
+#include "shell/program_end.h"
+#include "shell/run_state.h"
+
+namespace {
+
+std::string programDirForTests;
+
+}  // namespace
+
+void EndWithDirectoryMessage(std::string_view message) {
+  SetColour(13, 0);
+  PrintLine(message);
+  EndProgram(1);
+}
+
+void SetProgramDirForTests(std::string_view dir) { programDirForTests = dir; }
+
+std::string ProgramDirectory() {
+  if (!programDirForTests.empty()) return programDirForTests;
+  const std::string path = ProgramPath();
+  const size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+void ClearWorkDirectory(std::string_view dir) {
+  SearchBuffer search;
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0;
+       code = FindNext(search)) {
+    const int deleteCode = DeleteFile(JoinPath(dir, FoundName(search)));
+    if (deleteCode != 0) {
+      CenterMessage("Unable To Clear Work Directory - " + DosErrorText(deleteCode), 0);
+      EndProgram(1);
+    }
+  }
+}
+
+void StartUp() {
+  ClearScreen();
+  TitleBanner();
+  runState.programDir = ProgramDirectory();
+  runState.downloadDir.clear();
+  runState.uploadDir.clear();
+
+  const std::string configPath = JoinPath(runState.programDir, "KAVEL.CFG");
+  if (FileExists(configPath)) {
+    const std::vector<std::string> lines = ReadTextLines(configPath);
+    if (lines.size() < 2) Fail(kFailPastEndOfFile);
+    runState.downloadDir = lines[0];
+    runState.uploadDir = lines[1];
+    if (!DirExists(runState.downloadDir)) {
+      EndWithDirectoryMessage("Cannot Find Download Directory...");
+    }
+    if (!DirExists(runState.uploadDir)) EndWithDirectoryMessage("Cannot Find Upload Directory...");
+  } else {
+    ConfigScreen();
+  }
+
+  FillSportTable();
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (DirExists(runState.sportWorkDir[s])) continue;
+    const int code = MakeDir(runState.sportWorkDir[s]);
+    if (code != 0) {
+      SetColour(13, 0);
+      PrintLine("Cannot Create Work Directory...");
+      PrintLine(DosErrorText(code));
+      EndProgram(1);
+    }
+  }
+
+  ClearScreen();
+  TitleBanner();
+  SetColour(30, 0);
+  Locate(5, 1);
+  PrintBlanks(27);
+  PrintLine("Clearing Work Directories");
+  for (int s = 1; s <= kSportCount; ++s) ClearWorkDirectory(runState.sportWorkDir[s]);
+}

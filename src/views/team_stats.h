@@ -1,0 +1,44 @@
+// The two teams' statistics under the game panel of the bet screen (pro sports).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/stats_files.h"
+
+// Asks "View Stats?" and offers the game log, the series and the totals until the player
+// leaves; lastKey is 27 when the player left with Esc.
+void TeamStatsDialog(int homeTeam, int visitorTeam, int& lastKey);
+
+// The current season's games of both teams, built on first use in a dialog.
+struct TeamGameLog {
+  std::vector<SeriesRecord> games;
+  int covered = 0;
+  int notCovered = 0;
+  int push = 0;
+};
+struct GameLogs {
+  bool built = false;
+  TeamGameLog visitor;
+  TeamGameLog home;
+};
+
+// Each view draws at the cursor (row 5, column 1). GameLogView returns false when neither team
+// has a game this season ("No Data Available").
+bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs);
+void SeriesView(int homeTeam, int visitorTeam);
+void TotalsView(int homeTeam, int visitorTeam);
+
+// One game of a season list (31 characters) and of a head-to-head list (30 characters).
+std::string StatsGameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
+                              int16_t opponent, int16_t ownScore, int16_t opponentScore,
+                              float spread);
+void StatsGameLine(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam, int16_t opponent,
+                   int16_t ownScore, int16_t opponentScore, float spread);
+std::string SeriesGameLineText(int16_t teamA, int16_t teamB, int16_t fromB,
+                               const SeriesRecord& record);
+void SeriesGameLine(int16_t teamA, int16_t teamB, int16_t fromB, const SeriesRecord& record);
+
+// Adds 1 to exactly one counter: whether the file's own team covered the spread.
+void CoverTally(const SeriesRecord& record, int& covered, int& notCovered, int& push);

@@ -1,0 +1,371 @@
+#include "betting/bet_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "betting/open_picks.h"
+#include "betting_fixture.h"
+#include "console/text_forms.h"
+#include "platform/headless_console.h"
+#include "services/files.h"
+#include "shell/program_end.h"
+#include "shell/run_state.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+const std::string kHalf(1, kHalfSign);
+
+bool ScreenShows(const std::string& text) {
+  for (const std::string& screen : ScreensAtKeyWaits()) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return ScreenText().find(text) != std::string::npos;
+}
+
+// GAMESTAT with one record replaced.
+std::string GameStatWith(const BettingFixture& fixture, int game, const GameBetTotals& totals) {
+  std::vector<GameBetTotals> all = fixture.packet.gameStats;
+  all[game - 1] = totals;
+  return EncodeGameBetTotals(all);
+}
+
+TEST(BetEntry, StraightBetOnTheVisitorOfGame3) {
+  BettingFixture fixture;
+  fixture.Install();
+  std::string card = ReadFileBytes(fixture.File("CARD.007"));
+  Answer("3", 2);   // game
+  Answer("5", 4);   // the visitor
+  Answer("50", 4);  // amount
+  Answer("Y", 2);   // correct
+  Answer("N", 2);   // no other bet
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+
+  StraightBetRecord bet;
+  bet.playerNumber = 42;
+  bet.game = 3;
+  bet.team = 5;
+  bet.favoriteTeam = 6;
+  bet.spread = 3.5f;
+  bet.amount = 50;
+  EXPECT_EQ(ReadFileBytes(fixture.File("STRAIT.007")), EncodeStraightBets({bet}));
+  GameBetTotals totals = fixture.packet.gameStats[2];
+  totals.visitorBets += 1;
+  totals.visitorAmount += 50;
+  EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")), GameStatWith(fixture, 3, totals));
+  EXPECT_EQ(ReadFileBytes(fixture.File("CARD.007")), card);
+  EXPECT_FALSE(FileExists(fixture.File("OVER.007")));
+
+  EXPECT_TRUE(ScreenShows("Straight Bet : Game # [1-5] [L]ist [Q]uit [Enter] = Next :"));
+  EXPECT_TRUE(ScreenShows("Straight Bet : Team # [5] or [6], [O]ver or [U]nder [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("You Have $500 To Play With."));
+  EXPECT_TRUE(ScreenShows("Bet : Amount $[1-100] [Enter] = None :"));
+  // A college team is named without "The ".
+  EXPECT_TRUE(ScreenShows("You Bet $50 On Team 5 (+3" + kHalf + ")"));
+  EXPECT_TRUE(ScreenShows("Place Another Straight Bet? [Y/N] [Enter] = Yes :"));
+}
+
+TEST(BetEntry, OverUnderBetIsRoundedWhereStored) {
+  BettingFixture fixture;
+  OverUnderBetRecord open;
+  open.playerNumber = 42;
+  open.game = 1;
+  open.amount = 450;
+  fixture.packet.xOver = {open};
+  fixture.Install();
+  Answer("4", 2);
+  Answer("U", 4);
+  Answer("51", 4);  // only $50 left
+  Answer("20.5", 4);
+  Answer("Y", 2);
+  Answer("N", 2);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("You Have $50 To Play With."));
+  EXPECT_TRUE(ScreenShows("You Don't Have That Much Money!"));
+  EXPECT_TRUE(ScreenShows("You Bet $20.5 On The UNDER (44 )"));
+
+  OverUnderBetRecord bet;
+  bet.playerNumber = 42;
+  bet.game = 4;
+  bet.side = 'U';
+  bet.total = 44;
+  bet.amount = 20;  // halves to even
+  EXPECT_EQ(ReadFileBytes(fixture.File("OVER.007")), EncodeOverUnderBets({bet}));
+  GameBetTotals totals = fixture.packet.gameStats[3];
+  totals.underBets += 1;
+  totals.underAmount += 20;
+  EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")), GameStatWith(fixture, 4, totals));
+  EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+}
+
+TEST(BetEntry, ThreePickParlay) {
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.Install();
+  Answer("P", 2);
+  Answer("3", 3);   // picks
+  Answer("10", 3);  // amount
+  Answer("1", 2);
+  Answer("1", 4);   // visitor of game 1
+  Answer("Y", 2);
+  Answer("", 2);    // next game: 2
+  Answer("O", 4);
+  Answer("Y", 2);
+  Answer("4", 2);
+  Answer("8", 4);   // home of game 4
+  Answer("Y", 2);
+  Answer("Y", 2);   // save it
+  Answer("N", 2);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("Bet : [S]traight or [P]arlay? [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("       PARLAY PAYOFFS"));
+  EXPECT_TRUE(ScreenShows("Parlay Bet : How Many Bets? [2-10] [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("Parlay Bet : Amount $[1-50] [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("Parlay Bet 2 of 3 : Game # [1-5] [S]ame [L]ist [Q]uit [Enter] = Next :"));
+  EXPECT_TRUE(ScreenShows("You Bet On Team 8 (-3" + kHalf + ")"));
+  EXPECT_TRUE(ScreenShows("Parlay Complete : Save It? [Y/N] [Enter] = No :"));
+  EXPECT_TRUE(openPicks.empty());
+
+  ComboBet parlay;
+  parlay.header.playerNumber = 42;
+  parlay.header.pickCount = 3;
+  parlay.header.amount = 10;
+  ComboPick visitor{1, 1, 2, '*', 3.5f, 0};
+  ComboPick over{2, 0, 0, 'O', 44, 0};
+  ComboPick home{4, 8, 8, '*', 3.5f, 0};
+  parlay.picks = {visitor, over, home};
+  EXPECT_EQ(ReadFileBytes(fixture.File("PARLAY.007")), EncodeComboBets({parlay}));
+  EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
+            EncodeGameBetTotals(fixture.packet.gameStats));
+}
+
+TEST(BetEntry, TwoPickTeaser) {
+  BettingFixture fixture;
+  fixture.packet.kavel.teasersAllowed = "Y";
+  fixture.packet.games[1].total = 44;
+  fixture.Install();
+  Answer("T", 2);
+  Answer("2", 2);
+  Answer("12", 3);
+  Answer("3", 2);
+  Answer("6", 4);  // the favourite giving 3.5 gets it down to half a point
+  Answer("Y", 2);
+  Answer("2", 2);
+  Answer("U", 4);  // under 44 becomes 47
+  Answer("Y", 2);
+  Answer("Y", 2);
+  Answer("N", 2);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("All Teasers - You Bet 6 To Win 5 - Ties Lose"));
+  EXPECT_TRUE(ScreenShows("Teaser Bet : How Many Bets? [2-4] [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("You Bet On Team 6 (-" + kHalf + ")"));
+  EXPECT_TRUE(ScreenShows("You Bet On The UNDER (47 )"));
+
+  ComboBet teaser;
+  teaser.header.playerNumber = 42;
+  teaser.header.pickCount = 2;
+  teaser.header.amount = 12;
+  teaser.picks = {ComboPick{3, 6, 6, '*', 0.5f, 0}, ComboPick{2, 0, 0, 'U', 47, 0}};
+  EXPECT_EQ(ReadFileBytes(fixture.File("TEASER.007")), EncodeComboBets({teaser}));
+}
+
+TEST(BetEntry, QuitInTheMiddleOfAParlayWritesNothing) {
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.Install();
+  std::string card = ReadFileBytes(fixture.File("CARD.007"));
+  Answer("P", 2);
+  Answer("2", 3);
+  Answer("10", 3);
+  Answer("1", 2);
+  Answer("2", 4);
+  Answer("Y", 2);
+  Answer("Q", 2);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("Parlay Bet Cancelled"));
+  EXPECT_TRUE(openPicks.empty());
+  EXPECT_FALSE(FileExists(fixture.File("PARLAY.007")));
+  EXPECT_EQ(ReadFileBytes(fixture.File("CARD.007")), card);
+  EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
+            EncodeGameBetTotals(fixture.packet.gameStats));
+}
+
+TEST(BetEntry, PlaceAnotherRunsIntoThePerCardLimit) {
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.packet.kavel.maxParlays = 2;
+  ComboBet onFile;
+  onFile.header.pickCount = 2;
+  onFile.header.result = kResultWon;
+  onFile.picks.resize(2);
+  fixture.packet.xParlay = {onFile};
+  fixture.Install();
+  Answer("P", 2);
+  Answer("2", 3);
+  Answer("10", 3);
+  Answer("1", 2);
+  Answer("1", 4);
+  Answer("Y", 2);
+  Answer("1", 2);
+  Answer("2", 4);  // the other team of game 1
+  Answer("1", 4);  // refused as well
+  Answer("", 4);
+  Answer("2", 2);
+  Answer("U", 4);
+  Answer("Y", 2);
+  Answer("Y", 2);
+  Answer("", 2);  // place another: the limit is reached
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("You've Already Bet A Team In This Game In This Parlay!"));
+  EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
+  std::vector<ComboBet> stored = ReadComboBets(fixture.File("PARLAY.007"));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].picks[0].team, 1);
+  EXPECT_EQ(stored[0].picks[1].side, 'U');
+}
+
+TEST(BetEntry, GamePromptChoices) {
+  // Enter takes the next game, wrapping after the last; "S" needs a game; "9" is the next game.
+  // An empty pick (width 4) goes back to the game prompt.
+  struct Case {
+    std::vector<std::pair<std::string, int>> answers;
+    std::string panel;
+  };
+  std::vector<Case> cases = {
+      {{{"", 2}}, "Gm:  1"},
+      {{{"0", 2}}, "Gm:  1"},
+      {{{"S", 2}, {"", 2}}, "Gm:  1"},
+      {{{"5", 2}, {"", 4}, {"", 2}}, "Gm:  1"},
+      {{{"2", 2}, {"", 4}, {"9", 2}}, "Gm:  3"},
+      {{{"4", 2}, {"", 4}, {"S", 2}}, "Gm:  4"},
+  };
+  for (const Case& c : cases) {
+    BettingFixture fixture;
+    fixture.Install();
+    for (const auto& [text, width] : c.answers) Answer(text, width);
+    QueueKey(KeyEscape());
+    BetEntry();
+    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_EQ(ScreenRowText(1).substr(0, 6), c.panel) << c.answers.size() << c.answers[0].first;
+  }
+}
+
+TEST(BetEntry, RefusalsLeadBack) {
+  BettingFixture fixture;
+  fixture.packet.games[0].gameDate = "930901";
+  fixture.packet.games[0].gameTime = "1200";  // starts at 12:00 today
+  fixture.packet.games[1].spread = -1;
+  fixture.packet.games[1].total = 0;
+  fixture.Install();
+  Answer("1", 2);   // closed
+  Answer("2", 2);   // no line
+  Answer("3", 2);
+  Answer("07", 4);  // invalid
+  Answer("6", 4);
+  Answer("0.5", 4);  // out of bounds
+  Answer("", 4);     // back to the pick prompt
+  Answer("6", 4);
+  Answer("100", 4);
+  Answer("N", 2);  // not correct: the pick prompt again
+  Answer("", 4);   // the game prompt
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("Betting On Game #1 Has Closed"));
+  EXPECT_TRUE(ScreenShows("No Betting Line On This Game"));
+  EXPECT_TRUE(ScreenShows("Invalid Entry"));
+  EXPECT_TRUE(ScreenShows("You Can't Bet That Amount!"));
+  EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+}
+
+TEST(BetEntry, ZeroBalanceIsRefused) {
+  BettingFixture fixture;
+  fixture.packet.kavel.accountBalance = 0;
+  fixture.Install();
+  Answer("1", 2);
+  Answer("1", 4);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("You Have A Negative Account Balance.  You're A Bad Risk..."));
+  EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+}
+
+TEST(BetEntry, MissingOrEmptySchedule) {
+  BettingFixture fixture;
+  fixture.Install();
+  WriteFileBytes(fixture.File("CARD.007"), "");
+  QueueKey(KeyEnter());
+  BetEntry();
+  EXPECT_TRUE(ScreenShows("Schedule File Is Empty"));
+
+  runState.viewCard = 8;
+  QueueKey(KeyEnter());
+  BetEntry();
+  EXPECT_EQ(ScreenRowText(19).find("No Schedule Available"), 29u);
+  EXPECT_EQ(KeysLeft(), 0u);
+}
+
+TEST(BetEntry, ProTeamNamedWithTheAndStatsOffered) {
+  BettingFixture fixture(true);
+  fixture.Install();
+  Answer("2", 2);
+  Answer("", 2);  // no stats
+  Answer("3", 4);
+  Answer("5", 4);
+  Answer("N", 2);
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("View Stats? [Y/N] [Enter] = No :"));
+  EXPECT_TRUE(ScreenShows("You Bet $5 On The Team 3 (+3" + kHalf + ")"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BetEntry, DiskFullGoesToTheErrorHandlerAndKeepsEarlierBets) {
+  BettingFixture fixture;
+  fixture.Install();
+  // The disk fills up while the second bet is confirmed.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  SetKeyWaitObserver([&] {
+    if (ScreenText().find("You Bet $10 On Team 3") == std::string::npos) return;
+    rlimit full = saved;
+    full.rlim_cur = 30;
+    setrlimit(RLIMIT_FSIZE, &full);
+  });
+  Answer("1", 2);
+  Answer("O", 4);
+  Answer("10", 4);
+  Answer("Y", 2);
+  Answer("", 2);  // another
+  Answer("2", 2);
+  Answer("3", 4);
+  Answer("10", 4);
+  Answer("Y", 2);
+  int failure = 0;
+  try {
+    BetEntry();
+  } catch (const ProgramFailure& e) {
+    failure = e.number;
+  }
+  SetKeyWaitObserver(nullptr);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedHandler);
+  EXPECT_EQ(failure, 61);
+  EXPECT_EQ(ReadOverUnderBets(fixture.File("OVER.007")).size(), 1u);
+  EXPECT_TRUE(openPicks.empty());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "betting_fixture.h"
+
+#include "platform/headless_console.h"
+#include "services/files.h"
+#include "services/screen.h"
+#include "shell/run_state.h"
+
+BettingFixture::BettingFixture(bool pro) {
+  StartHeadlessConsole();
+  SetClock("09-01-1993", "12:00:00");
+  OfflineData& k = packet.kavel;
+  k.sportName = pro ? "PRO FOOTBALL" : "COLLEGE FOOTBALL";
+  k.accountBalance = 500;
+  k.seasonYear = 93;
+  k.currentCard = 7;
+  k.maxStraightBet = 100;
+  k.maxStraightBets = 0;
+  k.parlaysAllowed = "N";
+  k.maxParlayBet = 50;
+  k.maxParlays = 0;
+  k.teasersAllowed = "N";
+  k.maxTeaserBet = 60;
+  k.maxTeasers = 0;
+  k.playerNumber = 42;
+  k.teamCount = 10;
+  const char* abbrevs[] = {"", "BUF", "MIA", "NYJ", "NE", "NYG", "DAL", "PHI", "WAS", "CHI", "GB"};
+  k.teamName.assign(11, "");
+  k.teamAbbrev.assign(11, "");
+  for (int t = 1; t <= 10; ++t) {
+    k.teamName[t] = "Team " + std::to_string(t);
+    if (pro) k.teamAbbrev[t] = abbrevs[t];
+  }
+  float odds[] = {0, 0, 2.6f, 6, 10, 12.25f, 20, 35, 50, 100, 200};
+  for (int i = 0; i <= 10; ++i) k.parlayOdds[i] = odds[i];
+
+  // Game g: visitor 2g-1, home 2g; the home team favoured by 3.5 with a total of 44.
+  for (int g = 1; g <= 5; ++g) {
+    GameRecord game;
+    game.gameDate = "930912";
+    game.gameTime = "1300";
+    game.note = "BLANK" + std::string(25, ' ');
+    game.visitorTeam = static_cast<int16_t>(2 * g - 1);
+    game.homeTeam = static_cast<int16_t>(2 * g);
+    game.favoriteTeam = game.homeTeam;
+    game.spread = 3.5f;
+    game.total = 44;
+    packet.games.push_back(game);
+    GameBetTotals totals;
+    totals.homeBets = static_cast<int16_t>(g);
+    totals.visitorBets = 2;
+    totals.homeAmount = 100 * g;
+    totals.visitorAmount = 75;
+    totals.overBets = 1;
+    totals.underBets = 3;
+    totals.overAmount = 10;
+    totals.underAmount = 30;
+    packet.gameStats.push_back(totals);
+  }
+}
+
+void BettingFixture::Install() {
+  WritePacketFiles(dir.path, packet);
+  runState.workDir = dir.path;
+  runState.viewCard = packet.kavel.currentCard;
+  offlineData = packet.kavel;
+}
+
+std::string BettingFixture::File(const std::string& name) const { return dir.Join(name); }
+
+void Answer(const std::string& text, int width) {
+  QueueText(text);
+  if (static_cast<int>(text.size()) < width) QueueKey(KeyEnter());
+}

@@ -1,0 +1,22 @@
+// A sport's work directory for bet entry tests: five games on card 7, ten teams.
+#pragma once
+
+#include <string>
+
+#include "data/offline_data.h"
+#include "data/packet_writer.h"
+#include "support/temp_dir.h"
+
+struct BettingFixture {
+  TempDir dir;
+  DownloadPacket packet;
+
+  // pro: PRO FOOTBALL with short names; otherwise COLLEGE FOOTBALL.
+  explicit BettingFixture(bool pro = false);
+  // Writes the packet's files and makes them the sport in use.
+  void Install();
+  std::string File(const std::string& name) const;
+};
+
+// Queues an answer to a field of the given width: the text, then Enter unless the text fills it.
+void Answer(const std::string& text, int width);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The README's run command without installing or building: a copy of the installation, a
+# sample season written by kvseason, KAVEL.CFG pointing at it, and the program in tmux. The
+# menu shows pro football first, line 1 switches through all four sports and back, and Escape
+# ends the run with nothing to upload.
+# Usage: demo_menu.sh BIN_DIR BUILD_DIR
+set -u
+BIN_DIR="$1"
+BUILD_DIR="$2"
+. "$(dirname "$0")/lib.sh"
+
+INSTALL=$(e2e_install "$BIN_DIR")
+SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
+cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
+trap cleanup EXIT
+
+rm -f "$INSTALL/KAVEL.CFG"
+mkdir -p "$SEASON/download" "$SEASON/upload"
+"$BUILD_DIR/kvseason" "$SEASON/download" || e2e_fail "kvseason did not write the packets"
+printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+
+# The last screen must stay in the pane after the program ends: the server starts with the
+# alternate screen off (a waiting session holds it), then the program gets its own session.
+printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
+e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
+e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
+
+e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
+e2e_wait_for "Switch To Next Available Sport" || e2e_fail "no menu line 1"
+for sport in "COLLEGE FOOTBALL" "PRO BASKETBALL" "COLLEGE BASKETBALL" "PRO FOOTBALL"; do
+  e2e_keys Enter
+  e2e_wait_for "Current Sport : $sport" || e2e_fail "line 1 did not switch to $sport"
+  e2e_wait_for "Bet $sport Games For Card #" || e2e_fail "no bet line for $sport"
+done
+
+e2e_keys Escape
+e2e_wait_for "No Bets Made" || e2e_fail "the end of the run did not say No Bets Made"
+# The shell around the program reports its exit status (tmux does not always record it).
+e2e_wait_for "tallyroom exited with 0" || e2e_fail "the program did not end with status 0"
+leftover=$(ls "$SEASON/upload")
+[ -z "$leftover" ] || e2e_fail "a run without bets left upload packets: $leftover"
+echo "demo menu passed"

@@ -1,0 +1,81 @@
+# Shared helpers of the end-to-end runs: the real program in a tmux pane of 80 x 25.
+# Each script sources this file; every session lives on a private tmux server of its own, so
+# runs never meet each other or a tmux of the user.
+
+E2E_SOCKET="tallyroom-e2e-$$"
+E2E_SESSION="run"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session.
+e2e_start() {
+  local dir="$1"
+  shift
+  local command
+  printf -v command '%q ' "$@"
+  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 exec $command"
+  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+}
+
+# e2e_keys KEY...: tmux key names (Enter, Escape, Down, C-c) or words.
+e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+# e2e_type TEXT: types the text literally.
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"; }
+
+# e2e_screen: the pane's text as shown now, one line per row.
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
+
+# e2e_wait_for TEXT [SECONDS]: waits until the screen shows the text (default 10 s). The
+# capture drops the blanks at the end of each row, so the text's trailing blanks are too.
+e2e_wait_for() {
+  local text="${1%"${1##*[! ]}"}" limit="${2:-10}" waited=0
+  while ! e2e_screen | grep -qF -- "$text"; do
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "Timed out waiting for: $text" >&2
+      echo "---- screen ----" >&2
+      e2e_screen >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# e2e_wait_exit [SECONDS]: waits until the program has ended; prints its exit status.
+e2e_wait_exit() {
+  local limit="${1:-10}" waited=0 dead
+  while :; do
+    dead=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_dead} #{pane_dead_status}' 2>/dev/null)
+    case "$dead" in
+      1\ *) echo "${dead#1 }"; return 0 ;;
+    esac
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "Timed out waiting for the program to end" >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# e2e_pid: the process id of the program in the pane.
+e2e_pid() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}'; }
+
+e2e_kill() { e2e_tmux kill-server 2>/dev/null || true; }
+
+# e2e_install BIN_DIR: copies the installation to a fresh folder and prints its path.
+e2e_install() {
+  local target
+  target=$(mktemp -d /tmp/tallyroom-e2e.XXXXXX)
+  cp -a "$1/." "$target/"
+  echo "$target"
+}
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  e2e_screen >&2 || true
+  exit 1
+}

@@ -1,0 +1,85 @@
+#include "services/child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless_console.h"
+#include "services/screen.h"
+
+namespace {
+
+class ChildProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessConsole(); }
+  void TearDown() override { StopHeadlessConsole(); }
+};
+
+std::string RowPart(int row, int left, int right) {
+  return ScreenRowText(row).substr(static_cast<size_t>(left - 1),
+                                   static_cast<size_t>(right - left + 1));
+}
+
+}  // namespace
+
+TEST_F(ChildProgram, ExitCodes) {
+  struct Case {
+    const char* command;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"true", 0},
+      {"exit 3", 3},
+      {"/no/such/program", 127},
+      {"kill -KILL $$", 128 + 9},
+      {"sleep 1 & exit 4", 4},  // a program left running does not hold up the result
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunChildProgram(c.command), c.exitCode) << c.command;
+}
+
+TEST_F(ChildProgram, OutputLandsInTheScreenCells) {
+  Locate(3, 1);
+  EXPECT_EQ(RunChildProgram("printf hello; echo ' world' >&2; printf 'line2\\n'"), 0);
+  EXPECT_EQ(RowPart(3, 1, 11), "hello world");
+  EXPECT_EQ(RowPart(4, 1, 5), "line2");
+  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(CursorCol(), 1);
+}
+
+TEST_F(ChildProgram, ChildGetsEndOfInputInsteadOfWaiting) {
+  EXPECT_EQ(RunChildProgram("read answer; echo \"got:$answer.\""), 0);
+  EXPECT_EQ(RowPart(1, 1, 5), "got:.");
+}
+
+TEST_F(ChildProgram, LongLinesWrapAndScrollInsideTheConfinedRectangle) {
+  // The command window of the archiver: rows 7 to 15, columns 6 to 74, yellow on blue.
+  for (int row = 1; row <= kScreenRows; ++row)
+    WriteAt(std::string(kScreenCols, static_cast<char>('a' + row % 26)), row, 1, 0x1F);
+  ScreenBuffer before;
+  SaveScreen(before);
+  ConsoleWindowOn(7, 6, 15, 74, 30);
+
+  const std::string sixtyNine =
+      "012345678901234567890123456789012345678901234567890123456789012345678";
+  const std::string command =
+      "i=0; while [ $i -lt 12 ]; do echo line$i; i=$((i+1)); done; printf '" + sixtyNine +
+      "XYZ'";
+  EXPECT_EQ(RunChildProgram(command), 0);
+  ConsoleWindowOff();
+
+  EXPECT_EQ(RowPart(15, 6, 12), "XYZ    ");
+  EXPECT_EQ(RowPart(14, 6, 74), sixtyNine);
+  EXPECT_EQ(RowPart(13, 6, 11), "line11");
+  EXPECT_EQ(RowPart(7, 6, 10), "line5");
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const bool inside = row >= 7 && row <= 15 && col >= 6 && col <= 74;
+      const Cell old = before.cells[(row - 1) * kScreenCols + (col - 1)];
+      if (inside) {
+        EXPECT_EQ(ScreenAttr(row, col), 30) << row << "," << col;
+      } else if (ScreenChar(row, col) != old.ch || ScreenAttr(row, col) != old.attr) {
+        ADD_FAILURE() << "cell outside the rectangle changed at " << row << "," << col;
+      }
+    }
+  }
+}

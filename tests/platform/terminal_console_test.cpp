@@ -1,0 +1,301 @@
+// The terminal backend run in a child process on a pseudo-terminal: what it sends, how keys
+// arrive, and how it behaves when the terminal goes away.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/terminal_console.h"
+#include "services/keys.h"
+#include "services/screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The child reports through a pipe, one line per report, and waits on another for the go.
+int reportFd = -1;
+int goFd = -1;
+
+void WaitForGo() {
+  char ch = 0;
+  if (read(goFd, &ch, 1) != 1) _exit(3);
+}
+
+void Report(const std::string& text) {
+  const std::string line = text + "\n";
+  const ssize_t written = write(reportFd, line.data(), line.size());
+  static_cast<void>(written);
+}
+
+std::string KeyText(const std::string& key) {
+  std::string text;
+  for (unsigned char ch : key) text += std::to_string(ch) + ".";
+  return text;
+}
+
+struct PtyChild {
+  pid_t pid = -1;
+  int master = -1;
+  int reports = -1;
+  int go = -1;
+  std::string output;
+};
+
+// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale.
+PtyChild StartChild(void (*body)(), const char* locale) {
+  int pipeFds[2];
+  int goFds[2];
+  if (pipe(pipeFds) != 0 || pipe(goFds) != 0) std::abort();
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  PtyChild child;
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  if (child.pid == 0) {
+    close(pipeFds[0]);
+    close(goFds[1]);
+    reportFd = pipeFds[1];
+    goFd = goFds[0];
+    setenv("TERM", "tmux-256color", 1);
+    setenv("LC_ALL", locale, 1);
+    unsetenv("LANG");
+    body();
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  close(goFds[0]);
+  child.reports = pipeFds[0];
+  child.go = goFds[1];
+  return child;
+}
+
+void ReadOutput(PtyChild& child) {
+  char bytes[4096];
+  const ssize_t count = read(child.master, bytes, sizeof bytes);
+  if (count > 0) child.output.append(bytes, static_cast<size_t>(count));
+}
+
+// Collects the terminal's output until the child's next report (or 5 s); the output written
+// before the report is all in child.output when this returns.
+std::string NextReport(PtyChild& child) {
+  std::string line;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    pollfd fds[2] = {{child.master, POLLIN, 0}, {child.reports, POLLIN, 0}};
+    if (poll(fds, 2, 100) <= 0) continue;
+    if (fds[0].revents & POLLIN) ReadOutput(child);
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char ch = 0;
+      if (read(child.reports, &ch, 1) != 1) return "(no report)";
+      if (ch != '\n') {
+        line += ch;
+        continue;
+      }
+      pollfd rest{child.master, POLLIN, 0};
+      while (poll(&rest, 1, 0) > 0 && (rest.revents & POLLIN)) ReadOutput(child);
+      return line;
+    }
+  }
+  return "(timed out)";
+}
+
+void Go(const PtyChild& child) { ASSERT_EQ(write(child.go, "g", 1), 1); }
+
+void SendKeys(const PtyChild& child, const std::string& bytes) {
+  ASSERT_EQ(write(child.master, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+// Waits for the child to end; gives its wait status.
+int Finish(PtyChild& child) {
+  int status = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      break;
+    }
+    if (child.master >= 0) {
+      pollfd fd{child.master, POLLIN, 0};
+      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN)) ReadOutput(child);
+    } else {
+      usleep(20000);
+    }
+  }
+  if (child.master >= 0) {
+    // What the child wrote last may still be on its way.
+    pollfd fd{child.master, POLLIN, 0};
+    while (poll(&fd, 1, 100) > 0 && (fd.revents & POLLIN)) {
+      const size_t before = child.output.size();
+      ReadOutput(child);
+      if (child.output.size() == before) break;
+    }
+    close(child.master);
+  }
+  close(child.reports);
+  close(child.go);
+  return status;
+}
+
+void DrawBusyScreen() {
+  SetColour(14, 1);
+  ClearScreen();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text;
+    for (int col = 1; col <= kScreenCols; ++col)
+      text += static_cast<char>(row % 3 == 0 ? 0xC4 : 'A' + (row + col) % 26);
+    WriteAt(text, row, 1, static_cast<uint8_t>(MakeAttr(row % 16, row % 8)));
+  }
+}
+
+void DrawAndChangeOneCell() {
+  Report("ready");
+  WaitForGo();
+  if (!StartTerminalConsole()) _exit(2);
+  DrawBusyScreen();
+  PresentScreen();
+  Report("full");
+  WaitForGo();
+  WriteAt("\xAB", 12, 40, 0x1E);
+  PresentScreen();
+  Report("one");
+  WaitForGo();
+  PresentScreen();
+  Report("same");
+  WaitForGo();
+  StopTerminalConsole();
+}
+
+TEST(TerminalConsole, SendsOnlyTheCellsThatChanged) {
+  PtyChild child = StartChild(DrawAndChangeOneCell, "C");
+  ASSERT_EQ(NextReport(child), "ready");
+  size_t mark = child.output.size();
+  Go(child);
+  ASSERT_EQ(NextReport(child), "full");
+  // From the terminal's set-up through the clearing to the last cell.
+  const size_t fullDraw = child.output.size() - mark;
+  mark = child.output.size();
+  Go(child);
+  ASSERT_EQ(NextReport(child), "one");
+  const std::string oneCell = child.output.substr(mark);
+  mark = child.output.size();
+  Go(child);
+  ASSERT_EQ(NextReport(child), "same");
+  const size_t unchanged = child.output.size() - mark;
+  Go(child);
+  const int status = Finish(child);
+
+  std::cout << "bytes sent: full draw " << fullDraw << ", one cell " << oneCell.size()
+            << ", nothing changed " << unchanged << "\n";
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(fullDraw, 2000u);
+  // Moving there, the colours, the glyph, the cursor back and curses' reset of the colours.
+  EXPECT_LT(oneCell.size(), 64u);
+  // The half sign in UTF-8, although the locale named no UTF-8 character set.
+  EXPECT_NE(oneCell.find("\xC2\xBD"), std::string::npos);
+  EXPECT_EQ(unchanged, 0u);
+}
+
+void ReadKeysAndReport() {
+  if (!StartTerminalConsole()) _exit(2);
+  Report("started");
+  for (;;) {
+    const std::string key = WaitKey();
+    Report(KeyText(key));
+    if (key == "q") break;
+  }
+  StopTerminalConsole();
+}
+
+TEST(TerminalConsole, KeysArriveInTheConsolesCodes) {
+  PtyChild child = StartChild(ReadKeysAndReport, "C.UTF-8");
+  ASSERT_EQ(NextReport(child), "started");
+  struct Case {
+    std::string bytes;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"\r", "13."},         {"\x7f", "8."},          {"\x03", "3."},
+      {"\x11", "17."},       {"\x13", "19."},         {"\x1bOA", "0.72."},
+      {"\x1bOB", "0.80."},   {"\x1b[1;5D", "0.115."}, {"\x1b[1;5C", "0.116."},
+      {"\x1b[1;5F", "0.117."}, {"\x1b[3~", "0.83."},  {"\xC2\xBD", "171."},
+  };
+  for (const Case& c : cases) {
+    SendKeys(child, c.bytes);
+    EXPECT_EQ(NextReport(child), c.key) << KeyText(c.bytes);
+  }
+  const auto sent = Clock::now();
+  SendKeys(child, "\x1b");
+  EXPECT_EQ(NextReport(child), "27.");
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+  EXPECT_LT(waited, 200) << "a lone Escape took " << waited << " ms";
+  SendKeys(child, "q");
+  EXPECT_EQ(NextReport(child), "113.");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The terminal is given back: the terminal's own screen returns at the end.
+  EXPECT_NE(child.output.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+void WindDownAfterTheEnd() {
+  if (!StartTerminalConsole()) _exit(2);
+  Report("started");
+  std::string keys;
+  for (int i = 0; i < 3; ++i) keys += KeyText(WaitKey());
+  Print("drawn after the end");
+  PresentScreen();
+  Beep();
+  StopTerminalConsole();
+  Report(keys);
+}
+
+TEST(TerminalConsole, HangUpAndTermLetTheRunWindDownWithEscapes) {
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGHUP ? "hang-up" : "SIGTERM");
+    PtyChild child = StartChild(WindDownAfterTheEnd, "C.UTF-8");
+    ASSERT_EQ(NextReport(child), "started");
+    const size_t mark = child.output.size();
+    if (sig == SIGHUP) {
+      close(child.master);
+      child.master = -1;
+    } else {
+      kill(child.pid, SIGTERM);
+    }
+    EXPECT_EQ(NextReport(child), "27.27.27.");
+    const int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(child.output.find("drawn after the end", mark), std::string::npos);
+  }
+}
+
+void CrashAfterStart() {
+  if (!StartTerminalConsole()) _exit(2);
+  Report("started");
+  WaitKey();
+  std::abort();
+}
+
+TEST(TerminalConsole, FatalSignalGivesTheTerminalBackAndStillEndsTheProgram) {
+  PtyChild child = StartChild(CrashAfterStart, "C.UTF-8");
+  ASSERT_EQ(NextReport(child), "started");
+  const size_t mark = child.output.size();
+  SendKeys(child, "x");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+  EXPECT_NE(child.output.find("\x1b[?1049l", mark), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/headless_console.h"
+#include "services/screen.h"
+#include "shell/program.h"
+#include "shell/run_state.h"
+#include "shell/start_up.h"
+#include "services/files.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using StartUpTest = ShellTest;
+
+TEST_F(StartUpTest, FirstStartAsksForBothDirectoriesAndKeepsTheirCase) {
+  // Typed in mixed case; both exist only under exactly these names.
+  QueueText(downloadDir);
+  QueueKey(KeyEnter());
+  QueueText(uploadDir);
+  QueueKey(KeyEnter());
+  RunProgram();  // no packet in the download directory: the run ends there
+
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), downloadDir + "\r\n" + uploadDir + "\r\n");
+  EXPECT_EQ(runState.downloadDir, downloadDir);
+  EXPECT_EQ(runState.uploadDir, uploadDir);
+  ASSERT_FALSE(ScreensAtKeyWaits().empty());
+  const std::string& asked = ScreensAtKeyWaits()[0];
+  EXPECT_EQ(ScreenLine(asked, 5), std::string(30, ' ') + "KAVEL Configuration");
+  EXPECT_EQ(ScreenLine(asked, 8), "Enter Directory To Find WGR Downloads :");
+  for (const char* dir : {"WGR_PFB", "WGR_CFB", "WGR_PBB", "WGR_CBB"}) {
+    struct stat info {};
+    EXPECT_EQ(::stat(temp.Join(dir).c_str(), &info), 0) << dir;
+  }
+  EXPECT_EQ(ScreensShowing("Cannot Locate Offline Download Packet").size(), 1u);
+}
+
+TEST_F(StartUpTest, FirstStartWithAMissingDirectoryEndsWithoutWritingTheFile) {
+  const struct {
+    std::string download;
+    std::string upload;
+    const char* message;
+  } cases[] = {
+      {"/no/such/dir", uploadDir, "Cannot Find Download Directory..."},
+      {downloadDir, "/no/such/dir", "Cannot Find Upload Directory..."},
+      {"", uploadDir, "Cannot Find Download Directory..."},
+  };
+  for (const auto& c : cases) {
+    StartHeadlessConsole();
+    QueueText(c.download);
+    QueueKey(KeyEnter());
+    QueueText(c.upload);
+    QueueKey(KeyEnter());
+    EXPECT_NE(RunProgram(), 0) << c.message;
+    EXPECT_NE(RowContaining(c.message), 0) << c.message;
+    EXPECT_FALSE(FileExists(temp.Join("KAVEL.CFG"))) << c.message;
+  }
+}
+
+TEST_F(StartUpTest, ConfigurationNamingAMissingDirectoryEndsTheProgram) {
+  const struct {
+    std::string download;
+    std::string upload;
+    const char* message;
+  } cases[] = {
+      {temp.Join("gone"), uploadDir, "Cannot Find Download Directory..."},
+      {downloadDir, temp.Join("gone"), "Cannot Find Upload Directory..."},
+  };
+  for (const auto& c : cases) {
+    StartHeadlessConsole();
+    WriteConfig(c.download, c.upload);
+    EXPECT_NE(RunProgram(), 0);
+    EXPECT_EQ(RowContaining(c.message), 3) << c.message;
+    EXPECT_EQ(ScreenAttr(3, 1), MakeAttr(13, 0));
+    EXPECT_TRUE(ScreensAtKeyWaits().empty());
+  }
+}
+
+TEST_F(StartUpTest, ConfigurationWithOneLineIsInputPastEndOfFile) {
+  WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n");
+  EXPECT_NE(RunProgram(), 0);
+  ASSERT_EQ(ScreensAtKeyWaits().size(), 1u);
+  const std::string& paused = ScreensAtKeyWaits()[0];
+  EXPECT_NE(paused.find(std::string(35, ' ') + "Error! #62\n"), std::string::npos);
+  EXPECT_NE(paused.find(std::string(29, ' ') + "Input Past End Of File\n"), std::string::npos);
+  EXPECT_EQ(RowContaining("The Tallyroom Offline Betting Utility v2.4"), 11);
+}
+
+TEST_F(StartUpTest, WorkDirectoriesAreReusedAndEmptiedUnderABlinkingMessage) {
+  WriteConfig();
+  const std::string work = temp.Join("WGR_PBB");
+  ::mkdir(work.c_str(), 0755);
+  ::mkdir((work + "/keep").c_str(), 0755);
+  WriteFileBytes(work + "/STRAIT.007", "old bets");
+  WriteFileBytes(work + "/.hidden", "left");
+  WriteFileBytes(work + "/keep/inner", "kept");
+  StartUp();
+  EXPECT_FALSE(FileExists(work + "/STRAIT.007"));
+  EXPECT_EQ(ReadFileBytes(work + "/keep/inner"), "kept");
+  EXPECT_EQ(ReadFileBytes(work + "/.hidden"), "left");
+  EXPECT_EQ(runState.sportWorkDir[3], work);
+  EXPECT_EQ(runState.downloadPacketName[3], "WGR_PBB.DWN");
+
+  EXPECT_EQ(RowRight(5, 1), std::string(27, ' ') + "Clearing Work Directories");
+  EXPECT_EQ(ScreenAttr(5, 28), MakeAttr(30, 0));
+  EXPECT_EQ(RowContaining("The Tallyroom Offline Betting Utility v2.4"), 1);
+}
+
+TEST_F(StartUpTest, AWorkDirectoryThatCannotBeMadeEndsTheProgram) {
+  WriteConfig();
+  WriteFileBytes(temp.Join("WGR_CFB"), "a file in the way");
+  EXPECT_NE(RunProgram(), 0);
+  const int row = RowContaining("Cannot Create Work Directory...");
+  ASSERT_NE(row, 0);
+  EXPECT_FALSE(RowRight(row + 1, 1).empty());  // the reason
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "services/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kBin = TALLYROOM_BIN_DIR;
+
+// The command's exit code; its output goes to the file.
+int RunShell(const std::string& command, const std::string& output = "/dev/null") {
+  const int status = std::system((command + " > " + ShellQuote(output) + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  SearchBuffer search;
+  for (int rc = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); rc == 0; rc = FindNext(search))
+    names.push_back(FoundName(search));
+  return names;
+}
+
+// Builds an archive with Python's zipfile from members given as (name, text, kind) where
+// kind is "file", "stored" (not deflated), "link" or "big" (65 MiB of zeros, deflated).
+const char* kMakeZip = R"(
+import sys, zipfile, stat
+out = sys.argv[1]
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    for spec in sys.argv[2:]:
+        name, text, kind = spec.split('|')
+        info = zipfile.ZipInfo(name)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        if kind == 'stored':
+            info.compress_type = zipfile.ZIP_STORED
+        if kind == 'link':
+            info.create_system = 3
+            info.external_attr = (stat.S_IFLNK | 0o777) << 16
+        if kind == 'big':
+            text = '\0' * (65 * 1024 * 1024)
+        z.writestr(info, text)
+)";
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  ToolsTest() {
+    WriteFileBytes(tmp.Join("makezip.py"), kMakeZip);
+    MakeDir(out);
+  }
+  std::string MakeZip(const std::string& name, const std::vector<std::string>& specs) {
+    std::string command = "python3 " + ShellQuote(tmp.Join("makezip.py")) + " " +
+                          ShellQuote(tmp.Join(name));
+    for (const std::string& spec : specs) command += " " + ShellQuote(spec);
+    EXPECT_EQ(RunShell(command), 0) << command;
+    return tmp.Join(name);
+  }
+  int Unzip(const std::string& archive) {
+    return RunShell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(archive) + " " + ShellQuote(out));
+  }
+
+  TempDir tmp;
+  std::string out = tmp.Join("WGR_PFB");
+};
+
+TEST_F(ToolsTest, UnpacksAnInfoZipPacketInUpperCaseReplacingOldFiles) {
+  MakeDir(tmp.Join("src"));
+  WriteFileBytes(tmp.Join("src/kavel.dat"), "PRO FOOTBALL\r\n");
+  std::string card;
+  for (int i = 0; i < 5000; ++i) card += static_cast<char>(i * 7 % 251);
+  WriteFileBytes(tmp.Join("src/Card.007"), card);
+  WriteFileBytes(tmp.Join("WGR_PFB/KAVEL.DAT"), "old contents");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.Join("src")) + " && zip -q -9 ../packet.dwn kavel.dat Card.007"), 0);
+  const std::string command = ShellQuote(kBin + "/kvunzip") + " -o " +
+                              ShellQuote(tmp.Join("packet.dwn")) + " " + ShellQuote(out);
+  const std::string listing = tmp.Join("listing.txt");
+  ASSERT_EQ(RunShell(command, listing), 0);
+  EXPECT_NE(ReadFileBytes(listing).find("  Inflating: KAVEL.DAT\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(tmp.Join("WGR_PFB/KAVEL.DAT")), "PRO FOOTBALL\r\n");
+  EXPECT_EQ(ReadFileBytes(tmp.Join("WGR_PFB/CARD.007")), card);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"CARD.007", "KAVEL.DAT"}));
+}
+
+TEST_F(ToolsTest, RefusesMembersThatWouldLandOutsideTheFolder) {
+  const std::string absolute = tmp.Join("abs.txt");
+  const struct {
+    const char* what;
+    std::vector<std::string> specs;
+  } cases[] = {
+      {"parent", {"OK.DAT|fine|file", "../x|evil|file"}},
+      {"absolute", {"OK.DAT|fine|file", absolute + "|evil|file"}},
+      {"folder", {"OK.DAT|fine|file", "sub/x|evil|file"}},
+      {"backslash", {"OK.DAT|fine|file", "..\\x|evil|file"}},
+      {"dots in name", {"OK.DAT|fine|file", "a..b|evil|file"}},
+      {"symbolic link", {"OK.DAT|fine|file", "LINK|/etc/passwd|link"}},
+      {"too large", {"OK.DAT|fine|file", "BIG.DAT||big"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(Unzip(MakeZip("bad.zip", c.specs)), 0) << c.what;
+    EXPECT_TRUE(Names(out).empty()) << c.what;  // refused before anything is written
+    EXPECT_FALSE(FileExists(tmp.Join("x"))) << c.what;
+    EXPECT_FALSE(FileExists(absolute)) << c.what;
+  }
+}
+
+TEST_F(ToolsTest, RefusesDamagedArchives) {
+  const std::string good = MakeZip("good.zip", {"KAVEL.DAT|" + std::string(200, 'k') + "|stored"});
+  std::string bytes = ReadFileBytes(good);
+  ASSERT_EQ(Unzip(good), 0);
+  // Change a byte of the stored data: the CRC no longer matches.
+  std::string badCrc = bytes;
+  ASSERT_EQ(badCrc.substr(30 + 9, 3), "kkk");
+  badCrc[30 + 9 + 100] = 'K';
+  WriteFileBytes(tmp.Join("crc.zip"), badCrc);
+  WriteFileBytes(tmp.Join("cut.zip"), bytes.substr(0, bytes.size() / 2));
+  WriteFileBytes(tmp.Join("junk.zip"), "this is not an archive");
+  for (const char* name : {"crc.zip", "cut.zip", "junk.zip", "missing.zip"}) {
+    DeleteFile(JoinPath(out, "KAVEL.DAT"));
+    EXPECT_NE(Unzip(tmp.Join(name)), 0) << name;
+    EXPECT_TRUE(Names(out).empty()) << name;  // no half file either
+  }
+}
+
+TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
+  MakeDir(tmp.Join("a"));
+  MakeDir(tmp.Join("b"));
+  WriteFileBytes(tmp.Join("a/STRAIT.007"), std::string(400, 's'));
+  WriteFileBytes(tmp.Join("b/KVCONFIG.DAT"), "PRO FOOTBALL\r\nY\r\n7\r\n");
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" +
+                                             tmp.Join("b/KVCONFIG.DAT") + "\r\n");
+  const std::string archive = tmp.Join("WGR_PFB.UP");
+  WriteFileBytes(archive, "an old packet");
+  const std::string kvzip = ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
+                            ShellQuote("@" + tmp.Join("UPLOAD.LST"));
+  ASSERT_EQ(RunShell(kvzip), 0);
+  const std::string listing = tmp.Join("names.txt");
+  ASSERT_EQ(RunShell("python3 -c " +
+                ShellQuote("import sys, zipfile\n"
+                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                           "assert z.testzip() is None\n"
+                           "for i in z.infolist(): print(i.filename, i.compress_type, i.file_size)") +
+                " " + ShellQuote(archive), listing),
+            0);
+  EXPECT_EQ(ReadFileBytes(listing), "STRAIT.007 8 400\nKVCONFIG.DAT 8 20\n");
+  for (const std::string& name : Names(tmp.path))  // no temporary file left beside the archive
+    EXPECT_NE(name[0], '.') << name;
+
+  // A missing listed file fails and keeps the old archive as it was.
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" +
+                                             tmp.Join("a/MISSING.007") + "\r\n");
+  const std::string before = ReadFileBytes(archive);
+  EXPECT_NE(RunShell(kvzip), 0);
+  EXPECT_EQ(ReadFileBytes(archive), before);
+  EXPECT_NE(RunShell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) + " " +
+                ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The sample season: one download packet per sport, as a board would send them, built from a
+// seed and a date so that the same pair always gives the same files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/packet_writer.h"
+#include "season_calendar.h"
+
+constexpr uint64_t kDefaultSeasonSeed = 1993;
+
+// The packet of one sport (1 pro football .. 4 college basketball) for the day.
+DownloadPacket BuildSamplePacket(int sport, const CivilDate& date, uint64_t seed);
+
+// File name of the sport's download packet ("WGR_PFB.DWN").
+std::string SamplePacketName(int sport);
+
+// Writes the four packets into the folder; false with the reason in error when one cannot be
+// written.
+bool WriteSampleSeason(std::string_view folder, const CivilDate& date, uint64_t seed,
+                       std::string& error);
