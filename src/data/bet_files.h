@@ -111,6 +111,9 @@ std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path);
 std::vector<ComboBet> ReadComboBets(std::string_view path);
 
 // Appends to the file of the card in use (runState.workDir, runState.viewCard), creating it.
+// Each entry goes out in one write; when the disk fills part-way the file is cut back to its
+// old length before the failure (61), so it never holds a part of a record. A combo's header
+// is written with pickCount = the number of its picks.
 void AppendStraightBet(const StraightBetRecord& bet);
 void AppendOverUnderBet(const OverUnderBetRecord& bet);
 void AppendCombo(std::string_view base, const ComboBet& bet);  // base kParlayBase or kTeaserBase

@@ -44,7 +44,8 @@ struct DownloadPacket {
   std::vector<TeamRecord> teams;              // TEAMS.DAT, when not empty
   std::map<int, std::vector<SeriesRecord>> series;  // SERIES.nnn by team number
   std::vector<SpreadStatRecord> spreadStats;  // SPSTATnn.DAT of kavel.seasonYear, when not empty
-  std::vector<PacketMember> extraMembers;     // anything else, as given
+  std::vector<PacketMember> extraMembers;     // anything else, as given; written last, so a
+                                              // member of the same name replaces the made one
 };
 
 // The packet's members in a fixed order, file names upper case.
