@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root = argv[1];
+  std::string text;
   for (bool pro : {true, false}) {
-    std::string text;
+    text.clear();
     for (const std::string& line : KavelDatLines(SampleKavel(pro))) text += line + "\r\n";
     WriteSeed(root / "fuzz_kavel_dat", pro ? "pro" : "college", text);
   }
@@ -113,5 +114,9 @@ int main(int argc, char** argv) {
                 ProviderString(EncodeSpreadStatRecords({split, split})) + "\x01\x01");
 
   WriteSeed(root / "fuzz_field_editor", "keys", std::string("\x05") + "abc" + '\0' + "\x4b" + "x\x14\r");
+  std::vector<PacketMember> members{{"KAVEL.DAT", text}, {"CARD.007", card},
+                                     {"XSTRAIT.007", EncodeStraightBets({straight})}};
+  std::filesystem::create_directories(root / "fuzz_kvunzip");
+  if (!WriteZipArchive((root / "fuzz_kvunzip" / "packet.zip").string(), members)) return 1;
   return 0;
 }

@@ -1,0 +1,75 @@
+// The review of bets on file paged through to its end, over a card whose bet files hold
+// 1,000, 10,000 and 100,000 bets: on the headless console of the tests (which keeps a copy of
+// the screen at every key wait) and on a bare console that only answers Enter, which shows
+// the review's own cost.
+#include <benchmark/benchmark.h>
+
+#include "bet_workload.h"
+#include "platform/headless_console.h"
+#include "services/console_backend.h"
+#include "services/keys.h"
+#include "services/screen.h"
+#include "views/review_bets.h"
+
+namespace {
+
+// Enter at every "More?" (each 14 straight rows) and at the key press before each parlay and
+// teaser; the rest are used up by the last key press or left over.
+int KeysFor(const bench_bets::Workload& load) {
+  return (load.straight + load.overUnder) / 14 + load.parlays + load.teasers + 8;
+}
+
+void BM_ReviewBets(benchmark::State& state) {
+  const int bets = static_cast<int>(state.range(0));
+  const bench_bets::Workload load = bench_bets::WriteWorkload(bets);
+  size_t keyWaits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartHeadlessConsole();
+    for (int k = 0; k < KeysFor(load); ++k) QueueKey(KeyEnter());
+    state.ResumeTiming();
+    ReviewBets();
+    keyWaits = ScreensAtKeyWaits().size();
+  }
+  if (ScreenText().find("Total All Bets") == std::string::npos)
+    state.SkipWithError("the review did not reach its totals");
+  state.counters["key_waits"] = static_cast<double>(keyWaits);
+  bench_bets::SetPerBet(state, bets);
+  bench_bets::RemoveWorkload(load);
+  StopHeadlessConsole();
+}
+BENCHMARK(BM_ReviewBets)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int bareKeyWaits = 0;
+void BarePresent(const Cell*, int, int, bool, int) {}
+bool BareReadKey(std::string& key, bool) {
+  ++bareKeyWaits;
+  key = std::string(1, kKeyEnter);
+  return true;
+}
+void BareBeep() {}
+void BarePause(int) {}
+const ConsoleBackend kBareConsole{BarePresent, BareReadKey, BareBeep, BarePause};
+
+void BM_ReviewBetsBareConsole(benchmark::State& state) {
+  const int bets = static_cast<int>(state.range(0));
+  const bench_bets::Workload load = bench_bets::WriteWorkload(bets);
+  InstallConsoleBackend(&kBareConsole);
+  for (auto _ : state) {
+    bareKeyWaits = 0;
+    ReviewBets();
+  }
+  state.counters["key_waits"] = bareKeyWaits;
+  InstallConsoleBackend(nullptr);
+  bench_bets::SetPerBet(state, bets);
+  bench_bets::RemoveWorkload(load);
+}
+BENCHMARK(BM_ReviewBetsBareConsole)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_bets::RunWithScaling(argc, argv); }

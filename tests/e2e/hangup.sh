@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The terminal goes away after bets were placed: the program must still pack them. Two runs of
+# the real program in tmux on a sample season: one straight bet is placed by keys, then
+#   1. the tmux session is killed while the menu is shown (the terminal hangs up), and
+#   2. the program gets SIGHUP half-way through the next bet, at its amount prompt.
+# Each time the program must end by itself and the upload folder must hold WGR_PFB.UP whose
+# STRAIT member holds exactly the bet that was confirmed.
+# Usage: hangup.sh BIN_DIR BUILD_DIR
+set -u
+BIN_DIR="$1"
+BUILD_DIR="$2"
+. "$(dirname "$0")/lib.sh"
+
+INSTALL=$(e2e_install "$BIN_DIR")
+SEASON=$(mktemp -d /tmp/tallyroom-hangup.XXXXXX)
+PROGRAM_PID=""
+cleanup() {
+  e2e_kill
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then kill -KILL "$PROGRAM_PID"; fi
+  rm -rf "$INSTALL" "$SEASON"
+}
+trap cleanup EXIT
+
+# A season a few days ahead, so that the card has games still open whatever the hour.
+DAY=$(date -d '+3 days' +%F)
+mkdir -p "$SEASON/download" "$SEASON/upload"
+"$BUILD_DIR/kvseason" "$SEASON/download" --date "$DAY" || e2e_fail "kvseason did not write the packets"
+printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+
+# Starts the program, goes to the bet line and asks for a straight bet; leaves the game prompt
+# on the screen.
+start_straight_bets() {
+  e2e_start "$INSTALL" "$INSTALL/tallyroom"
+  PROGRAM_PID=$(e2e_pid)
+  e2e_wait_for "Bet PRO FOOTBALL Games For Card #" 20 || e2e_fail "no menu"
+  e2e_keys Down Down Down Enter
+  e2e_wait_for "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :" || e2e_fail "no bet type question"
+  e2e_type S
+  e2e_keys Enter
+  e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
+}
+
+# Enter at the game prompt takes the next game; the first one still open reaches the pick
+# prompt. Prints the visiting team's number of that game.
+choose_open_game() {
+  local tries=0 pick
+  while :; do
+    tries=$((tries + 1))
+    [ "$tries" -le 30 ] || e2e_fail "no open game on the card"
+    e2e_keys Enter
+    e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer"
+    e2e_keys Enter
+    for _ in $(seq 1 50); do
+      pick=$(e2e_screen | sed -n 's/.*Straight Bet : Team # \[\([0-9]*\)\] or .*/\1/p' | tail -1)
+      [ -n "$pick" ] && { echo "$pick"; return 0; }
+      e2e_screen | grep -q "Has Closed" && break
+      e2e_screen | grep -q "Limit" && break
+      sleep 0.1
+    done
+    e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt after a closed game"
+  done
+}
+
+# The program has ended by itself within the time; then the packet is checked.
+wait_for_end() {
+  local waited=0
+  while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+    [ "$waited" -lt 150 ] || e2e_fail "$1: the program did not end after the hang-up"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  PROGRAM_PID=""
+}
+
+# check_packet WHAT TEAM AMOUNT: WGR_PFB.UP in the upload folder holds STRAIT.nnn with one
+# 20-byte record of that team and amount, and KVCONFIG.DAT.
+check_packet() {
+  python3 - "$SEASON/upload/WGR_PFB.UP" "$2" "$3" <<'EOF' || e2e_fail "$1: upload packet wrong"
+import struct, sys, zipfile
+path, team, amount = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+with zipfile.ZipFile(path) as z:
+    assert z.testzip() is None, "damaged member"
+    names = z.namelist()
+    strait = [n for n in names if n.startswith("STRAIT.")]
+    assert len(strait) == 1 and "KVCONFIG.DAT" in names, names
+    data = z.read(strait[0])
+assert len(data) == 20, "STRAIT holds %d bytes" % len(data)
+player, spare, game, picked, favorite, spread, result, stake = struct.unpack("<hhhhhfhi", data)
+assert (picked, result, stake) == (team, 0, amount), (picked, result, stake)
+print("packet holds", names, "game", game, "team", picked, "amount", stake)
+EOF
+}
+
+place_first_bet() {
+  local team="$1"
+  e2e_type "$team"
+  e2e_keys Enter
+  e2e_wait_for "Bet : Amount \$[1-" || e2e_fail "no amount prompt"
+  e2e_type 25
+  e2e_keys Enter
+  e2e_wait_for "Straight Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no confirmation"
+  e2e_type Y
+  e2e_keys Enter
+  e2e_wait_for "Place Another Straight Bet? [Y/N] [Enter] = Yes :" || e2e_fail "no place-another question"
+}
+
+# 1. One bet, back in the menu, and the terminal closes under the program.
+start_straight_bets
+TEAM=$(choose_open_game) || exit 1
+place_first_bet "$TEAM"
+e2e_type N
+e2e_keys Enter
+e2e_wait_for "ESC To Quit" || e2e_fail "not back in the menu"
+e2e_tmux kill-session -t "$E2E_SESSION" 2>/dev/null || true
+wait_for_end "menu"
+check_packet "hang-up in the menu" "$TEAM" 25
+e2e_kill
+rm -f "$SEASON/upload/"*
+
+# 2. One bet, then SIGHUP while the next bet's amount is being asked.
+start_straight_bets
+TEAM=$(choose_open_game) || exit 1
+place_first_bet "$TEAM"
+e2e_keys Enter
+e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt for the next bet"
+e2e_type S
+e2e_keys Enter
+e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer for the next bet"
+e2e_keys Enter
+e2e_wait_for "Straight Bet : Team # [" || e2e_fail "no pick prompt for the next bet"
+e2e_type "$TEAM"
+e2e_keys Enter
+e2e_wait_for "Bet : Amount \$[1-" || e2e_fail "no amount prompt for the next bet"
+e2e_type 4
+kill -HUP "$PROGRAM_PID"
+wait_for_end "next bet"
+check_packet "hang-up in the next bet" "$TEAM" 25
+echo "hangup passed"
