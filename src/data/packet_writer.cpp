@@ -1,13 +1,9 @@
 #include "data/packet_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 
 #include "services/files.h"
-#include "shell/program_end.h"
 
 namespace {
 
@@ -140,23 +136,8 @@ std::vector<PacketMember> PacketMembers(const DownloadPacket& packet) {
 }
 
 void WritePacketFiles(std::string_view dir, const DownloadPacket& packet) {
-  for (const PacketMember& member : PacketMembers(packet)) {
-    const std::string path = JoinPath(dir, member.name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) FailWithErrno(errno);
-    size_t done = 0;
-    while (done < member.bytes.size()) {
-      const ssize_t put = ::write(fd, member.bytes.data() + done, member.bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        const int err = put < 0 ? errno : ENOSPC;
-        ::close(fd);
-        FailWithErrno(err);
-      }
-      done += static_cast<size_t>(put);
-    }
-    if (::close(fd) != 0) FailWithErrno(errno);
-  }
+  for (const PacketMember& member : PacketMembers(packet))
+    WriteWholeFile(JoinPath(dir, member.name), member.bytes);
 }
 
 bool WriteDownloadPacket(std::string_view zipPath, const DownloadPacket& packet) {

@@ -75,5 +75,7 @@ std::string ShellQuote(std::string_view text);
 std::vector<std::string> ReadTextLines(std::string_view name);
 // Creates or replaces the file with the lines, each ended by CR LF; fails to the error handler.
 void WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
+// Creates or replaces the file with exactly these bytes; fails to the error handler.
+void WriteWholeFile(std::string_view name, std::string_view bytes);
 // Appends one line ended by CR LF, creating the file when missing; fails to the error handler.
 void AppendTextLine(std::string_view name, std::string_view line);

@@ -67,6 +67,10 @@ std::vector<std::string> ReadTextLines(std::string_view name) {
   return lines;
 }
 
+void WriteWholeFile(std::string_view name, std::string_view bytes) {
+  WriteAllAndClose(OpenForWriting(name, O_TRUNC), std::string(bytes));
+}
+
 void WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {

@@ -1,0 +1,166 @@
+#include "fault_run.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "data/offline_data.h"
+#include "platform/headless_console.h"
+#include "services/screen.h"
+#include "shell/program.h"
+#include "shell/run_state.h"
+#include "shell/start_up.h"
+
+void FaultRun::SetUp() {
+  StartHeadlessConsole();
+  SetClock("09-01-1993", "12:00:00");
+  downloadDir = temp.Join("download");
+  uploadDir = temp.Join("upload");
+  ::mkdir(downloadDir.c_str(), 0755);
+  ::mkdir(uploadDir.c_str(), 0755);
+  WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
+  archiversThere = true;
+  for (const char* name : {"kvunzip", "kvzip"}) {
+    const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
+    if (::access(tool.c_str(), X_OK) != 0 || ::symlink(tool.c_str(), temp.Join(name).c_str()) != 0)
+      archiversThere = false;
+  }
+  SetProgramDirForTests(temp.path);
+  runState = RunState{};
+  offlineData = OfflineData{};
+  SetKeyWaitObserver([this] {
+    const std::string screen = ScreenText();
+    for (Trigger& trigger : triggers) {
+      if (trigger.done || screen.find(trigger.text) == std::string::npos) continue;
+      trigger.done = true;
+      trigger.action();
+    }
+  });
+}
+
+void FaultRun::TearDown() {
+  SetProgramDirForTests("");
+  StopHeadlessConsole();
+  SetClock("", "");
+}
+
+int FaultRun::Run() { return RunProgram(); }
+
+void FaultRun::AtKeyWait(std::string_view text, std::function<void()> action) {
+  triggers.push_back(Trigger{std::string(text), std::move(action)});
+}
+
+std::string FaultRun::Work(int sport, std::string_view name) const {
+  static const char* const kWorkDirs[] = {"", "WGR_PFB", "WGR_CFB", "WGR_PBB", "WGR_CBB"};
+  return temp.Join(kWorkDirs[sport]) + "/" + std::string(name);
+}
+
+DownloadPacket OpenCardPacket(const std::string& sportName, int card) {
+  DownloadPacket packet;
+  OfflineData& k = packet.kavel;
+  k.firstLine = "THE TALLYROOM";
+  k.sportName = sportName;
+  k.accountBalance = 5000;
+  k.seasonYear = 93;
+  k.currentCard = static_cast<int16_t>(card);
+  k.maxStraightBet = 100;
+  k.maxStraightBets = 0;
+  k.parlaysAllowed = "Y";
+  k.maxParlayBet = 50;
+  k.maxParlays = 0;
+  k.teasersAllowed = "N";
+  k.playerNumber = 42;
+  k.teamCount = 6;
+  k.teamName = {"", "HAWKS", "OWLS", "BEARS", "WOLVES", "FOXES", "STAGS"};
+  k.teamAbbrev.assign(7, "");
+  const float odds[] = {0, 0, 2.6f, 6, 10, 12.25f, 20, 35, 50, 100, 200};
+  std::copy(std::begin(odds), std::end(odds), std::begin(k.parlayOdds));
+  // Game g: visitor 2g-1 at home 2g, the home team favoured by 3.5, total 44.
+  for (int g = 1; g <= 3; ++g) {
+    GameRecord game;
+    game.gameDate = "930912";
+    game.gameTime = "1300";
+    game.note = "BLANK" + std::string(25, ' ');
+    game.visitorTeam = static_cast<int16_t>(2 * g - 1);
+    game.homeTeam = static_cast<int16_t>(2 * g);
+    game.favoriteTeam = game.homeTeam;
+    game.spread = 3.5f;
+    game.total = 44;
+    packet.games.push_back(game);
+    packet.gameStats.push_back(GameBetTotals{});
+  }
+  return packet;
+}
+
+void QueueBetLine() {
+  QueueKeys({KeyDown(), KeyDown(), KeyDown(), KeyEnter()});
+}
+
+void QueueAnswer(std::string_view text, int width) {
+  QueueText(text);
+  if (static_cast<int>(text.size()) < width) QueueKey(KeyEnter());
+}
+
+void QueueStraightBet(int game, int team, int amount, std::string_view another) {
+  QueueAnswer(std::to_string(game), 2);
+  QueueAnswer(std::to_string(team), 4);
+  QueueAnswer(std::to_string(amount), 4);
+  QueueAnswer("Y", 2);
+  QueueAnswer(another, 2);
+}
+
+void QueueParlay(int amount, std::string_view another) {
+  QueueAnswer("P", 2);
+  QueueAnswer("2", 3);  // picks
+  QueueAnswer(std::to_string(amount), 3);
+  QueueAnswer("1", 2);  // game 1, visitor
+  QueueAnswer("1", 4);
+  QueueAnswer("Y", 2);
+  QueueAnswer("2", 2);  // game 2, visitor
+  QueueAnswer("3", 4);
+  QueueAnswer("Y", 2);
+  QueueAnswer("Y", 2);  // save it
+  QueueAnswer(another, 2);
+}
+
+std::vector<std::string> ScreensShowing(std::string_view text) {
+  std::vector<std::string> found;
+  for (const std::string& screen : ScreensAtKeyWaits())
+    if (screen.find(text) != std::string::npos) found.push_back(screen);
+  return found;
+}
+
+FileSizeCap::FileSizeCap() {
+  getrlimit(RLIMIT_FSIZE, &saved);
+  savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeCap::~FileSizeCap() {
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler);
+}
+
+void FileSizeCap::Set(rlim_t bytes) {
+  rlimit cap = saved;
+  cap.rlim_cur = std::min(bytes, saved.rlim_max);
+  setrlimit(RLIMIT_FSIZE, &cap);
+}
+
+std::vector<FileSize> FilesIn(const std::string& dir) {
+  std::vector<FileSize> files;
+  DIR* handle = ::opendir(dir.c_str());
+  if (handle == nullptr) return files;
+  while (const dirent* entry = ::readdir(handle)) {
+    struct stat st {};
+    const std::string path = dir + "/" + entry->d_name;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      files.push_back(FileSize{entry->d_name, static_cast<long long>(st.st_size)});
+  }
+  ::closedir(handle);
+  std::sort(files.begin(), files.end(),
+            [](const FileSize& a, const FileSize& b) { return a.name < b.name; });
+  return files;
+}

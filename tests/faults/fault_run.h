@@ -1,0 +1,82 @@
+// Whole runs of the program (start-up to the final screen) with the real archivers beside it,
+// the keys of a bet dialogue, and faults made to happen at a chosen key wait.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/packet_writer.h"
+#include "support/temp_dir.h"
+
+class FaultRun : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the program once on the keys queued so far; the exit code.
+  int Run();
+  // The action runs once, at the first key wait whose screen shows the text.
+  void AtKeyWait(std::string_view text, std::function<void()> action);
+
+  // The work directory file of a sport (1 pro football .. 4 college basketball).
+  std::string Work(int sport, std::string_view name) const;
+  std::string PacketPath(std::string_view name) const { return downloadDir + "/" + std::string(name); }
+
+  TempDir temp;
+  std::string downloadDir;
+  std::string uploadDir;
+  bool archiversThere = false;
+
+ private:
+  struct Trigger {
+    std::string text;
+    std::function<void()> action;
+    bool done = false;
+  };
+  std::vector<Trigger> triggers;
+};
+
+// A college football card of three games that are all still open on the tests' clock, with
+// parlays allowed and no per-game limit.
+DownloadPacket OpenCardPacket(const std::string& sportName = "COLLEGE FOOTBALL", int card = 7);
+
+// Keys: the menu's bet line; one answer to a field of the width (Enter unless the text fills it).
+void QueueBetLine();
+void QueueAnswer(std::string_view text, int width);
+// At the game prompt of a straight run: one straight bet of the amount on the team of the
+// game, confirmed; the place-another question is answered with the text.
+void QueueStraightBet(int game, int team, int amount, std::string_view another);
+// At the type question: one parlay of two picks (game 1 team 1, game 2 team 3) for the amount,
+// saved; the place-another question is answered with the text.
+void QueueParlay(int amount, std::string_view another);
+
+// The screens at key waits that show the text.
+std::vector<std::string> ScreensShowing(std::string_view text);
+
+// Caps the size of every file the test process (and the programs it starts) writes from now
+// on, with SIGXFSZ ignored so that a write past the cap fails with EFBIG instead of killing
+// the process; the old cap and signal action come back when the object goes.
+class FileSizeCap {
+ public:
+  FileSizeCap();
+  ~FileSizeCap();
+  FileSizeCap(const FileSizeCap&) = delete;
+  FileSizeCap& operator=(const FileSizeCap&) = delete;
+  void Set(rlim_t bytes);
+
+ private:
+  rlimit saved{};
+  void (*savedHandler)(int) = nullptr;
+};
+
+// Names and sizes of the ordinary files in a directory.
+struct FileSize {
+  std::string name;
+  long long size;
+};
+std::vector<FileSize> FilesIn(const std::string& dir);
