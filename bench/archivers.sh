@@ -16,7 +16,7 @@ command -v unzip >/dev/null && command -v zip >/dev/null || {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/download"
-"$build/kvseason" "$work/download" >/dev/null
+"$build/kvseason" "$work/download" --date 2024-11-10 >/dev/null
 packets=("$work"/download/*.DWN)
 
 # ---- unpacking ----

@@ -38,7 +38,12 @@ void BM_ReviewBets(benchmark::State& state) {
   bench_bets::RemoveWorkload(load);
   StopHeadlessConsole();
 }
-BENCHMARK(BM_ReviewBets)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReviewBets)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 int bareKeyWaits = 0;
 void BarePresent(const Cell*, int, int, bool, int) {}
@@ -68,6 +73,7 @@ BENCHMARK(BM_ReviewBetsBareConsole)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

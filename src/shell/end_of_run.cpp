@@ -16,6 +16,15 @@ namespace {
 
 constexpr const char* kCompressProblem = "There's A Problem Compressing Your Upload Packet";
 
+// The final screen clears the screen at once, so a problem with a packet is held on the
+// screen until a key is pressed; otherwise the player would never see it.
+bool packetProblemShown = false;
+
+void ShowPacketProblem(const char* text) {
+  CenterMessage(text, 0);
+  packetProblemShown = true;
+}
+
 bool AnyUploadPacketBuilt() {
   for (int s = 1; s <= kSportCount; ++s) {
     if (FileExists(JoinPath(runState.sportWorkDir[s], runState.uploadPacketName[s]))) return true;
@@ -37,7 +46,7 @@ std::string ToleranceConfigText(float tolerance) {
 void BuildUploadPacket(std::string_view packetName) {
   const std::string packetPath = JoinPath(runState.workDir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
-    CenterMessage("There's A Problem Deleting Your Old Upload File", 0);
+    ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
   }
   const std::string listPath = JoinPath(runState.workDir, "UPLOAD.LST");
 
@@ -66,20 +75,25 @@ void BuildUploadPacket(std::string_view packetName) {
   const std::string command = ShellQuote(JoinPath(runState.programDir, "kvzip")) + " " +
                               ShellQuote(packetPath) + " " + ShellQuote("@" + listPath);
   if (RunInDosWindow(command, "DOS Window : Compressing Upload Packet") != 0) {
-    CenterMessage(kCompressProblem, 0);
+    ShowPacketProblem(kCompressProblem);
     return;
   }
   if (CopyFile(packetPath, JoinPath(runState.uploadDir, packetName)) != 0) {
-    CenterMessage(kCompressProblem, 0);
+    ShowPacketProblem(kCompressProblem);
   }
 }
 
 void EndOfRun() {
+  packetProblemShown = false;
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
     runState.workDir = runState.sportWorkDir[s];
     LoadOfflineData(s);
     BuildUploadPacket(runState.uploadPacketName[s]);
+  }
+  if (packetProblemShown) {
+    PrintLine();
+    PressAnyKey();
   }
 
   ClearScreen();

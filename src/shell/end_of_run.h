@@ -5,6 +5,7 @@
 #include <string_view>
 
 // Builds the upload packet of every available sport, shows what to upload and ends the program.
+// A problem with a packet stays on the screen until a key is pressed.
 [[noreturn]] void EndOfRun();
 // Packs the new bet files of the loaded sport's card and KVCONFIG.DAT into the packet in
 // workDir and copies it to the upload directory; problems are shown and the run goes on.

@@ -4,6 +4,7 @@
 # then holds WGR_PFB.UP with exactly STRAIT, PARLAY, TEASER and KVCONFIG.DAT.
 # Usage: bets.sh BIN_DIR BUILD_DIR
 set -u
+export LC_ALL=C.UTF-8 # lengths of screen texts count characters (the half sign)
 BIN_DIR="$1"
 BUILD_DIR="$2"
 . "$(dirname "$0")/lib.sh"
@@ -74,6 +75,18 @@ answer() {
   e2e_type "$1"
   e2e_keys Enter
 }
+# next_page [KEY]: a key (Enter by default) at the review's pause, then waits for the next
+# screen.
+next_page() {
+  local before waited=0
+  before=$(e2e_screen)
+  e2e_keys "${1:-Enter}"
+  while [ "$(e2e_screen)" = "$before" ]; do
+    [ "$waited" -lt 100 ] || e2e_fail "the key at the pause changed nothing"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
 menu_line() {
   e2e_wait_for "[>] $1" || e2e_fail "the menu marker is not on '$1'"
 }
@@ -139,7 +152,9 @@ menu_line "Review Your PRO FOOTBALL Bets"
 e2e_keys Enter
 e2e_wait_for "Total Straight Bets : " || e2e_fail "no straight bets in the review"
 row=$(e2e_screen | sed -n 4p)
-[[ "$row" =~ ^\ *$G1\ \ [$]\ +50\ \ \ \ $V1_NAME\ .*\ n/a$ ]] || e2e_fail "the straight bet row reads '$row'"
+line="    $V1_LINE"
+expected=$(printf ' %2d  $     50  %-42s  %s  n/a' "$G1" "$V1_NAME" "${line: -4}")
+[ "$row" = "$expected" ] || e2e_fail "the straight bet row reads '$row', not '$expected'"
 e2e_keys Enter
 e2e_wait_for "     \$     20  2 - P L A Y    P A R L A Y                        n/a" ||
   e2e_fail "the new parlay is not listed open"
@@ -149,15 +164,13 @@ pages=0
 until e2e_screen | grep -qF "2 - P L A Y    T E A S E R                        n/a"; do
   pages=$((pages + 1))
   [ "$pages" -le 5 ] || e2e_fail "the new teaser is not listed open"
-  e2e_keys Enter
-  e2e_wait_for "P L A Y    T E A S E R" || e2e_fail "no teaser page"
+  next_page
 done
 e2e_wait_for "     \$     30  2 - P L A Y    T E A S E R" || e2e_fail "the first teaser is not the new one"
 e2e_wait_for "$H4_NAME" || e2e_fail "the teaser lacks its team pick"
 e2e_wait_for "UNDER " || e2e_fail "the teaser lacks its under pick"
 until e2e_screen | grep -qF "[>] Review Your PRO FOOTBALL Bets"; do
-  e2e_keys Escape
-  sleep 0.2
+  next_page Escape
   pages=$((pages + 1))
   [ "$pages" -le 15 ] || e2e_fail "the review did not return to the menu"
 done

@@ -52,6 +52,17 @@ expect_at() {
   line=$(screen_row "$1")
   [ "${line:$(($2 - 1)):${#3}}" = "$3" ] || e2e_fail "row $1 column $2 shows '${line:$(($2 - 1)):${#3}}', not '$3'"
 }
+# next_page: a key at the review's pause, then waits for the next screen.
+next_page() {
+  local before waited=0
+  before=$(e2e_screen)
+  e2e_keys Enter
+  while [ "$(e2e_screen)" = "$before" ]; do
+    [ "$waited" -lt 100 ] || e2e_fail "the key at the pause changed nothing"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
 padded() { printf '%-24.24s' "$1"; }
 
 printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
@@ -129,13 +140,7 @@ pages=0
 while ! e2e_screen | grep -qF "Total All Bets : "; do
   pages=$((pages + 1))
   [ "$pages" -le 10 ] || e2e_fail "the review never reached its totals"
-  before=$(e2e_screen)
-  e2e_keys Enter
-  waited=0
-  while [ "$(e2e_screen)" = "$before" ] && [ "$waited" -lt 50 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  next_page
   e2e_wait_for "Bets On File  - Card #$CARD" || e2e_fail "a review page lost its title"
 done
 e2e_screen | grep -qE -- "P L A Y    (P A R L A Y|T E A S E R)" || e2e_fail "no combo on the last page"

@@ -15,8 +15,7 @@
 #include "shell/start_up.h"
 
 void FaultRun::SetUp() {
-  StartHeadlessConsole();
-  SetClock("09-01-1993", "12:00:00");
+  NewRun();
   downloadDir = temp.Join("download");
   uploadDir = temp.Join("upload");
   ::mkdir(downloadDir.c_str(), 0755);
@@ -29,8 +28,14 @@ void FaultRun::SetUp() {
       archiversThere = false;
   }
   SetProgramDirForTests(temp.path);
+}
+
+void FaultRun::NewRun() {
+  StartHeadlessConsole();
+  SetClock("09-01-1993", "12:00:00");
   runState = RunState{};
   offlineData = OfflineData{};
+  triggers.clear();
   SetKeyWaitObserver([this] {
     const std::string screen = ScreenText();
     for (Trigger& trigger : triggers) {
@@ -53,9 +58,9 @@ void FaultRun::AtKeyWait(std::string_view text, std::function<void()> action) {
   triggers.push_back(Trigger{std::string(text), std::move(action)});
 }
 
-std::string FaultRun::Work(int sport, std::string_view name) const {
+std::string FaultRun::WorkDir(int sport) const {
   static const char* const kWorkDirs[] = {"", "WGR_PFB", "WGR_CFB", "WGR_PBB", "WGR_CBB"};
-  return temp.Join(kWorkDirs[sport]) + "/" + std::string(name);
+  return temp.Join(kWorkDirs[sport]);
 }
 
 DownloadPacket OpenCardPacket(const std::string& sportName, int card) {
@@ -113,7 +118,6 @@ void QueueStraightBet(int game, int team, int amount, std::string_view another) 
 }
 
 void QueueParlay(int amount, std::string_view another) {
-  QueueAnswer("P", 2);
   QueueAnswer("2", 3);  // picks
   QueueAnswer(std::to_string(amount), 3);
   QueueAnswer("1", 2);  // game 1, visitor

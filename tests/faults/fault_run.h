@@ -18,13 +18,16 @@ class FaultRun : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A fresh console, run state and key script, with no fault armed.
+  void NewRun();
   // Runs the program once on the keys queued so far; the exit code.
   int Run();
   // The action runs once, at the first key wait whose screen shows the text.
   void AtKeyWait(std::string_view text, std::function<void()> action);
 
-  // The work directory file of a sport (1 pro football .. 4 college basketball).
-  std::string Work(int sport, std::string_view name) const;
+  // A sport's work directory (1 pro football .. 4 college basketball) and a file in it.
+  std::string WorkDir(int sport) const;
+  std::string Work(int sport, std::string_view name) const { return WorkDir(sport) + "/" + std::string(name); }
   std::string PacketPath(std::string_view name) const { return downloadDir + "/" + std::string(name); }
 
   TempDir temp;
@@ -51,8 +54,9 @@ void QueueAnswer(std::string_view text, int width);
 // At the game prompt of a straight run: one straight bet of the amount on the team of the
 // game, confirmed; the place-another question is answered with the text.
 void QueueStraightBet(int game, int team, int amount, std::string_view another);
-// At the type question: one parlay of two picks (game 1 team 1, game 2 team 3) for the amount,
-// saved; the place-another question is answered with the text.
+// At the parlay set-up (after "P" at the type question, or after the place-another question):
+// one parlay of two picks (game 1 team 1, game 2 team 3) for the amount, saved; the
+// place-another question is answered with the text.
 void QueueParlay(int amount, std::string_view another);
 
 // The screens at key waits that show the text.

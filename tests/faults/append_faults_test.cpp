@@ -1,0 +1,85 @@
+// The disk fills up while a bet is appended: the error handler shows the failure and the bet
+// files keep only whole bets, the ones stored before.
+#include <string>
+#include <vector>
+
+#include "data/bet_files.h"
+#include "data/packet_writer.h"
+#include "fault_run.h"
+#include "platform/headless_console.h"
+#include "services/screen.h"
+
+namespace {
+
+using AppendFaults = FaultRun;
+
+StraightBetRecord StraightOnTeam1(int amount) {
+  StraightBetRecord bet;
+  bet.playerNumber = 42;
+  bet.game = 1;
+  bet.team = 1;
+  bet.favoriteTeam = 2;
+  bet.spread = 3.5f;
+  bet.amount = amount;
+  return bet;
+}
+
+ComboBet TwoPickParlay(int amount) {
+  ComboBet bet;
+  bet.header.playerNumber = 42;
+  bet.header.pickCount = 2;
+  bet.header.amount = amount;
+  for (int g = 1; g <= 2; ++g) {
+    ComboPick pick;
+    pick.game = static_cast<int16_t>(g);
+    pick.team = static_cast<int16_t>(2 * g - 1);
+    pick.favoriteTeam = static_cast<int16_t>(2 * g);
+    pick.side = '*';
+    pick.points = 3.5f;
+    bet.picks.push_back(pick);
+  }
+  return bet;
+}
+
+TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
+  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  // The cap of 70 bytes lets the game's schedule record (62 bytes) and totals (24) be written
+  // back in place, and stops the bet file in the middle of its next entry: the fourth
+  // straight bet (bytes 60 to 80) or the second parlay (bytes 38 to 76).
+  const struct {
+    const char* what;
+    std::string file;
+    void (*queueBets)();
+    std::string wholeBets;
+  } cases[] = {
+      {"straight", "STRAIT.007",
+       [] {
+         QueueAnswer("S", 2);
+         for (int k = 0; k < 4; ++k) QueueStraightBet(1, 1, 10 + k, "Y");
+       },
+       EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)})},
+      {"parlay", "PARLAY.007",
+       [] {
+         QueueAnswer("P", 2);
+         QueueParlay(20, "Y");
+         QueueParlay(21, "Y");
+       },
+       EncodeComboBets({TwoPickParlay(20)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+    FileSizeCap cap;
+    AtKeyWait("Offline Betting Menu", [&cap] { cap.Set(70); });
+    QueueBetLine();
+    c.queueBets();
+    EXPECT_NE(Run(), 0);
+    const std::vector<std::string> paused = ScreensShowing("Error! #61");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_NE(paused[0].find("Disk Full"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Work(2, c.file)), c.wholeBets);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Damaged and hostile download packets: the sport is dropped with its message, nothing large
+// or half-written stays behind, and the sports whose packets are whole go on to the menu.
+#include <string>
+#include <vector>
+
+#include "data/packet_writer.h"
+#include "fault_run.h"
+#include "platform/headless_console.h"
+#include "services/record_file.h"
+#include "shell/run_state.h"
+
+namespace {
+
+uint32_t Get32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(GetInt32(reinterpret_cast<const uint8_t*>(bytes.data()), at));
+}
+void Put32(std::string& bytes, size_t at, uint32_t value) {
+  PutInt32(reinterpret_cast<uint8_t*>(bytes.data()), at, static_cast<int32_t>(value));
+}
+uint16_t Get16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(GetInt16(reinterpret_cast<const uint8_t*>(bytes.data()), at));
+}
+
+// Where one member's local header and central directory entry start.
+struct MemberHeaders {
+  size_t local = std::string::npos;
+  size_t central = std::string::npos;
+};
+
+MemberHeaders FindMember(const std::string& zip, const std::string& name) {
+  MemberHeaders found;
+  const size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return found;
+  size_t at = Get32(zip, end + 16);
+  for (int entry = Get16(zip, end + 10); entry > 0 && at + 46 <= zip.size(); --entry) {
+    const size_t nameLength = Get16(zip, at + 28);
+    if (zip.compare(at + 46, nameLength, name) == 0) {
+      found.central = at;
+      found.local = Get32(zip, at + 42);
+      return found;
+    }
+    at += 46 + nameLength + Get16(zip, at + 30) + Get16(zip, at + 32);
+  }
+  return found;
+}
+
+std::string ZipBytes(const std::vector<PacketMember>& members, const TempDir& temp) {
+  const std::string path = temp.Join("made.zip");
+  EXPECT_TRUE(WriteZipArchive(path, members));
+  return ReadFileBytes(path);
+}
+
+using DownloadFaults = FaultRun;
+
+TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
+  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  const std::vector<PacketMember> members = PacketMembers(OpenCardPacket("PRO FOOTBALL", 7));
+  const std::string good = ZipBytes(members, temp);
+
+  std::string badCrc = good;
+  const MemberHeaders kavel = FindMember(badCrc, "KAVEL.DAT");
+  ASSERT_NE(kavel.central, std::string::npos);
+  Put32(badCrc, kavel.local + 14, Get32(badCrc, kavel.local + 14) ^ 0x5a5a5a5au);
+  Put32(badCrc, kavel.central + 16, Get32(badCrc, kavel.central + 16) ^ 0x5a5a5a5au);
+
+  std::vector<PacketMember> crowd = members;
+  for (int k = static_cast<int>(crowd.size()); k < 10001; ++k)
+    crowd.push_back({"M" + std::to_string(k) + ".DAT", ""});
+
+  // 65 MiB of zeros deflate to a few dozen KiB.
+  std::vector<PacketMember> bombMembers = members;
+  bombMembers.push_back({"BOMB.DAT", std::string(65u << 20, '\0')});
+  const std::string bomb = ZipBytes(bombMembers, temp);
+  ASSERT_LT(bomb.size(), 1u << 20);
+  // The same bomb claiming to be 1 KiB: it must be stopped while it inflates.
+  std::string lyingBomb = bomb;
+  const MemberHeaders big = FindMember(lyingBomb, "BOMB.DAT");
+  ASSERT_NE(big.central, std::string::npos);
+  Put32(lyingBomb, big.local + 22, 1024);
+  Put32(lyingBomb, big.central + 24, 1024);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() * 3 / 5)},
+      {"bad CRC", badCrc},
+      {"10,001 members", ZipBytes(crowd, temp)},
+      {"declares 65 MiB", bomb},
+      {"inflates past what it declares", lyingBomb},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    WriteFileBytes(PacketPath("WGR_PFB.DWN"), c.bytes);
+    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 3)));
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'").size(), 1u);
+    EXPECT_TRUE(ScreensShowing("Problem Decompressing 'WGR_CFB.DWN'").empty());
+    EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
+    EXPECT_EQ(runState.sportAvailable[1], 0);
+    EXPECT_EQ(runState.currentSport, 2);
+    for (const FileSize& file : FilesIn(WorkDir(1))) {
+      EXPECT_LT(file.size, 1 << 20) << file.name;
+      EXPECT_NE(file.name[0], '.') << file.name;  // no temporary file left behind
+    }
+    EXPECT_NE(ScreenText().find("No Bets Made"), std::string::npos);
+  }
+}
+
+}  // namespace
