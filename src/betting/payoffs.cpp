@@ -11,16 +11,10 @@
 
 namespace {
 
-// The decimal number the board wrote (2.6, not the single nearest to it), so that a $10 parlay
-// at 2.6 pays 26 and not 25.
-double DecimalValue(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-  return std::strtod(text, nullptr);
-}
-
+// The board pays from the stored single itself: odds read as 2.6 are held as 2.5999999, so
+// $100 at 2.6 wins 259. The product is taken in double precision and cut down.
 int32_t WholeDollarsDown(double dollars) {
-  double down = std::floor(dollars + 1e-7);
+  const double down = std::floor(dollars);
   if (down > 2147483647.0) return INT32_MAX;
   if (down < -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(down);
@@ -112,9 +106,9 @@ std::string OddsText(float odds) {
 int32_t ParlayWin(int32_t amount, int pickCount) {
   if (pickCount < 2 || pickCount > 10) return 0;
   return WholeDollarsDown(static_cast<double>(amount) *
-                          DecimalValue(offlineData.parlayOdds[pickCount]));
+                          static_cast<double>(offlineData.parlayOdds[pickCount]));
 }
 
 int32_t TeaserWin(int32_t amount) {
-  return WholeDollarsDown(static_cast<double>(amount) * DecimalValue(kTeaserPayoffFactor));
+  return WholeDollarsDown(static_cast<double>(amount) * static_cast<double>(kTeaserPayoffFactor));
 }

@@ -49,6 +49,12 @@ void BuildUploadPacket(std::string_view packetName) {
     ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
   }
   const std::string listPath = JoinPath(runState.workDir, "UPLOAD.LST");
+  // A list that came with the download packet would put its own lines, naming any file on
+  // this machine, in front of ours: the list holds only what this run packs.
+  if (FileExists(listPath) && DeleteFile(listPath) != 0) {
+    ShowPacketProblem(kCompressProblem);
+    return;
+  }
 
   // The card is the loaded sport's own, so that one sport without a card does not keep the
   // bets of the sports after it from being packed.

@@ -48,8 +48,9 @@ TEST(Payoffs, Wins) {
   offlineData.parlayOdds[3] = 6;
   offlineData.parlayOdds[2] = 2.6f;
   EXPECT_EQ(ParlayWin(20, 3), 120);
-  EXPECT_EQ(ParlayWin(10, 2), 26);  // 2.6 as the board wrote it, not 2.5999999
-  EXPECT_EQ(ParlayWin(3, 2), 7);    // 7.8 cut down
+  EXPECT_EQ(ParlayWin(100, 2), 259);  // 2.6 is held as 2.5999999
+  EXPECT_EQ(ParlayWin(10, 2), 25);
+  EXPECT_EQ(ParlayWin(3, 2), 7);
   EXPECT_EQ(ParlayWin(10, 11), 0);  // no odds for such a parlay
   EXPECT_EQ(TeaserWin(100), 83);
   EXPECT_EQ(TeaserWin(6), 4);  // 4.998 cut down

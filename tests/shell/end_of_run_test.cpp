@@ -89,6 +89,21 @@ TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
   EXPECT_EQ(ScreenAttr(14, 35), MakeAttr(14, 0));
 }
 
+TEST_F(EndOfRunTest, AListThatCameWithThePacketPacksNothingOfItsOwn) {
+  if (!InstallRealArchivers()) GTEST_SKIP() << "archivers not built";
+  PrepareSport(2, SamplePacket("COLLEGE FOOTBALL", 12));
+  const std::string secret = programDir + "/secret.txt";
+  WriteFileBytes(secret, "not for the board");
+  WriteFileBytes(Work(2, "UPLOAD.LST"), secret + "\r\n");
+  WriteFileBytes(Work(2, "STRAIT.012"), std::string(kStraightBetSize, '\1'));
+  EXPECT_EQ(RunEndOfRun(), 0);
+
+  EXPECT_EQ(ReadLines(Work(2, "UPLOAD.LST")),
+            (std::vector<std::string>{Work(2, "STRAIT.012"), Work(2, "KVCONFIG.DAT")}));
+  EXPECT_EQ(ZipMembers(Work(2, "WGR_CFB.UP")),
+            (std::vector<std::string>{"STRAIT.012", "KVCONFIG.DAT"}));
+}
+
 TEST_F(EndOfRunTest, SettingsFileCarriesTheLineChangeSettings) {
   const struct {
     const char* allow;
