@@ -89,8 +89,10 @@ TEST_F(PromptsTest, PagePromptTexts) {
     ClearScreen();
     QueueText("n");
     Locate(10, 1);
+    SetColour(0, 7);  // as the last row of a list leaves them
     int lastKey = 0;
     EXPECT_EQ(PagePrompt(c.page, 3, lastKey), "N");
+    EXPECT_EQ(ScreenAttr(10, 6), MakeAttr(15, 0));
     EXPECT_EQ(lastKey, 13);
     EXPECT_EQ(ScreenRowText(10).substr(0, c.line.size() + 1), c.line + "N");
     EXPECT_EQ(ColourLetters(10, 1, 14), "GGGGGWGGGGWGGG");
