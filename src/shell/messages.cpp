@@ -59,13 +59,17 @@ const char* FailureText(int failureNumber) {
   }
 }
 
-void ErrorHandler(int failureNumber) {
+void ShowFailure(int failureNumber) {
   Beep();
   CenterMessage("Error! #" + std::to_string(failureNumber), 0);
   PrintLine();
   CenterMessage(FailureText(failureNumber), 0);
   PrintLine();
   PressAnyKey();
+}
+
+void ErrorHandler(int failureNumber) {
+  ShowFailure(failureNumber);
   ClearScreen();
   ClosingScreen(1);
 }

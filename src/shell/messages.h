@@ -13,7 +13,9 @@ void PressAnyKey();
 // The title banner on row 11, white on black, three line ends, and the program ends with the
 // exit code (non-zero when the run ends because of a failure).
 [[noreturn]] void ClosingScreen(int exitCode = 0);
-// Shows "Error! #" and the failure's text, pauses, and ends with the closing screen.
+// Shows "Error! #" and the failure's text and pauses for a key.
+void ShowFailure(int failureNumber);
+// Shows the failure, pauses, and ends with the closing screen.
 [[noreturn]] void ErrorHandler(int failureNumber);
 // The text the error handler shows for a failure number.
 const char* FailureText(int failureNumber);

@@ -13,17 +13,31 @@
 int RunProgram() {
   runState = RunState{};
   offlineData = OfflineData{};
+  bool inMenu = false;
+  bool failed = false;
   try {
     try {
       StartUp();
       UnpackPackets();
+      inMenu = true;
       MenuLoop();
+      inMenu = false;
       EndOfRun();
     } catch (const ProgramFailure& failure) {
-      ErrorHandler(failure.number);
+      failed = true;
+      if (!inMenu) ErrorHandler(failure.number);
+      // The next start empties the work directories, so a failure in the menu (a full disk
+      // while a bet is stored, say) must not take the bets placed before it along: after the
+      // player has seen the failure, they are packed for the board as at a normal end.
+      ShowFailure(failure.number);
+      try {
+        EndOfRun();
+      } catch (const ProgramFailure& again) {
+        ErrorHandler(again.number);
+      }
     }
   } catch (const ProgramEnded& ended) {
     PresentScreen();
-    return ended.exitCode;
+    return failed && ended.exitCode == 0 ? 1 : ended.exitCode;
   }
 }

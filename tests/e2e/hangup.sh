@@ -16,7 +16,7 @@ SEASON=$(mktemp -d /tmp/tallyroom-hangup.XXXXXX)
 PROGRAM_PID=""
 cleanup() {
   e2e_kill
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then kill -KILL "$PROGRAM_PID"; fi
+  if [ -n "$PROGRAM_PID" ] && program_running; then kill -KILL "$PROGRAM_PID"; fi
   rm -rf "$INSTALL" "$SEASON"
 }
 trap cleanup EXIT
@@ -54,17 +54,23 @@ choose_open_game() {
       pick=$(e2e_screen | sed -n 's/.*Straight Bet : Team # \[\([0-9]*\)\] or .*/\1/p' | tail -1)
       [ -n "$pick" ] && { echo "$pick"; return 0; }
       e2e_screen | grep -q "Has Closed" && break
-      e2e_screen | grep -q "Limit" && break
       sleep 0.1
     done
     e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt after a closed game"
   done
 }
 
-# The program has ended by itself within the time; then the packet is checked.
+# The program has ended by itself within the time (a process that tmux has not reaped yet has
+# ended too); then the packet is checked.
+program_running() {
+  case "$(ps -o stat= -p "$PROGRAM_PID" 2>/dev/null)" in
+    "" | Z*) return 1 ;;
+  esac
+}
+
 wait_for_end() {
   local waited=0
-  while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+  while program_running; do
     [ "$waited" -lt 150 ] || e2e_fail "$1: the program did not end after the hang-up"
     sleep 0.1
     waited=$((waited + 1))

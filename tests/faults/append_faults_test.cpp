@@ -75,11 +75,33 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
     QueueBetLine();
     c.queueBets();
     EXPECT_NE(Run(), 0);
+    // The failure's pause, then (the disk still full) the packing problem's pause below it.
     const std::vector<std::string> paused = ScreensShowing("Error! #61");
-    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_GE(paused.size(), 1u);
     EXPECT_NE(paused[0].find("Disk Full"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Work(2, c.file)), c.wholeBets);
   }
+}
+
+TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
+  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  NewRun();
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  FileSizeCap cap;
+  AtKeyWait("Offline Betting Menu", [&cap] { cap.Set(70); });
+  // The player makes room while the failure is shown, then presses a key.
+  AtKeyWait("Error! #61", [&cap] { cap.Set(RLIM_INFINITY); });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  for (int k = 0; k < 4; ++k) QueueStraightBet(1, 1, 10 + k, "Y");
+  QueueKey(KeyEnter());  // the pause after the failure
+  EXPECT_EQ(Run(), 1);
+
+  const std::string packet = ReadFileBytes(uploadDir + "/WGR_CFB.UP");
+  ASSERT_FALSE(packet.empty());
+  EXPECT_NE(ScreenText().find("Upload 'WGR_xxx.UP' To The BBS"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")),
+            EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)}));
 }
 
 }  // namespace
