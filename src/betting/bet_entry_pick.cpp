@@ -214,10 +214,10 @@ BetStep PickPrompt(BetSession& session) {
       if (amount == Outcome::kLeave) return BetStep::kLeave;
       if (amount == Outcome::kBack) continue;
     }
-    if (!Confirmed(session, lastKey)) {
-      if (lastKey == 27) return BetStep::kLeave;
-      continue;
-    }
+    bool confirmed = Confirmed(session, lastKey);
+    // Esc leaves even after a "Y" was typed into the field.
+    if (lastKey == 27) return BetStep::kLeave;
+    if (!confirmed) continue;
     if (session.mode == BetMode::kStraight) {
       StoreStraightBet(session);
       return BetStep::kPlaceAnother;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "services/files.h"
@@ -40,15 +41,18 @@ std::vector<ComboBet> ReadComboBets(std::string_view path) {
   while (at + kComboHeaderSize <= bytes.size()) {
     ComboBet bet;
     DecodeComboHeader(bytes.data() + at, bet.header);
-    if (bet.header.pickCount < 0) break;
-    const size_t picksEnd =
-        at + kComboHeaderSize + static_cast<size_t>(bet.header.pickCount) * kComboPickSize;
-    if (picksEnd > bytes.size()) break;
-    bet.picks.resize(static_cast<size_t>(bet.header.pickCount));
-    for (size_t p = 0; p < bet.picks.size(); ++p)
-      DecodeComboPick(bytes.data() + at + kComboHeaderSize + p * kComboPickSize, bet.picks[p]);
+    at += kComboHeaderSize;
+    // A count of 0 or less has no picks: the next header follows at once.
+    const size_t wanted = bet.header.pickCount > 0 ? static_cast<size_t>(bet.header.pickCount) : 0;
+    // An entry cut short keeps its header (its money is still on file) and the whole picks
+    // that are there; nothing can follow it.
+    const size_t present = std::min(wanted, (bytes.size() - at) / kComboPickSize);
+    bet.picks.resize(present);
+    for (size_t p = 0; p < present; ++p)
+      DecodeComboPick(bytes.data() + at + p * kComboPickSize, bet.picks[p]);
     bets.push_back(std::move(bet));
-    at = picksEnd;
+    if (present < wanted) break;
+    at += wanted * kComboPickSize;
   }
   return bets;
 }

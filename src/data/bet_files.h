@@ -104,8 +104,9 @@ std::string BetFileName(std::string_view base, int card);
 // runState.workDir + the bet file name for runState.viewCard.
 std::string BetFilePath(std::string_view base);
 
-// Readers: a missing file is empty; a trailing partial record is ignored. Combo readers stop
-// cleanly at an entry whose picks run past the end of the file or whose count is negative.
+// Readers: a missing file is empty; a trailing partial record is ignored. A combo whose
+// count is 0 or less has no picks and the next header follows it; a combo whose picks run past
+// the end of the file ends the list with the whole picks that are there (fewer than its count).
 std::vector<StraightBetRecord> ReadStraightBets(std::string_view path);
 std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path);
 std::vector<ComboBet> ReadComboBets(std::string_view path);

@@ -286,6 +286,104 @@ TEST(BetEntry, RefusalsLeadBack) {
   EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
 }
 
+TEST(BetEntry, EscAtTheConfirmationOrSaveQuestionStoresNothing) {
+  // "Y" typed and then Esc: Esc leaves, the typed text does not count.
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, int>> answers;  // before the "Y" and Esc
+  };
+  std::vector<Case> cases = {
+      {"straight", {{"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}},
+      {"last parlay pick", {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2},
+                            {"2", 2}, {"O", 4}}},
+      {"save question", {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2},
+                         {"2", 2}, {"O", 4}, {"Y", 2}}},
+  };
+  for (const Case& c : cases) {
+    BettingFixture fixture;
+    fixture.packet.kavel.parlaysAllowed = "Y";
+    fixture.Install();
+    for (const auto& [text, width] : c.answers) Answer(text, width);
+    QueueText("Y");
+    QueueKey(KeyEscape());
+    BetEntry();
+    EXPECT_EQ(KeysLeft(), 0u) << c.name;
+    EXPECT_FALSE(FileExists(fixture.File("STRAIT.007"))) << c.name;
+    EXPECT_FALSE(FileExists(fixture.File("PARLAY.007"))) << c.name;
+    EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
+              EncodeGameBetTotals(fixture.packet.gameStats))
+        << c.name;
+    EXPECT_TRUE(openPicks.empty()) << c.name;
+    // Leaving at the last pick asks nothing more.
+    EXPECT_EQ(ScreenShows("Save It?"), c.name == "save question") << c.name;
+  }
+}
+
+TEST(BetEntry, SetUpRefusalsLeaveWithoutAMessage) {
+  // A type that is not allowed, or a number of picks outside its range, ends bet entry quietly.
+  struct Case {
+    std::string type;
+    std::string picks;  // empty: the type is refused before the question
+  };
+  std::vector<Case> cases = {{"P", ""}, {"T", "5"}, {"T", "1"}, {"T", ""}};
+  for (const Case& c : cases) {
+    BettingFixture fixture;
+    fixture.packet.kavel.teasersAllowed = "Y";
+    fixture.Install();
+    Answer(c.type, 2);
+    if (c.type == "T") Answer(c.picks, 2);
+    BetEntry();
+    EXPECT_EQ(KeysLeft(), 0u) << c.type << c.picks;
+    EXPECT_TRUE(ScreenShows("Bet : [S]traight or [T]easer? [Enter] = None :"));
+    EXPECT_EQ(ScreenShows("How Many Bets?"), c.type == "T") << c.type << c.picks;
+    EXPECT_FALSE(ScreenShows("You've Reached")) << c.type << c.picks;
+    EXPECT_FALSE(ScreenShows("Amount $")) << c.type << c.picks;
+  }
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.Install();
+  Answer("P", 2);
+  Answer("11", 3);
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_FALSE(ScreenShows("Amount $"));
+}
+
+TEST(BetEntry, PerGameLimitShapesThePickPrompt) {
+  // Two team bets on game 5 (one at the board, one placed here) fill its team side.
+  BettingFixture fixture;
+  fixture.packet.kavel.maxStraightBets = 2;
+  StraightBetRecord onFile;
+  onFile.game = 5;
+  onFile.team = 9;
+  onFile.playerNumber = 3;
+  fixture.packet.xStraight = {onFile};
+  StraightBetRecord placed = onFile;
+  placed.team = 10;
+  fixture.Install();
+  AppendStraightBet(placed);
+  Answer("5", 2);
+  Answer("10", 4);  // refused: the team side is full
+  Answer("", 4);
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("Straight Bet : [O]ver or [U]nder [Enter] = None :"));
+  EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
+
+  OverUnderBetRecord over;
+  over.game = 5;
+  AppendOverUnderBet(over);
+  AppendOverUnderBet(over);
+  StartHeadlessConsole();
+  Answer("5", 2);
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
+  EXPECT_FALSE(ScreenShows("[O]ver or [U]nder [Enter] = None :"));
+}
+
 TEST(BetEntry, ZeroBalanceIsRefused) {
   BettingFixture fixture;
   fixture.packet.kavel.accountBalance = 0;

@@ -143,7 +143,7 @@ TEST_F(BetFilesTest, CountCombosSkipsEntriesWithoutPicks) {
   EXPECT_EQ(ReadComboBets(Path("TEASER.007"))[1].picks.size(), 2u);
 }
 
-TEST_F(BetFilesTest, DamagedComboFilesStopCleanly) {
+TEST_F(BetFilesTest, DamagedComboFilesKeepTheMoneyOnFile) {
   const std::string good = EncodeComboBets({Combo(12, 2, 0, 10)});
   ComboBet negative = Combo(12, 0, 0, 10);
   negative.header.pickCount = -3;
@@ -153,18 +153,28 @@ TEST_F(BetFilesTest, DamagedComboFilesStopCleanly) {
     const char* what;
     std::string bytes;
     size_t entries;
+    int parlays;
+    int32_t pending;
+    size_t lastPicks;
   } cases[] = {
-      {"picks cut short", good + EncodeComboBets({Combo(12, 3, 0, 10)}).substr(0, 40), 1},
-      {"partial header", good + std::string(11, '\0'), 1},
-      {"negative count", good + EncodeComboBets({negative}) + good, 1},
-      {"count past the end", EncodeComboBets({tooMany}) + good, 0},
-      {"empty", "", 0},
+      // The cut entry's header is whole: its bet counts, with the two whole picks there.
+      {"picks cut short", good + EncodeComboBets({Combo(12, 3, 0, 10)}).substr(0, 40), 2, 2, 20,
+       2},
+      {"partial header", good + std::string(11, '\0'), 1, 1, 10, 2},
+      // A negative count has no picks, like 0: the next header follows at once.
+      {"negative count", good + EncodeComboBets({negative}) + good, 3, 2, 30, 2},
+      {"count past the end", EncodeComboBets({tooMany}) + good, 1, 1, 10, 2},
+      {"empty", "", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     Write("XPARLAY.007", c.bytes);
-    EXPECT_EQ(ReadComboBets(Path("XPARLAY.007")).size(), c.entries) << c.what;
-    EXPECT_EQ(CountCombos().parlays, static_cast<int>(c.entries)) << c.what;
-    EXPECT_EQ(PendingAmount(), static_cast<int32_t>(10 * c.entries)) << c.what;
+    const std::vector<ComboBet> bets = ReadComboBets(Path("XPARLAY.007"));
+    ASSERT_EQ(bets.size(), c.entries) << c.what;
+    if (!bets.empty()) {
+      EXPECT_EQ(bets.back().picks.size(), c.lastPicks) << c.what;
+    }
+    EXPECT_EQ(CountCombos().parlays, c.parlays) << c.what;
+    EXPECT_EQ(PendingAmount(), c.pending) << c.what;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "betting/open_picks.h"
 #include "console/text_forms.h"
 #include "views/review_bets.h"
@@ -146,6 +148,8 @@ TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
   struct Case {
     const char* what;
     int plainBets;
+    int zeroAmountBets;  // records of amount 0 after the plain bets: never shown, still counted
+    int boardBets;
     std::string answer;
     bool prompted;
     std::vector<int> shownLast;
@@ -153,15 +157,22 @@ TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
     const char* amountBet;
   };
   std::vector<Case> cases = {
-      {"N skips the rest of the plain file only", 16, "N", true, {17, 18}, {15, 16}, "$160"},
-      {"Enter goes on with the same file", 16, "", true, {15, 16, 17, 18}, {}, "$180"},
-      {"no prompt after the last record", 12, "", false, {17, 18}, {}, "$140"},
+      {"N skips the rest of the plain file only", 16, 0, 2, "N", true, {17, 18}, {15, 16}, "$160"},
+      {"Enter goes on with the same file", 16, 0, 2, "", true, {15, 16, 17, 18}, {}, "$180"},
+      {"no prompt after the last record", 12, 0, 2, "", false, {17, 18}, {}, "$140"},
+      {"a record of amount 0 still counts", 14, 1, 0, "", true, {}, {15}, "$140"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    packet.xStraight = Bets(17, 2);
+    packet.xStraight = Bets(17, c.boardBets);
+    std::filesystem::remove(dir.Join("XSTRAIT.007"));
     Install();
-    WriteFileBytes(dir.Join("STRAIT.007"), EncodeStraightBets(Bets(1, c.plainBets)));
+    std::vector<StraightBetRecord> plain = Bets(1, c.plainBets);
+    for (StraightBetRecord zero : Bets(c.plainBets + 1, c.zeroAmountBets)) {
+      zero.amount = 0;
+      plain.push_back(zero);
+    }
+    WriteFileBytes(dir.Join("STRAIT.007"), EncodeStraightBets(plain));
     StartHeadlessConsole();
     if (c.prompted) QueueKey(c.answer.empty() ? KeyEnter() : c.answer);
     QueueText("x");
@@ -176,7 +187,7 @@ TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
     for (int game : c.shownLast) EXPECT_NE(last.find(BetRowStart(game)), std::string::npos) << game;
     for (int game : c.neverShown) {
       for (const std::string& screen : ScreensAtKeyWaits()) {
-        EXPECT_EQ(screen.find(BetRowStart(game)), std::string::npos) << game;
+        EXPECT_EQ(screen.find(BetRowStart(game).substr(0, 6)), std::string::npos) << game;
       }
     }
     EXPECT_NE(last.find(std::string("Total Straight Bets : ") + c.amountBet), std::string::npos);
@@ -219,15 +230,20 @@ TEST_F(ReviewBetsTest, DamagedParlayFileEndsItsListingCleanly) {
   ComboBet minus = Combo(40, 0, {});
   minus.header.pickCount = -3;
   negative += EncodeComboBets({minus}) + EncodeComboBets({good});
-  for (const std::string& file : {bytes, negative}) {
+  // A negative count has no picks, so the entry after it is listed as well.
+  const struct {
+    std::string file;
+    const char* total;
+  } cases[] = {{bytes, "  Total Parlay Bets : $20 "}, {negative, "  Total Parlay Bets : $40 "}};
+  for (const auto& c : cases) {
     Install();
-    WriteFileBytes(dir.Join("PARLAY.007"), file);
+    WriteFileBytes(dir.Join("PARLAY.007"), c.file);
     StartHeadlessConsole();
     QueueText("x");
     ReviewBets();
     std::string screen = ScreenText();
     EXPECT_NE(screen.find("2 - P L A Y    P A R L A Y"), std::string::npos);
-    EXPECT_NE(screen.find("  Total Parlay Bets : $20 "), std::string::npos);
+    EXPECT_NE(screen.find(c.total), std::string::npos);
   }
 }
 
