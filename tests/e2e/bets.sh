@@ -14,10 +14,7 @@ SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
 cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
 trap cleanup EXIT
 
-rm -f "$INSTALL/KAVEL.CFG"
-mkdir -p "$SEASON/download" "$SEASON/upload"
-"$BUILD_DIR/kvseason" "$SEASON/download" || e2e_fail "kvseason did not write the packets"
-printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON"
 
 # Five games of the pro football card that start after today and have a favourite, a spread
 # and a total, from the packet itself: G1 for the straight bet, G2 and G3 for the parlay, G4

@@ -14,10 +14,7 @@ SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
 cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
 trap cleanup EXIT
 
-rm -f "$INSTALL/KAVEL.CFG"
-mkdir -p "$SEASON/download" "$SEASON/upload"
-"$BUILD_DIR/kvseason" "$SEASON/download" || e2e_fail "kvseason did not write the packets"
-printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON"
 
 # The last screen must stay in the pane after the program ends: the server starts with the
 # alternate screen off (a waiting session holds it), then the program gets its own session.

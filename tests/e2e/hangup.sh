@@ -23,9 +23,7 @@ trap cleanup EXIT
 
 # A season a few days ahead, so that the card has games still open whatever the hour.
 DAY=$(date -d '+3 days' +%F)
-mkdir -p "$SEASON/download" "$SEASON/upload"
-"$BUILD_DIR/kvseason" "$SEASON/download" --date "$DAY" || e2e_fail "kvseason did not write the packets"
-printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON" --date "$DAY"
 
 # Starts the program, goes to the bet line and asks for a straight bet; leaves the game prompt
 # on the screen.

@@ -73,6 +73,16 @@ e2e_install() {
   echo "$target"
 }
 
+# e2e_sample_season BUILD_DIR INSTALL SEASON [KVSEASON OPTIONS...]: writes the sample season's
+# packets into SEASON/download, makes SEASON/upload, and points INSTALL/KAVEL.CFG at both.
+e2e_sample_season() {
+  local build="$1" install="$2" season="$3"
+  shift 3
+  mkdir -p "$season/download" "$season/upload"
+  "$build/kvseason" "$season/download" "$@" || e2e_fail "kvseason did not write the packets"
+  printf '%s\r\n%s\r\n' "$season/download" "$season/upload" >"$install/KAVEL.CFG"
+}
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   echo "---- screen ----" >&2

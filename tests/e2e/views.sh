@@ -13,10 +13,7 @@ SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
 cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
 trap cleanup EXIT
 
-rm -f "$INSTALL/KAVEL.CFG"
-mkdir -p "$SEASON/download" "$SEASON/upload"
-"$BUILD_DIR/kvseason" "$SEASON/download" || e2e_fail "kvseason did not write the packets"
-printf '%s\r\n%s\r\n' "$SEASON/download" "$SEASON/upload" >"$INSTALL/KAVEL.CFG"
+e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON"
 
 # What the screens must show, taken from the pro football packet itself: the card number, the
 # number of games and the team numbers and names of games 1, 7 and 8.
