@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-bash scripts/build.sh
+bash scripts/build.sh -DTALLYROOM_BENCH=ON  # the benchmarks are built so that they keep compiling
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -DTALLYROOM_SANITIZE=ON -DTALLYROOM_WERROR=ON \
