@@ -10,15 +10,6 @@ namespace {
 
 constexpr size_t kCopyBlock = 16384;
 
-int OpenName(std::string_view name, int flags) {
-  const std::string cName(name);
-  int fd;
-  do {
-    fd = ::open(cName.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // Fills the block as far as the file allows; -1 on a failure.
 ssize_t ReadBlock(int fd, char* block) {
   size_t done = 0;
@@ -68,7 +59,7 @@ int CopyFile(std::string_view source, std::string_view destination) {
       destination.find('\0') != std::string_view::npos) {
     return kDosFileNotFound;
   }
-  const int in = OpenName(source, O_RDONLY);
+  const int in = OpenFileName(source, O_RDONLY);
   if (in < 0) return DosErrorForName(errno, source);
   struct stat sourceInfo {};
   if (::fstat(in, &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode)) {
@@ -77,7 +68,7 @@ int CopyFile(std::string_view source, std::string_view destination) {
     return code;
   }
   // Opened without truncation first: a copy onto the source itself must not empty it.
-  const int out = OpenName(destination, O_WRONLY | O_CREAT);
+  const int out = OpenFileName(destination, O_WRONLY | O_CREAT);
   if (out < 0) {
     const int code = DosErrorForName(errno, destination);
     ::close(in);

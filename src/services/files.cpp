@@ -16,15 +16,20 @@ bool SystemName(std::string_view name, std::string& cName) {
   return true;
 }
 
-int OpenName(const std::string& cName, int flags) {
+}  // namespace
+
+int OpenFileName(std::string_view name, int flags) {
+  std::string cName;
+  if (!SystemName(name, cName)) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd;
   do {
     fd = ::open(cName.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
-
-}  // namespace
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -37,7 +42,7 @@ bool FileExists(std::string_view name) {
   std::string cName;
   if (!SystemName(name, cName)) return false;
   // Non-blocking so that a named pipe does not hang the question.
-  const int fd = OpenName(cName, O_RDONLY | O_NONBLOCK);
+  const int fd = OpenFileName(cName, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
   const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);

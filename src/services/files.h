@@ -15,6 +15,10 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 
 // Names are used whole, with '/' as the separator; an empty name is never found.
 // True when the name can be opened for reading and is not a directory.
+// open(2) of a name, retried when interrupted, closed on exec; -1 with errno set (ENOENT for an
+// empty name or one holding a NUL byte).
+int OpenFileName(std::string_view name, int flags);
+
 bool FileExists(std::string_view name);
 // False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
 // is the root and exists).

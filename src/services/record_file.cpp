@@ -17,19 +17,6 @@ namespace {
 // A name holding a NUL byte cannot reach the system whole; it names no file.
 bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
-int OpenRaw(std::string_view name, int flags) {
-  if (name.empty() || HasNul(name)) {
-    errno = ENOENT;
-    return -1;
-  }
-  const std::string cName(name);
-  int fd;
-  do {
-    fd = ::open(cName.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 bool IsDirectory(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
@@ -50,7 +37,7 @@ void RequireOpen(const DataFile& file) {
 
 bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
   CloseDataFile(file);
-  const int fd = OpenRaw(name, forWriting ? O_RDWR : O_RDONLY);
+  const int fd = OpenFileName(name, forWriting ? O_RDWR : O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     FailWithErrno(errno);
@@ -66,7 +53,7 @@ bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
 
 void OpenOrCreateDataFile(DataFile& file, std::string_view name) {
   CloseDataFile(file);
-  const int fd = OpenRaw(name, O_RDWR | O_CREAT);
+  const int fd = OpenFileName(name, O_RDWR | O_CREAT);
   if (fd < 0) FailCreating(errno, name);
   file.fd = fd;
   file.name = std::string(name);
@@ -123,7 +110,7 @@ void WriteBytesAt(const DataFile& file, int64_t offset, const std::vector<uint8_
 
 std::vector<uint8_t> ReadWholeFile(std::string_view name) {
   std::vector<uint8_t> contents;
-  const int fd = OpenRaw(name, O_RDONLY);
+  const int fd = OpenFileName(name, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return contents;
     FailWithErrno(errno);

@@ -11,11 +11,7 @@ namespace {
 
 int OpenForWriting(std::string_view name, int flags) {
   if (name.empty() || name.find('\0') != std::string_view::npos) Fail(kFailBadFileName);
-  const std::string cName(name);
-  int fd;
-  do {
-    fd = ::open(cName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenFileName(name, O_WRONLY | O_CREAT | flags);
   if (fd < 0) {
     const int err = errno;
     // A file that cannot be created because its directory is missing is "path not found".
