@@ -405,6 +405,47 @@ bool StartTerminalConsole() {
   return true;
 }
 
+namespace {
+
+void AppendUtf8(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// The rows of the last screen that hold something, as plain text: the closing screen says what
+// to upload, and a terminal with an alternate screen would take it away when the program ends.
+std::string LastScreenText() {
+  std::string text;
+  int pendingEmptyRows = 0;
+  bool anyRow = false;
+  for (int row = 0; row < kScreenRows; ++row) {
+    std::string line;
+    for (int col = 0; col < kScreenCols; ++col)
+      AppendUtf8(line, Cp437ToUnicode(terminal.shown[row * kScreenCols + col].ch));
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) {
+      if (anyRow) ++pendingEmptyRows;
+      continue;
+    }
+    text.append(static_cast<size_t>(pendingEmptyRows), '\n');
+    pendingEmptyRows = 0;
+    anyRow = true;
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
 void StopTerminalConsole() {
   if (!terminal.started) return;
   terminal.started = false;
@@ -413,8 +454,13 @@ void StopTerminalConsole() {
     // Nothing may be written; only the line modes are put back.
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
+    const bool alternateScreen = Capability("smcup") != nullptr;
     endwin();
     delscreen(terminal.screen);
+    if (alternateScreen) {
+      std::fputs(LastScreenText().c_str(), stdout);
+      std::fflush(stdout);
+    }
   }
   terminal.screen = nullptr;
   RemoveSignalHandlers();

@@ -299,3 +299,29 @@ TEST(TerminalConsole, FatalSignalGivesTheTerminalBackAndStillEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+void EndOnAClosingScreen() {
+  if (!StartTerminalConsole()) _exit(2);
+  SetColour(14, 0);
+  ClearScreen();
+  WriteAt("Upload 'WGR_xxx.UP' To The BBS", 14, 17, 0x0E);
+  WriteAt("1\xAB", 15, 1, 0x07);
+  PresentScreen();
+  StopTerminalConsole();
+}
+
+}  // namespace
+
+TEST(TerminalConsole, TheLastScreenStaysAfterTheAlternateScreenIsLeft) {
+  PtyChild child = StartChild(EndOnAClosingScreen, "C.UTF-8");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const size_t left = child.output.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  const std::string after = child.output.substr(left);
+  const std::string expected = std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS";
+  EXPECT_NE(after.find(expected), std::string::npos);
+  EXPECT_NE(after.find("1\xC2\xBD"), std::string::npos);
+}
