@@ -14,7 +14,18 @@
 #include "shell/messages.h"
 #include "shell/run_state.h"
 
-void ShowMessage(std::string_view text) { CenterMessage(text, 0); }
+namespace {
+
+// Set while the last thing bet entry showed is a message: leaving then would let the menu's
+// redraw wipe it before it could be read.
+bool messageUnanswered = false;
+
+}  // namespace
+
+void ShowMessage(std::string_view text) {
+  CenterMessage(text, 0);
+  messageUnanswered = true;
+}
 
 void MoneyLine(int32_t pending) {
   int64_t left = static_cast<int64_t>(offlineData.accountBalance) - pending;
@@ -30,12 +41,24 @@ void MoneyLine(int32_t pending) {
 }
 
 std::string Ask(const std::string& prompt, int width, int& lastKey) {
+  messageUnanswered = false;
   ShowPrompt(prompt, "G");
   return ReadField(width, lastKey);
 }
 
+std::string AskNumber(const std::string& prompt, int width, int& lastKey) {
+  messageUnanswered = false;
+  ShowPrompt(prompt, "G");
+  // A long prompt (a ten-pick parlay on a card of 100 games) leaves fewer columns.
+  const int columnsLeft = 80 - CursorCol() + 1;
+  if (columnsLeft >= 1) width = std::min(width, columnsLeft);
+  return ReadNumberField(width, lastKey);
+}
+
 int NumberFieldWidth(int largest) {
-  return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1;
+  constexpr int kPointAndTwoDecimals = 3;
+  return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1 +
+         kPointAndTwoDecimals;
 }
 
 std::string ModeWord(BetMode mode) {
@@ -121,5 +144,8 @@ void BetEntry() {
     return;
   }
   session.onCard = CountCombos();
+  messageUnanswered = false;
   RunDialogue(session);
+  if (messageUnanswered) PressAnyKey();
+  messageUnanswered = false;
 }

@@ -45,7 +45,7 @@ Outcome StraightAmount(BetSession& session) {
     }
     MoneyLine(pending);
     int lastKey = 0;
-    std::string amount = Ask("Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
+    std::string amount = AskNumber("Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
                                  "] [Enter] = None : ",
                              NumberFieldWidth(largest), lastKey);
     if (lastKey == 27) return Outcome::kLeave;
@@ -200,7 +200,7 @@ BetStep PickPrompt(BetSession& session) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
     int lastKey = 0;
-    session.answer = Ask(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
+    session.answer = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
     if (lastKey == 27) return BetStep::kLeave;
     if (session.answer.empty()) return BetStep::kGamePrompt;
     std::string refusal = PickRefusal(session.answer, session.game, session.record,

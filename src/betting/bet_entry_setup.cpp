@@ -33,7 +33,7 @@ BetStep ComboSetUp(BetSession& session) {
   PrintLine();
 
   int lastKey = 0;
-  std::string answer = Ask(session.typeWord + " Bet : How Many Bets? [2-" +
+  std::string answer = AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
                                IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
                            NumberFieldWidth(mostPicks), lastKey);
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
@@ -46,7 +46,7 @@ BetStep ComboSetUp(BetSession& session) {
       return BetStep::kLeave;
     }
     MoneyLine(pending);
-    std::string amount = Ask(session.typeWord + " Bet : Amount $[1-" +
+    std::string amount = AskNumber(session.typeWord + " Bet : Amount $[1-" +
                                  IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
                              NumberFieldWidth(largest), lastKey);
     if (amount.empty()) return BetStep::kLeave;

@@ -35,10 +35,14 @@ BetStep GamePrompt(BetSession& session);
 BetStep PickPrompt(BetSession& session);
 
 // Shared pieces of the dialogue.
+// A centred message; when bet entry leaves right after one, it waits for a key first.
 void ShowMessage(std::string_view text);
 void MoneyLine(int32_t pending);
 // The prompt in mode "G" and its field; lastKey is 27 for Esc.
 std::string Ask(const std::string& prompt, int width, int& lastKey);
-// Width of a number field: the digits of the largest value and one more.
+// The same for a number or an amount: the field finishes only on Enter or Esc.
+std::string AskNumber(const std::string& prompt, int width, int& lastKey);
+// Width of a number field: the digits of the largest value, one more, and room for a point
+// and two decimals.
 int NumberFieldWidth(int largest);
 std::string ModeWord(BetMode mode);

@@ -1,5 +1,6 @@
 #include "betting/payoffs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,15 @@ void ParlayPayoffTable() {
   SetColour(15, 1);
   PrintLine("       PARLAY PAYOFFS       ");
   for (int k = 2; k <= 10; ++k) {
+    // Odds wider than their four columns take as many of the row's leading blanks, so that
+    // they show whole and the row keeps its length.
+    const std::string odds = OddsText(offlineData.parlayOdds[k]);
+    const int wider = std::clamp(static_cast<int>(odds.size()) - 4, 0, 24);
     SetColour(7, 0);
-    PrintBlanks(24);
+    PrintBlanks(24 - wider);
     RowColours(k - 1, 3);
     PrintLine(" " + RightJustify(IntText(static_cast<int16_t>(k)), 2) + " Bets Pays " +
-              RightJustify(OddsText(offlineData.parlayOdds[k]), 4) + " : 1 Odds ");
+              RightJustify(odds, static_cast<size_t>(4 + wider)) + " : 1 Odds ");
   }
 }
 

@@ -1,4 +1,5 @@
-// The field editor: an editable field of fixed width at the cursor.
+// The field editor: an editable field of fixed width at the cursor, shown whole or, when it
+// holds more than fits on the row, through a window of columns that follows the cursor.
 #include <algorithm>
 #include <string>
 
@@ -17,9 +18,25 @@ struct Field {
   int width = 0;     // W
   int cursor = 1;    // c, 1-based, 1..W+1
   bool insert = false;
+  int visible = 0;   // columns on the screen, at most W
+  int offset = 0;    // characters scrolled out to the left
 };
 
 int Length(const Field& f) { return static_cast<int>(f.text.size()); }
+
+// Keeps the cursor's column inside the window; a full field's cursor past the end stands
+// just beyond the last shown column (where it is hidden).
+void FollowCursor(Field& f) {
+  const int last = std::min(f.cursor, f.width);
+  if (last - f.offset > f.visible) f.offset = last - f.visible;
+  if (f.cursor - f.offset < 1) f.offset = f.cursor - 1;
+  f.offset = std::clamp(f.offset, 0, f.width - f.visible);
+}
+
+std::string ShownPart(const Field& f, char fill) {
+  const std::string whole = f.text + std::string(static_cast<size_t>(f.width - Length(f)), fill);
+  return whole.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.visible));
+}
 
 // Past the end of the text there is no character, which is not a blank.
 bool BlankAt(const Field& f, int p) {
@@ -85,6 +102,12 @@ char UpperLetter(char ch) {
 
 void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
             int& exitCode) {
+  ScrollingSINPUT(buffer, usedLength, classMask, mustFill, attr, static_cast<int>(buffer.size()),
+                  exitCode);
+}
+
+void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
+                     int visibleWidth, int& exitCode) {
   const EditorSettingsGroup1 settings1 = GetEditorSettings1();
   const EditorSettingsGroup2 settings2 = GetEditorSettings2();
   const EditorSettingsGroup3 settings3 = GetEditorSettings3();
@@ -100,6 +123,7 @@ void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, 
 
   Field f;
   f.width = static_cast<int>(buffer.size());
+  f.visible = std::clamp(visibleWidth, std::min(1, f.width), f.width);
   f.text = buffer.substr(0, static_cast<size_t>(std::clamp(usedLength, 0, f.width)));
   f.insert = ReadInsertState();
   const int startColumn = settings2.startColumn;
@@ -109,9 +133,9 @@ void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, 
   bool pendingCtrlQ = false;
   exitCode = 0;
   while (exitCode == 0) {
-    WriteAt(f.text + std::string(static_cast<size_t>(f.width - Length(f)), fillChar), startRow,
-            startCol, cellAttr, page, retraceWait);
-    Locate(startRow, startCol + f.cursor - 1);
+    FollowCursor(f);
+    WriteAt(ShownPart(f, fillChar), startRow, startCol, cellAttr, page, retraceWait);
+    Locate(startRow, startCol + f.cursor - f.offset - 1);
     ShowCursor(f.cursor <= f.width);
 
     const std::string key = WaitKey();
@@ -233,8 +257,8 @@ void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, 
 
   // The text is written once more: a field that filled up ends on the key that filled it,
   // before the loop could show that last character.
-  WriteAt(f.text + std::string(static_cast<size_t>(f.width - Length(f)), ' '), startRow, startCol,
-          cellAttr, page, retraceWait);
+  FollowCursor(f);
+  WriteAt(ShownPart(f, ' '), startRow, startCol, cellAttr, page, retraceWait);
   Locate(startRow, startCol);
   SetCursorShape(savedShape.startLine, savedShape.endLine);
   ShowCursor(savedShape.shown);

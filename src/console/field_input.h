@@ -13,5 +13,12 @@ std::string ReadField(int maxLength, int& lastKey);
 // The field editor: buffer's length is the field width, usedLength the initial text's length.
 void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
             int& exitCode);
+// The field editor on a field that may hold more than it shows: visibleWidth columns at the
+// cursor show the part of the text around the editing cursor.
+void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
+                     int visibleWidth, int& exitCode);
+// ReadField for numbers and amounts: the field finishes only on Enter or Esc, so a key typed
+// beyond its width is refused instead of going to the next question.
+std::string ReadNumberField(int maxLength, int& lastKey);
 // Sets the current colours of a list row by scheme and parity of the index.
 void RowColours(int index, int scheme);

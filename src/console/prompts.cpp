@@ -41,9 +41,11 @@ void ShowPrompt(std::string_view text, std::string_view mode) {
   }
 }
 
-std::string ReadField(int maxLength, int& lastKey) {
+namespace {
+
+std::string ReadUpperCaseField(int maxLength, bool finishWhenFull, int& lastKey) {
   SetEditorSettings1(" ", 0, 0, 0, 1);
-  SetEditorSettings2(0, 1);
+  SetEditorSettings2(0, finishWhenFull ? 1 : 0);
   SetEditorSettings3(1, 0);
   std::string buffer(static_cast<size_t>(std::max(maxLength, 0)), ' ');
   int used = 0;
@@ -51,6 +53,16 @@ std::string ReadField(int maxLength, int& lastKey) {
   SINPUT(buffer, used, kLettersDigitsAndSigns, false, MakeAttr(kBrightWhite, kBlack), lastKey);
   PrintLine();
   return UpperCase(buffer.substr(0, static_cast<size_t>(used)));
+}
+
+}  // namespace
+
+std::string ReadField(int maxLength, int& lastKey) {
+  return ReadUpperCaseField(maxLength, true, lastKey);
+}
+
+std::string ReadNumberField(int maxLength, int& lastKey) {
+  return ReadUpperCaseField(maxLength, false, lastKey);
 }
 
 void RowColours(int index, int scheme) {

@@ -1,5 +1,11 @@
 #include "shell/config_screen.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include "console/field_input.h"
 #include "services/files.h"
 #include "services/screen.h"
@@ -11,20 +17,52 @@ namespace {
 std::string AskDirectory(const char* prompt) {
   ShowPrompt(prompt, "Y");
   int lastKey = 0;
-  return ReadFieldRaw(30, lastKey);
+  return AbsoluteFromStartFolder(ReadDirectoryField(lastKey));
+}
+
+std::string StartFolder() {
+  std::vector<char> name(4096);
+  while (::getcwd(name.data(), name.size()) == nullptr) {
+    if (errno != ERANGE || name.size() > (1u << 20)) return std::string();
+    name.resize(name.size() * 2);
+  }
+  return std::string(name.data());
 }
 
 }  // namespace
 
-std::string ReadFieldRaw(int maxLength, int& lastKey) {
+std::string ReadDirectoryField(int& lastKey) {
   SetEditorSettings1(" ", 0, 0, 0, 1);
-  SetEditorSettings2(0, 1);
+  SetEditorSettings2(0, 0);
   SetEditorSettings3(0, 0);
-  std::string buffer(static_cast<size_t>(maxLength > 0 ? maxLength : 0), ' ');
+  std::string buffer(kDirectoryAnswerLength, ' ');
   int usedLength = 0;
-  SINPUT(buffer, usedLength, 7, false, MakeAttr(15, 0), lastKey);
+  const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
+  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(15, 0), visibleWidth, lastKey);
   PrintLine();
   return buffer.substr(0, static_cast<size_t>(usedLength));
+}
+
+std::string AbsoluteFromStartFolder(const std::string& answer) {
+  if (answer.empty() || answer.front() == kPathSeparator) return answer;
+  std::string path = StartFolder();
+  if (path.empty()) return answer;
+  // "." and empty steps name the folder they stand in; ".." is left for the system to follow,
+  // since through a symbolic link it need not be the folder before it.
+  size_t at = 0;
+  while (at <= answer.size()) {
+    size_t end = answer.find(kPathSeparator, at);
+    if (end == std::string::npos) end = answer.size();
+    const std::string step = answer.substr(at, end - at);
+    if (!step.empty() && step != ".") {
+      if (path.back() != kPathSeparator) path += kPathSeparator;
+      path += step;
+    }
+    at = end + 1;
+  }
+  // A trailing separator stays, and the directory check refuses it as for any answer.
+  if (answer.back() == kPathSeparator && path.back() != kPathSeparator) path += kPathSeparator;
+  return path;
 }
 
 void ConfigScreen() {

@@ -7,6 +7,12 @@
 // Asks for both directories, checks them and writes KAVEL.CFG; ends the program when one of
 // them does not exist.
 void ConfigScreen();
-// The field of ReadField, but the answer keeps the case in which it was typed (directory
-// names on Linux are case-sensitive).
-std::string ReadFieldRaw(int maxLength, int& lastKey);
+// A directory answer holds up to this many characters.
+constexpr int kDirectoryAnswerLength = 255;
+// The field of a directory answer: it keeps the case in which it was typed (directory names
+// on Linux are case-sensitive), scrolls within the columns left on the row and finishes only
+// on Enter or Esc.
+std::string ReadDirectoryField(int& lastKey);
+// A relative answer as the absolute path it names from the folder the program was started
+// in; an absolute or empty answer as it is.
+std::string AbsoluteFromStartFolder(const std::string& answer);

@@ -40,6 +40,10 @@ bool Contains(std::string_view text, std::string_view word) {
 
 std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), width); }
 
+// Three blanks and the points right-justified in 3; a larger total takes the blanks in front,
+// so 2380 shows whole and the row keeps its length.
+std::string PointsColumn(int16_t points) { return Right(points, 6); }
+
 void DrawStandingsHead(bool college) {
   SetColour(7, 0);
   ClearScreen();
@@ -78,6 +82,11 @@ void CollegeStandings(std::vector<StandingsEntry>& entries, const std::vector<Te
       if (page > pages || page < 1) break;
       if (i < n) DrawStandingsHead(true);
     }
+  }
+  if (pages <= 1) {
+    // No page prompt followed the single page: the list waits for a key instead.
+    PrintLine();
+    PressAnyKey();
   }
 }
 
@@ -153,8 +162,8 @@ void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name
   PrintLine(" " + FillTo(name, 30) + "  " + Right(record.wins, 2) + "  " + Right(record.losses, 2) +
             "  " + Right(record.ties, 2) + "    " + Right(record.spreadWins, 2) + "  " +
             Right(record.spreadLosses, 2) + "  " + Right(record.spreadTies, 2) + " " +
-            WinningPercentage(record.wins, record.losses) + "   " + Right(record.pointsFor, 3) +
-            "   " + Right(record.pointsAgainst, 3) + " ");
+            WinningPercentage(record.wins, record.losses) + PointsColumn(record.pointsFor) +
+            PointsColumn(record.pointsAgainst) + " ");
 }
 
 void StandingsView() {

@@ -79,7 +79,7 @@ TEST(BetEntry, OverUnderBetIsRoundedWhereStored) {
   Answer("4", 2);
   Answer("U", 4);
   Answer("51", 4);  // only $50 left
-  Answer("20.5", 4);
+  Answer("20.5", 7);
   Answer("Y", 2);
   Answer("N", 2);
   BetEntry();

@@ -70,19 +70,34 @@ TEST(Payoffs, OddsText) {
 TEST(Payoffs, ParlayTableRows) {
   BettingFixture fixture;
   fixture.Install();
+  offlineData.parlayOdds[6] = 1.333333f;
   Locate(1, 1);
   ParlayPayoffTable();
   EXPECT_EQ(ScreenRowText(1).substr(0, 52), std::string(24, ' ') + "       PARLAY PAYOFFS       ");
   EXPECT_EQ(ScreenAttr(1, 1), MakeAttr(15, 0));
   EXPECT_EQ(ScreenAttr(1, 25), MakeAttr(15, 1));
-  std::vector<std::string> rows = {"  2 Bets Pays  2.6 : 1 Odds ", "  3 Bets Pays    6 : 1 Odds ",
-                                   "  4 Bets Pays   10 : 1 Odds ", "  5 Bets Pays 2.25 : 1 Odds "};
-  for (int i = 0; i < 4; ++i) {
+  // Odds wider than four columns take the row's leading blanks: the row stays 52 wide.
+  struct Row {
+    std::string text;
+    int colouredFrom;  // first column of the row's colours
+  };
+  std::vector<Row> rows = {
+      {std::string(24, ' ') + "  2 Bets Pays  2.6 : 1 Odds ", 25},
+      {std::string(24, ' ') + "  3 Bets Pays    6 : 1 Odds ", 25},
+      {std::string(24, ' ') + "  4 Bets Pays   10 : 1 Odds ", 25},
+      {std::string(23, ' ') + "  5 Bets Pays 12.25 : 1 Odds ", 24},
+      {std::string(20, ' ') + "  6 Bets Pays 1.333333 : 1 Odds ", 21},
+  };
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    SCOPED_TRACE(i + 2);
     std::string row = ScreenRowText(2 + i);
-    EXPECT_EQ(row.substr(0, 24), std::string(24, ' '));
-    EXPECT_EQ(row.substr(24, 28), rows[i]);
+    EXPECT_EQ(row.substr(0, 52), rows[i].text);
+    EXPECT_EQ(row.substr(52), std::string(28, ' '));
+    const int from = rows[i].colouredFrom;
     EXPECT_EQ(ScreenAttr(2 + i, 1), MakeAttr(7, 0));
-    EXPECT_EQ(ScreenAttr(2 + i, 25), i % 2 == 0 ? MakeAttr(0, 7) : MakeAttr(0, 2));
+    EXPECT_EQ(ScreenAttr(2 + i, from - 1), MakeAttr(7, 0));
+    EXPECT_EQ(ScreenAttr(2 + i, from), i % 2 == 0 ? MakeAttr(0, 7) : MakeAttr(0, 2));
+    EXPECT_EQ(ScreenAttr(2 + i, 52), i % 2 == 0 ? MakeAttr(0, 7) : MakeAttr(0, 2));
   }
   EXPECT_EQ(ScreenRowText(10).substr(24, 28), " 10 Bets Pays  200 : 1 Odds ");
   EXPECT_EQ(CursorRow(), 11);

@@ -42,6 +42,35 @@ class StandingsViewTest : public ViewsFixture {
   }
 };
 
+// A total wider than its three columns takes the blanks in front of it; the row keeps its
+// length and the columns of the values that fit.
+TEST(StandingsLine, PointsWiderThanTheirColumns) {
+  struct Case {
+    int pointsFor, pointsAgainst;
+    const char* tail;  // from the percentage (column 61) to the row's end
+  };
+  const Case cases[] = {
+      {77, 5, " .600    77     5 "},
+      {999, 0, " .600   999     0 "},
+      {2380, 2301, " .600  2380  2301 "},
+      {10042, 9980, " .600 10042  9980 "},
+      {-12, 32767, " .600   -12 32767 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointsFor);
+    StartHeadlessConsole();
+    TeamRecord record = Record(3, 2);
+    record.pointsFor = static_cast<int16_t>(c.pointsFor);
+    record.pointsAgainst = static_cast<int16_t>(c.pointsAgainst);
+    StandingsLine(1, record, "Team 1");
+    const std::string row = ScreenRowText(1);
+    EXPECT_EQ(row.substr(60, 18), c.tail);
+    EXPECT_EQ(row.substr(78), "  ");
+    EXPECT_EQ(ScreenAttr(1, 78), MakeAttr(0, 3));  // the row's colours still end in column 78
+    EXPECT_EQ(ScreenAttr(1, 79), MakeAttr(7, 0));
+  }
+}
+
 TEST_F(StandingsViewTest, CollegePagesOfFifteen) {
   College(15);
   packet.teams[0] = Record(3, 0, 1042);
@@ -50,12 +79,20 @@ TEST_F(StandingsViewTest, CollegePagesOfFifteen) {
   packet.teams[0].spreadLosses = 1;
   packet.teams[0].pointsAgainst = 77;
   Install();
+  QueueText("x");
   StandingsView();
   EXPECT_EQ(ScreenWith("Page "), nullptr);
+  // One page without a page prompt waits for a key under the list before the menu returns.
+  ASSERT_EQ(ScreensAtKeyWaits().size(), 1u);
+  EXPECT_EQ(KeysLeft(), 0u);
+  const std::string& waiting = ScreensAtKeyWaits().front();
+  EXPECT_NE(LineOf(waiting, 18).find("Team "), std::string::npos);
+  EXPECT_EQ(LineOf(waiting, 19), std::string(80, ' '));
+  EXPECT_EQ(LineOf(waiting, 20).substr(0, 53), std::string(26, ' ') + "Press [Any Key] To Continue");
   EXPECT_EQ(ScreenRowText(3).substr(0, 78),
             "   Team                             W   L   T     W   L   T   Pct    PF    PA ");
   EXPECT_EQ(ScreenRowText(4).substr(0, 78),
-            "   " + FillTo("Team 1", 30) + "   3   0   1     2   1   0 1.000   042    77 ");
+            "   " + FillTo("Team 1", 30) + "   3   0   1     2   1   0 1.000  1042    77 ");
   EXPECT_EQ(ScreenAttr(4, 2), MakeAttr(7, 0));
   EXPECT_EQ(ScreenAttr(4, 3), MakeAttr(0, 3));
   EXPECT_EQ(ScreenAttr(5, 3), MakeAttr(11, 1));
