@@ -271,4 +271,68 @@ TEST_F(FieldInputTest, ZeroWidthFieldFinishes) {
   EXPECT_EQ(run.text, "");
 }
 
+TEST_F(FieldInputTest, NumberFieldFinishesOnlyOnEnterOrEsc) {
+  // ReadField finishes when full and leaves the rest for the next question; the number field
+  // refuses what does not fit and waits for Enter.
+  Script({"100.5", KeyEnter()});
+  int lastKey = 0;
+  EXPECT_EQ(ReadField(4, lastKey), "100.");
+  EXPECT_EQ(lastKey, 13);
+  EXPECT_EQ(KeysLeft(), 2u);
+
+  StartHeadlessConsole();
+  Script({"100.5", KeyEnter()});
+  EXPECT_EQ(ReadNumberField(4, lastKey), "100.");
+  EXPECT_EQ(lastKey, 13);
+  EXPECT_EQ(KeysLeft(), 0u);
+
+  StartHeadlessConsole();
+  Script({"1e2", std::string(1, kKeyEscape)});
+  EXPECT_EQ(ReadNumberField(7, lastKey), "1E2");
+  EXPECT_EQ(lastKey, 27);
+}
+
+TEST_F(FieldInputTest, ScrollingFieldShowsTheColumnsAroundTheCursor) {
+  std::vector<std::string> shown;
+  std::vector<int> columns;
+  std::vector<bool> visible;
+  SetKeyWaitObserver([&] {
+    shown.push_back(ScreenRowText(8).substr(9, 6));
+    columns.push_back(CursorCol());
+    visible.push_back(CursorShown());
+  });
+  SetEditorSettings1(" ", 0, 0, 0, 1);
+  SetEditorSettings2(0, 0);
+  SetEditorSettings3(0, 0);
+  WriteAt("######", 8, 10, MakeAttr(7, 0));
+  std::string buffer(8, ' ');
+  int used = 0;
+  int exitCode = 0;
+  Script({"abcdefg", KeyLeft(), Key(kScanHome), Key(kScanEnd), "h", "i", KeyEnter()});
+  Locate(8, 10);
+  ScrollingSINPUT(buffer, used, 63, false, MakeAttr(15, 0), 5, exitCode);
+  SetKeyWaitObserver(nullptr);
+  EXPECT_EQ(exitCode, 13);
+  EXPECT_EQ(buffer, "abcdefgh");  // the ninth key does not fit and is refused
+  EXPECT_EQ(used, 8);
+  // Five columns of the field; the sixth column of the row is never written.
+  const std::vector<std::string> expected = {
+      "     #", "a    #", "ab   #", "abc  #", "abcd #", "bcde #", "cdef #",
+      "defg #",  // "g" typed: the cursor after it is at the window's last column
+      "defg #",  // Left
+      "abcde#",  // Home
+      "defg #",  // End
+      "defgh#",  // "h": full, the cursor past the end is hidden
+      "defgh#",
+  };
+  ASSERT_EQ(shown.size(), 13u);
+  for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k].substr(0, 6), expected[k]) << k;
+  EXPECT_EQ(columns[7], 14);
+  EXPECT_EQ(columns[8], 13);
+  EXPECT_EQ(columns[9], 10);
+  EXPECT_TRUE(visible[10]);
+  EXPECT_FALSE(visible[11]);
+  EXPECT_EQ(ScreenRowText(8).substr(14, 1), "#");
+}
+
 }  // namespace

@@ -1,0 +1,104 @@
+// The first-start questions with long and relative directory answers.
+#include "shell/config_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/headless_console.h"
+#include "services/files.h"
+#include "shell/program.h"
+#include "shell/run_state.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using ConfigScreenTest = ShellTest;
+
+// A directory under base whose path is length characters long (at least two more than base),
+// made of steps of at most 50 characters.
+std::string MakeDirectoryOfLength(const std::string& base, size_t length) {
+  std::string path = base;
+  while (path.size() + 1 < length) {
+    const size_t remaining = length - path.size();  // a separator and a step's characters
+    const size_t step = remaining <= 51 ? remaining - 1 : std::min<size_t>(50, remaining - 3);
+    path += "/" + std::string(step, 'd');
+    ::mkdir(path.c_str(), 0755);
+  }
+  return path;
+}
+
+// Restores the working folder on leaving.
+struct WorkingFolder {
+  std::string saved;
+  explicit WorkingFolder(const std::string& folder) {
+    char name[4096];
+    saved = ::getcwd(name, sizeof name) ? name : "/";
+    EXPECT_EQ(::chdir(folder.c_str()), 0);
+  }
+  ~WorkingFolder() { (void)!::chdir(saved.c_str()); }
+};
+
+TEST_F(ConfigScreenTest, LongAnswersScrollAndStayWhole) {
+  const std::string download = MakeDirectoryOfLength(downloadDir, 255);
+  const std::string upload = MakeDirectoryOfLength(uploadDir, 120);
+  ASSERT_EQ(download.size(), 255u);
+  ASSERT_TRUE(DirExists(download));
+  QueueText(download + "x");  // the 256th character does not fit and is refused
+  QueueKey(KeyEnter());
+  QueueText(upload);
+  QueueKey(KeyEnter());
+  RunProgram();  // no packets: the run ends after the start-up
+
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), download + "\r\n" + upload + "\r\n");
+  // The answer runs on past the row: the field keeps to columns 41-80 and shows its end.
+  const std::vector<std::string>& waits = ScreensAtKeyWaits();
+  ASSERT_GT(waits.size(), download.size() + 1);
+  const std::string whileTyping = ScreenLine(waits[download.size()], 8);
+  EXPECT_EQ(whileTyping.substr(0, 40), "Enter Directory To Find WGR Downloads : ");
+  EXPECT_EQ(whileTyping.substr(40), download.substr(download.size() - 40));
+  EXPECT_EQ(ScreenLine(waits[download.size()], 9), "");
+  // The second question is asked on the next row, with an empty field.
+  const std::string second = ScreenLine(waits[download.size() + 2], 9);
+  EXPECT_EQ(second, "Enter Directory To Place WGR Uploads :");
+}
+
+TEST_F(ConfigScreenTest, RelativeAnswersAreStoredFromTheStartFolder) {
+  ::mkdir(temp.Join("Dl/sub").c_str(), 0755);
+  WorkingFolder here(temp.path);
+  QueueText("./Dl/sub");
+  QueueKey(KeyEnter());
+  QueueText("uP");
+  QueueKey(KeyEnter());
+  RunProgram();
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")),
+            temp.Join("Dl/sub") + "\r\n" + uploadDir + "\r\n");
+  EXPECT_EQ(runState.downloadDir, temp.Join("Dl/sub"));
+}
+
+TEST(AbsoluteFromStartFolder, Forms) {
+  char name[4096];
+  ASSERT_NE(::getcwd(name, sizeof name), nullptr);
+  const std::string start = name;
+  auto under = [&start](const std::string& rest) {
+    return (start == "/" ? std::string() : start) + "/" + rest;
+  };
+  struct Case {
+    std::string answer, stored;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"/abs/Path", "/abs/Path"},
+      {"/abs/./x/", "/abs/./x/"},  // absolute answers stay as typed
+      {"demo/download", under("demo/download")},
+      {"./demo//download", under("demo/download")},
+      {".", start},
+      {"../up", under("../up")},  // ".." is left for the system to follow
+      {"demo/", under("demo/")},  // the trailing separator stays, and the check refuses it
+  };
+  for (const Case& c : cases) EXPECT_EQ(AbsoluteFromStartFolder(c.answer), c.stored) << c.answer;
+}
+
+}  // namespace
