@@ -88,7 +88,8 @@ TEST_F(StandingsViewTest, CollegePagesOfFifteen) {
   const std::string& waiting = ScreensAtKeyWaits().front();
   EXPECT_NE(LineOf(waiting, 18).find("Team "), std::string::npos);
   EXPECT_EQ(LineOf(waiting, 19), std::string(80, ' '));
-  EXPECT_EQ(LineOf(waiting, 20).substr(0, 53), std::string(26, ' ') + "Press [Any Key] To Continue");
+  EXPECT_EQ(LineOf(waiting, 20).substr(0, 53),
+            std::string(26, ' ') + "Press [Any Key] To Continue");
   EXPECT_EQ(ScreenRowText(3).substr(0, 78),
             "   Team                             W   L   T     W   L   T   Pct    PF    PA ");
   EXPECT_EQ(ScreenRowText(4).substr(0, 78),
