@@ -46,8 +46,8 @@ Outcome StraightAmount(BetSession& session) {
     MoneyLine(pending);
     int lastKey = 0;
     std::string amount = AskNumber("Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
-                                 "] [Enter] = None : ",
-                             NumberFieldWidth(largest), lastKey);
+                                       "] [Enter] = None : ",
+                                   NumberFieldWidth(largest), lastKey);
     if (lastKey == 27) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
     std::vector<std::string> refusals =

@@ -33,9 +33,10 @@ BetStep ComboSetUp(BetSession& session) {
   PrintLine();
 
   int lastKey = 0;
-  std::string answer = AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
-                               IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
-                           NumberFieldWidth(mostPicks), lastKey);
+  std::string answer =
+      AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
+                    IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
+                NumberFieldWidth(mostPicks), lastKey);
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
 
@@ -46,9 +47,10 @@ BetStep ComboSetUp(BetSession& session) {
       return BetStep::kLeave;
     }
     MoneyLine(pending);
-    std::string amount = AskNumber(session.typeWord + " Bet : Amount $[1-" +
-                                 IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-                             NumberFieldWidth(largest), lastKey);
+    std::string amount =
+        AskNumber(session.typeWord + " Bet : Amount $[1-" +
+                      IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
+                  NumberFieldWidth(largest), lastKey);
     if (amount.empty()) return BetStep::kLeave;
     std::vector<std::string> refusals =
         AmountRefusals(LeadingNumber(amount), largest, pending, false);
