@@ -11,7 +11,7 @@ UPLOADS=$(mktemp -d /tmp/u.XXXX)
 cleanup() { e2e_kill; rm -rf "$INSTALL" "$DOWNLOADS" "$UPLOADS"; }
 trap cleanup EXIT
 
-e2e_start "$INSTALL" "$INSTALL/tallyroom"
+e2e_start_keeping_status "$INSTALL" "$INSTALL/tallyroom"
 e2e_wait_for "Enter Directory To Find WGR Downloads : " || e2e_fail "no download question"
 e2e_type "$DOWNLOADS"
 e2e_keys Enter
@@ -26,5 +26,7 @@ actual=$(od -c <"$INSTALL/KAVEL.CFG")
 [ "$actual" = "$expected" ] || e2e_fail "KAVEL.CFG holds: $actual"
 
 e2e_keys Enter
-status=$(e2e_wait_exit 10) || e2e_fail "the program did not end after the message"
-echo "first start passed (exit status $status)"
+status=$(e2e_exit_status 10) || e2e_fail "the program did not end after the message"
+# A run with nothing to do ends through its message, as a failure.
+[ "$status" = 1 ] || e2e_fail "exit status $status after the missing-packet message (1 expected)"
+echo "first start passed"

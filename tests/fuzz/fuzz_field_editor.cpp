@@ -1,5 +1,5 @@
-// Any key sequence into the field editor: it never writes outside its field's width, never
-// crashes, and always finishes.
+// Any key sequence into the field editor: it never writes outside its field (neither in its
+// buffer nor on the screen around it), never crashes, and always finishes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       QueueKey(std::string(1, static_cast<char>(ch)));
   }
   QueueKey(KeyEnter());
-  Locate(10, 5);
+  constexpr int kRow = 10;
+  constexpr int kCol = 5;
+  Locate(kRow, kCol);
   if (raw) {
     std::string buffer(static_cast<size_t>(width), ' ');
     int used = 0;
@@ -36,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int lastKey = 0;
     const std::string text = ReadField(width, lastKey);
     if (text.size() > static_cast<size_t>(width)) std::abort();
+  }
+  // Only the field's own cells on its row may change.
+  for (int row = 1; row <= 25; ++row) {
+    const std::string line = ScreenRowText(row);
+    for (int col = 1; col <= 80; ++col) {
+      if (row == kRow && col >= kCol && col < kCol + width) continue;
+      const char cell = line[static_cast<size_t>(col - 1)];
+      if (cell != ' ' && cell != '\0') std::abort();
+    }
   }
   return 0;
 }
