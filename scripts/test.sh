@@ -12,7 +12,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DTALLYROOM_SANITIZE=ON -DTALLYROOM_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug -DTALLYROOM_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^e2e_'
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # One short pass of every fuzz target (scripts/fuzz.sh SECONDS runs longer ones).
 bash scripts/fuzz.sh 10

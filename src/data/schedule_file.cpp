@@ -2,44 +2,14 @@
 
 #include <algorithm>
 
+#include "data/record_layouts.h"
 #include "services/files.h"
 
-namespace {
-
-// The two reserved bytes are carried as raw bytes, not as a blank-padded text.
-void PutRawBytes(uint8_t* bytes, size_t offset, size_t width, std::string_view raw) {
-  for (size_t i = 0; i < width; ++i)
-    bytes[offset + i] = i < raw.size() ? static_cast<uint8_t>(raw[i]) : uint8_t{0};
-}
-
-}  // namespace
-
 void DecodeGameRecord(const uint8_t* bytes, GameRecord& game) {
-  game.reserved = GetText(bytes, 0, 2);
-  game.gameDate = GetText(bytes, 2, 6);
-  game.gameTime = GetText(bytes, 8, 4);
-  game.note = GetText(bytes, 12, 30);
-  game.homeTeam = GetInt16(bytes, 42);
-  game.visitorTeam = GetInt16(bytes, 44);
-  game.favoriteTeam = GetInt16(bytes, 46);
-  game.spread = GetFloat(bytes, 48);
-  game.total = GetFloat(bytes, 52);
-  game.homeScore = GetText(bytes, 56, 3);
-  game.visitorScore = GetText(bytes, 59, 3);
+  DecodeRecord(bytes, game, kGameRecordLayout);
 }
-
 void EncodeGameRecord(const GameRecord& game, uint8_t* bytes) {
-  PutRawBytes(bytes, 0, 2, game.reserved);
-  PutText(bytes, 2, 6, game.gameDate);
-  PutText(bytes, 8, 4, game.gameTime);
-  PutText(bytes, 12, 30, game.note);
-  PutInt16(bytes, 42, game.homeTeam);
-  PutInt16(bytes, 44, game.visitorTeam);
-  PutInt16(bytes, 46, game.favoriteTeam);
-  PutFloat(bytes, 48, game.spread);
-  PutFloat(bytes, 52, game.total);
-  PutText(bytes, 56, 3, game.homeScore);
-  PutText(bytes, 59, 3, game.visitorScore);
+  EncodeRecord(game, bytes, kGameRecordLayout);
 }
 
 std::string CardExtension(int card) {

@@ -41,3 +41,29 @@ int UnicodeToCp437(char32_t codePoint) {
     if (kHighGlyphs[i] == codePoint) return 128 + i;
   return -1;
 }
+
+void AppendUtf8CodePoint(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 128)
+      out += c;
+    else
+      AppendUtf8CodePoint(out, kHighGlyphs[byte - 128]);
+  }
+  return out;
+}

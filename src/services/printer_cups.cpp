@@ -1,11 +1,12 @@
 // LPT1 on Linux: the print system's default destination, reached through libcups.
 #include <cups/cups.h>
-#include <iconv.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "services/printer.h"
 #include "shell/program_end.h"
 
@@ -38,31 +39,19 @@ bool ReasonsAllowPrinting(std::string_view reasons) {
   return true;
 }
 
+struct DestinationFree {
+  void operator()(cups_dest_t* dest) const noexcept { cupsFreeDests(1, dest); }
+};
+using Destination = std::unique_ptr<cups_dest_t, DestinationFree>;
+
 // The default destination, or null when there is no print system or no default.
-cups_dest_t* DefaultDestination() {
-  return cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+Destination DefaultDestination() {
+  return Destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
 }
 
 std::string DestOption(const cups_dest_t* dest, const char* name) {
   const char* value = cupsGetOption(name, dest->num_options, dest->options);
   return value ? std::string(value) : std::string();
-}
-
-// Code page 437 bytes as UTF-8 (the half sign becomes U+00BD).
-std::string Cp437ToUtf8(std::string_view text) {
-  iconv_t converter = iconv_open("UTF-8", "CP437");
-  if (converter == reinterpret_cast<iconv_t>(-1)) Fail(kFailDeviceIo);
-  std::string out(text.size() * 4 + 4, '\0');
-  std::string in(text);
-  char* inPtr = in.data();
-  size_t inLeft = in.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(converter);
-  if (done == static_cast<size_t>(-1)) Fail(kFailDeviceIo);
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 }  // namespace
@@ -71,12 +60,11 @@ bool PrinterReady(int n) {
   // Only port 1 exists; n - 1 is taken modulo 4.
   int port = ((n - 1) % 4 + 4) % 4 + 1;
   if (port != 1) return false;
-  cups_dest_t* dest = DefaultDestination();
+  const Destination dest = DefaultDestination();
   if (!dest) return false;
-  std::string state = DestOption(dest, "printer-state");
-  std::string accepting = DestOption(dest, "printer-is-accepting-jobs");
-  std::string reasons = DestOption(dest, "printer-state-reasons");
-  cupsFreeDests(1, dest);
+  const std::string state = DestOption(dest.get(), "printer-state");
+  const std::string accepting = DestOption(dest.get(), "printer-is-accepting-jobs");
+  const std::string reasons = DestOption(dest.get(), "printer-state-reasons");
   if (state == std::to_string(kPrinterStateStopped)) return false;
   if (accepting != "true") return false;
   return ReasonsAllowPrinting(reasons);
@@ -88,12 +76,14 @@ void PrintLines(const std::vector<std::string>& lines) {
     document += line;
     document += "\r\n";
   }
-  document = Cp437ToUtf8(document);
+  // The print system takes UTF-8 text; the half sign becomes U+00BD.
+  document = Cp437TextToUtf8(document);
 
-  cups_dest_t* dest = DefaultDestination();
-  if (!dest) Fail(kFailDeviceIo);
-  std::string name = dest->name;
-  cupsFreeDests(1, dest);
+  const std::string name = [] {
+    const Destination dest = DefaultDestination();
+    if (!dest) Fail(kFailDeviceIo);
+    return std::string(dest->name);
+  }();
 
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), "Tallyroom card", 0, nullptr);
   if (job <= 0) Fail(kFailDeviceIo);

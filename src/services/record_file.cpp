@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "services/files.h"
 #include "shell/program_end.h"
@@ -34,6 +35,22 @@ void RequireOpen(const DataFile& file) {
 }
 
 }  // namespace
+
+DataFile::DataFile(DataFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), name(std::move(other.name)) {}
+
+DataFile& DataFile::operator=(DataFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    name = std::move(other.name);
+  }
+  return *this;
+}
+
+DataFile::~DataFile() {
+  if (fd >= 0) ::close(fd);
+}
 
 bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
   CloseDataFile(file);

@@ -7,9 +7,18 @@
 #include <string_view>
 #include <vector>
 
+// An open file owns its descriptor: leaving its scope closes it without a word (a failure
+// then can only be ignored); CloseDataFile closes it and reports a failure.
 struct DataFile {
   int fd = -1;
   std::string name;
+
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  DataFile(DataFile&& other) noexcept;
+  DataFile& operator=(DataFile&& other) noexcept;
+  ~DataFile();
 };
 
 // Opens an existing file for reading (and writing when forWriting); false when it does not exist

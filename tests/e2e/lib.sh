@@ -3,6 +3,12 @@
 # runs never meet each other or a tmux of the user.
 
 E2E_SOCKET="tallyroom-e2e-$$"
+
+# A sanitizer build of the program writes its reports here instead of onto the pane, where no
+# one would read them; e2e_kill fails the run when there is one.
+E2E_SANITIZER_LOGS="/tmp/tallyroom-e2e-sanitizer-$$"
+export ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOGS/report${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOGS/report:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 E2E_SESSION="run"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
@@ -13,6 +19,7 @@ e2e_start() {
   shift
   local command
   printf -v command '%q ' "$@"
+  mkdir -p "$E2E_SANITIZER_LOGS"
   e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
     "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 exec $command"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
@@ -43,14 +50,28 @@ e2e_wait_for() {
   done
 }
 
-# e2e_wait_exit [SECONDS]: waits until the program has ended; prints its exit status.
-e2e_wait_exit() {
-  local limit="${1:-10}" waited=0 dead
-  while :; do
-    dead=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_dead} #{pane_dead_status}' 2>/dev/null)
-    case "$dead" in
-      1\ *) echo "${dead#1 }"; return 0 ;;
-    esac
+# e2e_start_keeping_status DIR COMMAND...: as e2e_start, but a shell in the pane waits for
+# the program and keeps its exit status for e2e_exit_status (tmux does not always reap the
+# program in time to report it). The pane's process is then that shell, not the program.
+E2E_STATUS_FILE="/tmp/tallyroom-e2e-status-$$"
+e2e_start_keeping_status() {
+  local dir="$1"
+  shift
+  local command
+  printf -v command '%q ' "$@"
+  rm -f "$E2E_STATUS_FILE"
+  mkdir -p "$E2E_SANITIZER_LOGS"
+  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $command; echo \$? >$(printf '%q' "$E2E_STATUS_FILE.part") && mv $(printf '%q' "$E2E_STATUS_FILE.part") $(printf '%q' "$E2E_STATUS_FILE")"
+  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+}
+
+# e2e_exit_status [SECONDS]: waits until the program started by e2e_start_keeping_status has
+# ended (default 10 s) and prints its exit status.
+e2e_exit_status() {
+  local limit="${1:-10}" waited=0
+  while [ ! -f "$E2E_STATUS_FILE" ]; do
     if [ "$waited" -ge $((limit * 10)) ]; then
       echo "Timed out waiting for the program to end" >&2
       return 1
@@ -58,12 +79,24 @@ e2e_wait_exit() {
     sleep 0.1
     waited=$((waited + 1))
   done
+  cat "$E2E_STATUS_FILE"
+  rm -f "$E2E_STATUS_FILE"
 }
 
 # e2e_pid: the process id of the program in the pane.
 e2e_pid() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}'; }
 
-e2e_kill() { e2e_tmux kill-server 2>/dev/null || true; }
+e2e_kill() {
+  e2e_tmux kill-server 2>/dev/null || true
+  rm -f "$E2E_STATUS_FILE" "$E2E_STATUS_FILE.part"
+  if compgen -G "$E2E_SANITIZER_LOGS/report*" >/dev/null; then
+    echo "FAIL: the sanitizer reported:" >&2
+    cat "$E2E_SANITIZER_LOGS"/report* >&2
+    rm -rf "$E2E_SANITIZER_LOGS"
+    exit 1
+  fi
+  rm -rf "$E2E_SANITIZER_LOGS"
+}
 
 # e2e_install BIN_DIR: copies the installation to a fresh folder and prints its path.
 e2e_install() {

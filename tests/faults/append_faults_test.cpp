@@ -42,7 +42,7 @@ ComboBet TwoPickParlay(int amount) {
 }
 
 TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
-  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   // The cap of 70 bytes lets the game's schedule record (62 bytes) and totals (24) be written
   // back in place, and stops the bet file in the middle of its next entry: the fourth
   // straight bet (bytes 60 to 80) or the second parlay (bytes 38 to 76).
@@ -84,7 +84,7 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
 }
 
 TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
-  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   NewRun();
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
   FileSizeCap cap;

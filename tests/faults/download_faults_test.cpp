@@ -53,7 +53,7 @@ std::string ZipBytes(const std::vector<PacketMember>& members, const TempDir& te
 using DownloadFaults = FaultRun;
 
 TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
-  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   const std::vector<PacketMember> members = PacketMembers(OpenCardPacket("PRO FOOTBALL", 7));
   const std::string good = ZipBytes(members, temp);
 

@@ -25,7 +25,7 @@ int Shell(const std::string& command) { return std::system((command + " >/dev/nu
 using PackingFaults = FaultRun;
 
 TEST_F(PackingFaults, ProblemIsShownAndTheBetsStayInTheWorkDirectory) {
-  if (!archiversThere) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   StraightBetRecord bet;
   bet.playerNumber = 42;
   bet.game = 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(Cp437, GlyphsOfTheBytesTheProgramWrites) {
   struct Case {
     int byte;
@@ -26,4 +28,11 @@ TEST(Cp437, EveryPrintableByteComesBackFromItsGlyph) {
   }
   EXPECT_EQ(UnicodeToCp437(0x263A), -1);  // the smiley of byte 1 is not typed as a character
   EXPECT_EQ(UnicodeToCp437(0x20AC), -1);  // the euro sign is not in the character set
+}
+
+TEST(Cp437, TextForADeviceKeepsControlsAndTurnsHighBytesIntoGlyphs) {
+  EXPECT_EQ(Cp437TextToUtf8("41\xAB\r\n"), "41\xC2\xBD\r\n");
+  EXPECT_EQ(Cp437TextToUtf8("\xF1\xC4\xDB"), "\xC2\xB1\xE2\x94\x80\xE2\x96\x88");
+  EXPECT_EQ(Cp437TextToUtf8(std::string("\0\x1A\x7F", 3)), std::string("\0\x1A\x7F", 3));
+  EXPECT_EQ(Cp437TextToUtf8(""), "");
 }

@@ -71,7 +71,7 @@ TEST_F(EndOfRunTest, NoBetsMadeStartsNoArchiver) {
 }
 
 TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
-  if (!InstallRealArchivers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   PrepareSport(2, SamplePacket("COLLEGE FOOTBALL", 12));
   WriteFileBytes(Work(2, "PARLAY.012"), std::string(kComboHeaderSize + 2 * kComboPickSize, '\1'));
   WriteFileBytes(Work(2, "XPARLAY.012"), "on file at the board, not ours to send");
@@ -90,7 +90,7 @@ TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
 }
 
 TEST_F(EndOfRunTest, AListThatCameWithThePacketPacksNothingOfItsOwn) {
-  if (!InstallRealArchivers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   PrepareSport(2, SamplePacket("COLLEGE FOOTBALL", 12));
   const std::string secret = programDir + "/secret.txt";
   WriteFileBytes(secret, "not for the board");

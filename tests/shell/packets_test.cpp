@@ -18,7 +18,7 @@ namespace {
 using PacketsTest = ShellTest;
 
 TEST_F(PacketsTest, OnlyProBasketballReachesTheMenuWithItsData) {
-  if (!InstallRealArchivers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   WriteConfig();
   ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
   RunProgram();
@@ -32,7 +32,7 @@ TEST_F(PacketsTest, OnlyProBasketballReachesTheMenuWithItsData) {
 }
 
 TEST_F(PacketsTest, ADamagedFirstPacketLeavesTheSecondSportInUse) {
-  if (!InstallRealArchivers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   WriteConfig();
   WriteFileBytes(downloadDir + "/WGR_PFB.DWN", "PK\x03\x04 this is not a whole archive");
   ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/wgr_cfb.dwn", SamplePacket("COLLEGE FOOTBALL", 3)));

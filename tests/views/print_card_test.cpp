@@ -27,16 +27,12 @@ class PrintCardTest : public ViewsFixture {
  protected:
   static void SetUpTestSuite() {
     if (access("/usr/sbin/cupsd", X_OK) != 0 && RunQuietly("command -v cupsd") != 0) {
-      skipReason = "cupsd is not installed (scripts/install-deps.sh installs it)";
-      return;
-    }
-    if (geteuid() != 0) {
-      skipReason = "the private cupsd needs root";
+      setUpFailure = "cupsd is not installed (scripts/install-deps.sh installs it)";
       return;
     }
     cups = std::make_unique<TempDir>();
     if (RunQuietly("bash " + ShellQuote(kScript) + " start " + ShellQuote(cups->path)) != 0) {
-      skipReason = "the private cupsd did not start";
+      setUpFailure = "the private cupsd did not start";
       return;
     }
     socket = cups->Join("cups.sock");
@@ -48,7 +44,7 @@ class PrintCardTest : public ViewsFixture {
     if (Lp("lpadmin -p test -E -v " + ShellQuote("file://" + outFile) + " -P " +
            ShellQuote(kPpd)) != 0 ||
         Lp("lpadmin -d test") != 0) {
-      skipReason = "the test queue could not be added";
+      setUpFailure = "the test queue could not be added";
     }
   }
 
@@ -62,7 +58,7 @@ class PrintCardTest : public ViewsFixture {
   }
 
   void SetUp() override {
-    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    if (!setUpFailure.empty()) FAIL() << setUpFailure;
     cupsSetServer(socket.c_str());
     ASSERT_EQ(Lp("cupsenable test"), 0);
     ASSERT_EQ(Lp("cupsaccept test"), 0);
@@ -84,7 +80,7 @@ class PrintCardTest : public ViewsFixture {
   static inline std::unique_ptr<TempDir> cups;
   static inline std::string socket;
   static inline std::string outFile;
-  static inline std::string skipReason;
+  static inline std::string setUpFailure;
 };
 
 TEST_F(PrintCardTest, PrintsTheCardAsUtf8LinesWithCrLf) {

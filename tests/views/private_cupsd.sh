@@ -14,6 +14,15 @@ start)
   command -v cupsd >/dev/null 2>&1 || { echo "cupsd is not installed" >&2; exit 2; }
   mkdir -p "$conf/ppd" "$dir/cache" "$dir/spool/tmp" "$dir/state" "$dir/log"
   chmod 0755 "$dir"
+  # As an ordinary user the daemon runs as that user, with the user's group as its system group.
+  if [ "$(id -u)" -eq 0 ]; then
+    system_group=root
+    user_lines=
+  else
+    system_group=$(id -gn)
+    user_lines="User $(id -un)
+Group $(id -gn)"
+  fi
   cat >"$conf/cupsd.conf" <<CONF
 Listen $sock
 Browsing No
@@ -42,7 +51,8 @@ TempDir $dir/spool/tmp
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
-SystemGroup root
+SystemGroup $system_group
+$user_lines
 CONF
   cupsd -f -c "$conf/cupsd.conf" -s "$conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   echo $! >"$dir/cupsd.pid.bg"
