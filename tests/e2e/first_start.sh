@@ -15,11 +15,7 @@ mkdir -p "$DOWNLOADS" "$START/up"
 cleanup() { e2e_kill; rm -rf "$INSTALL" "$WORK"; }
 trap cleanup EXIT
 
-<<<<<<< HEAD
-e2e_start "$START" "$INSTALL/tallyroom"
-=======
-e2e_start_keeping_status "$INSTALL" "$INSTALL/tallyroom"
->>>>>>> issue15
+e2e_start_keeping_status "$START" "$INSTALL/tallyroom"
 e2e_wait_for "Enter Directory To Find WGR Downloads : " || e2e_fail "no download question"
 e2e_type "$DOWNLOADS"
 # The field scrolls within columns 41-80: the end of the path stands before the cursor.
@@ -43,20 +39,15 @@ actual=$(od -c <"$INSTALL/KAVEL.CFG")
 [ "$actual" = "$expected" ] || e2e_fail "KAVEL.CFG holds: $actual"
 
 e2e_keys Enter
-<<<<<<< HEAD
-status=$(e2e_wait_exit 10) || e2e_fail "the program did not end after the message"
-
-# A second start from elsewhere reads the file and finds both directories.
-e2e_kill
-e2e_start / "$INSTALL/tallyroom"
-e2e_wait_for "Cannot Locate Offline Download Packet" ||
-  e2e_fail "the second start did not find the directories"
-e2e_keys Enter
-e2e_wait_exit 10 >/dev/null || e2e_fail "the second start did not end"
-echo "first start passed (exit status $status)"
-=======
 status=$(e2e_exit_status 10) || e2e_fail "the program did not end after the message"
 # A run with nothing to do ends through its message, as a failure.
 [ "$status" = 1 ] || e2e_fail "exit status $status after the missing-packet message (1 expected)"
+
+# A second start from elsewhere reads the file and finds both directories.
+e2e_kill
+e2e_start_keeping_status / "$INSTALL/tallyroom"
+e2e_wait_for "Cannot Locate Offline Download Packet" ||
+  e2e_fail "the second start did not find the directories"
+e2e_keys Enter
+e2e_exit_status 10 >/dev/null || e2e_fail "the second start did not end"
 echo "first start passed"
->>>>>>> issue15

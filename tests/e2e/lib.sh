@@ -83,6 +83,20 @@ e2e_exit_status() {
   rm -f "$E2E_STATUS_FILE"
 }
 
+# e2e_wait_exit [SECONDS]: waits until the pane's program has ended (default 10 s). tmux does
+# not always reap it in time to know its exit status: e2e_exit_status gives that.
+e2e_wait_exit() {
+  local limit="${1:-10}" waited=0
+  until [ "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_dead}' 2>/dev/null)" = 1 ]; do
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "Timed out waiting for the program to end" >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # e2e_pid: the process id of the program in the pane.
 e2e_pid() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}'; }
 
