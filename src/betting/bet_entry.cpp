@@ -43,7 +43,8 @@ void MoneyLine(int32_t pending) {
 std::string Ask(const std::string& prompt, int width, int& lastKey) {
   messageUnanswered = false;
   ShowPrompt(prompt, "G");
-  return ReadField(width, lastKey);
+  // "YES" typed fast must not leave its "S" to answer the next question.
+  return ReadFieldUntilEnter(width, lastKey);
 }
 
 std::string AskNumber(const std::string& prompt, int width, int& lastKey) {
@@ -52,7 +53,7 @@ std::string AskNumber(const std::string& prompt, int width, int& lastKey) {
   // A long prompt (a ten-pick parlay on a card of 100 games) leaves fewer columns.
   const int columnsLeft = 80 - CursorCol() + 1;
   if (columnsLeft >= 1) width = std::min(width, columnsLeft);
-  return ReadNumberField(width, lastKey);
+  return ReadFieldUntilEnter(width, lastKey);
 }
 
 int NumberFieldWidth(int largest) {

@@ -17,8 +17,8 @@ void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, 
 // cursor show the part of the text around the editing cursor.
 void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
                      int visibleWidth, int& exitCode);
-// ReadField for numbers and amounts: the field finishes only on Enter or Esc, so a key typed
-// beyond its width is refused instead of going to the next question.
-std::string ReadNumberField(int maxLength, int& lastKey);
+// ReadField for the bet dialogue's answers and amounts: the field finishes only on Enter or
+// Esc, so a key typed beyond its width is refused instead of going to the next question.
+std::string ReadFieldUntilEnter(int maxLength, int& lastKey);
 // Sets the current colours of a list row by scheme and parity of the index.
 void RowColours(int index, int scheme);

@@ -61,7 +61,7 @@ std::string ReadField(int maxLength, int& lastKey) {
   return ReadUpperCaseField(maxLength, true, lastKey);
 }
 
-std::string ReadNumberField(int maxLength, int& lastKey) {
+std::string ReadFieldUntilEnter(int maxLength, int& lastKey) {
   return ReadUpperCaseField(maxLength, false, lastKey);
 }
 

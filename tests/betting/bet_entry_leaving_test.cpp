@@ -159,6 +159,31 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
   }
 }
 
+// A yes/no answer typed fast as a word fills its field; the rest is refused there rather than
+// answering the next question.
+TEST(BetEntryAmounts, AWordAtAYesNoQuestionStaysInItsField) {
+  BettingFixture fixture;
+  fixture.Install();
+  Answer("1", 2);
+  Answer("1", 4);
+  Answer("50", 7);
+  QueueText("NOPE");  // "PE" is refused: the field holds two places
+  QueueKey(KeyEnter());
+  QueueKey(KeyEscape());  // the pick prompt comes back empty; Esc leaves
+  QueueKey(KeyEscape());
+  BetEntry();
+  const std::vector<std::string>& waits = ScreensAtKeyWaits();
+  size_t correct = 0;
+  while (correct < waits.size() &&
+         LastLine(waits[correct]) != "Straight Bet : Correct? [Y/N] [Enter] = No : NO")
+    ++correct;
+  ASSERT_LT(correct + 3, waits.size());
+  EXPECT_EQ(LastLine(waits[correct + 2]), "Straight Bet : Correct? [Y/N] [Enter] = No : NO");
+  EXPECT_EQ(LastLine(waits[correct + 3]),
+            "Straight Bet : Team # [1] or [2], [O]ver or [U]nder [Enter] = None :");
+  EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+}
+
 TEST(BetEntryAmounts, ComboNumberAndAmountFieldsTakeFractions) {
   BettingFixture fixture;
   fixture.packet.kavel.parlaysAllowed = "Y";

@@ -282,13 +282,13 @@ TEST_F(FieldInputTest, NumberFieldFinishesOnlyOnEnterOrEsc) {
 
   StartHeadlessConsole();
   Script({"100.5", KeyEnter()});
-  EXPECT_EQ(ReadNumberField(4, lastKey), "100.");
+  EXPECT_EQ(ReadFieldUntilEnter(4, lastKey), "100.");
   EXPECT_EQ(lastKey, 13);
   EXPECT_EQ(KeysLeft(), 0u);
 
   StartHeadlessConsole();
   Script({"1e2", std::string(1, kKeyEscape)});
-  EXPECT_EQ(ReadNumberField(7, lastKey), "1E2");
+  EXPECT_EQ(ReadFieldUntilEnter(7, lastKey), "1E2");
   EXPECT_EQ(lastKey, 27);
 }
 
