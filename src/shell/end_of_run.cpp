@@ -109,7 +109,7 @@ PacketOutcome BuildUploadPacket(int sport) {
   }
   if (CopyFile(packetPath, JoinPath(runState.uploadDir, DeliveredPacketName(sport))) != 0) {
     ShowPacketProblem("There's A Problem Copying Your Upload Packet");
-    ShowPacketProblem("It Is Kept As " + packetPath);
+    CenterMessage("It Is Kept As " + packetPath, CursorRow());
     return PacketOutcome::kNotDelivered;
   }
   DeleteFile(markPath);
