@@ -153,7 +153,7 @@ void RecoverInterruptedBets() {
     names += (k == 0 ? "" : k + 1 == delivered.size() ? " And " : ", ") + delivered[k];
   }
   CenterMessage("The Bets Of A Run That Did Not Finish Are Now In Your Upload Directory", 0);
-  CenterMessage("Upload " + names + " To The BBS To Enter Them", 0);
+  CenterMessage("Upload " + names + " To The BBS To Enter Them", CursorRow());
   PrintLine();
   PressAnyKey();
 }
