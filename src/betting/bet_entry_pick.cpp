@@ -114,14 +114,7 @@ bool Confirmed(const BetSession& session, int& lastKey) {
 void StoreStraightBet(BetSession& session) {
   double value = LeadingNumber(session.straightAmount);
   int16_t game = static_cast<int16_t>(session.game);
-  if (IsOverUnder(session.answer)) {
-    AddOverUnderBetToTotals(session.totals, session.answer[0], value);
-  } else {
-    AddTeamBetToTotals(session.totals, session.record, PickedTeam(session), value);
-  }
-  WriteGame(session.schedule, session.game, session.record);
-  WriteGameTotals(session.gameStat, session.game, session.totals);
-
+  // The bet is stored first and counted after: a full disk leaves both as they were.
   if (IsOverUnder(session.answer)) {
     OverUnderBetRecord bet;
     bet.playerNumber = offlineData.playerNumber;
@@ -130,6 +123,7 @@ void StoreStraightBet(BetSession& session) {
     bet.total = session.record.total;
     bet.amount = RoundToInt32(value);
     AppendOverUnderBet(bet);
+    AddOverUnderBetToTotals(session.totals, session.answer[0], value);
   } else {
     StraightBetRecord bet;
     bet.playerNumber = offlineData.playerNumber;
@@ -139,7 +133,10 @@ void StoreStraightBet(BetSession& session) {
     bet.spread = session.record.spread;
     bet.amount = RoundToInt32(value);
     AppendStraightBet(bet);
+    AddTeamBetToTotals(session.totals, session.record, PickedTeam(session), value);
   }
+  WriteGame(session.schedule, session.game, session.record);
+  WriteGameTotals(session.gameStat, session.game, session.totals);
 }
 
 void AddPick(const BetSession& session) {

@@ -80,11 +80,22 @@ void WriteWholeAt(const DataFile& file, int64_t offset, int64_t oldLength,
   }
 }
 
-// Appends one encoded entry to the file of the card in use. Fixed-size records go at the
-// record boundary (a trailing partial record is overwritten); byte streams go at the end.
-void AppendEntry(std::string_view base, const std::vector<uint8_t>& bytes, int recordSize) {
+// Makes a new file's directory entry last, so that a power loss keeps the file itself.
+void SyncDirectoryOf(std::string_view path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::string_view::npos) return;
+  const int fd = OpenFileName(slash == 0 ? std::string_view("/") : path.substr(0, slash),
+                              O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize) {
   DataFile file;
-  OpenOrCreateDataFile(file, BetFilePath(base));
+  OpenOrCreateDataFile(file, path);
   const int64_t length = DataFileLength(file);
   const int64_t offset = recordSize > 0 ? length / recordSize * recordSize : length;
   struct Closer {
@@ -94,7 +105,18 @@ void AppendEntry(std::string_view base, const std::vector<uint8_t>& bytes, int r
     }
   } closer{file};
   WriteWholeAt(file, offset, length, bytes);
+  // A confirmed bet is on the disk before the player is told so: a power loss keeps it.
+  if (::fsync(file.fd) != 0) FailWithErrno(errno);
   CloseDataFile(file);
+  if (length == 0) SyncDirectoryOf(path);
+}
+
+namespace {
+
+// Appends one encoded entry to the file of the card in use. Fixed-size records go at the
+// record boundary (a trailing partial record is overwritten); byte streams go at the end.
+void AppendEntry(std::string_view base, const std::vector<uint8_t>& bytes, int recordSize) {
+  AppendToBetFile(BetFilePath(base), bytes, recordSize);
 }
 
 }  // namespace

@@ -118,6 +118,9 @@ std::vector<ComboBet> ReadComboBets(std::string_view path);
 void AppendStraightBet(const StraightBetRecord& bet);
 void AppendOverUnderBet(const OverUnderBetRecord& bet);
 void AppendCombo(std::string_view base, const ComboBet& bet);  // base kParlayBase or kTeaserBase
+// The same for encoded entries and any bet file: fixed records (recordSize above 0) go at the
+// record boundary, byte streams (0) at the end; the file is flushed to the disk before return.
+void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize);
 
 struct GameBetCounts {
   int teamBets = 0;

@@ -46,9 +46,7 @@ struct LineReader {
   int32_t NextInt32() { return RoundToInt32(LeadingNumber(Next())); }
 };
 
-[[noreturn]] void EndWithMessage(int blanks1, std::string_view line1, int blanks2,
-                                 std::string_view line2) {
-  Beep();
+void ShowTwoLines(int blanks1, std::string_view line1, int blanks2, std::string_view line2) {
   ClearScreen();
   SetColour(12, 0);
   Locate(8, 1);
@@ -59,7 +57,6 @@ struct LineReader {
   Locate(11, 1);
   TitleBanner();
   SetColour(7, 0);
-  EndProgram(1);
 }
 
 std::string SportTitleOf(int sport) {
@@ -151,16 +148,24 @@ int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }
 void LoadOfflineData(int sport) {
   const std::string path = JoinPath(runState.workDir, "KAVEL.DAT");
   if (!FileExists(path)) {
-    EndWithMessage(19, "Cannot Find 'KAVEL.DAT' File For " + SportTitleOf(sport) + "!", 21,
-                   "You Need To Call Your BBS and Download.");
+    throw SportDataUnusable{{1}, sport, false};
   }
   const std::vector<std::string> lines = ReadTextLines(path);
   OfflineData data;
   const bool valid = ReadOfflineLines(lines, data);
   offlineData = std::move(data);
   if (!valid) {
-    EndWithMessage(25, "Offline Data File Is Invalid", 18,
-                   "You Need To Call Your BBS and Download Again");
+    throw SportDataUnusable{{1}, sport, true};
+  }
+}
+
+void ShowOfflineDataMessage(int sport, bool invalid) {
+  if (invalid) {
+    ShowTwoLines(25, "Offline Data File Is Invalid", 18,
+                 "You Need To Call Your BBS and Download Again");
+  } else {
+    ShowTwoLines(19, "Cannot Find 'KAVEL.DAT' File For " + SportTitleOf(sport) + "!", 21,
+                 "You Need To Call Your BBS and Download.");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "services/files.h"
 
@@ -53,6 +54,40 @@ int CopyOpenFiles(int source, int destination, const struct stat& sourceInfo) {
 
 }  // namespace
 
+namespace {
+
+// Makes the new directory entry (or the rename) as lasting as the data it names.
+void SyncDirectoryOf(std::string_view path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  const std::string dir = slash == std::string_view::npos ? std::string(".")
+                          : slash == 0                    ? std::string("/")
+                                                          : std::string(path.substr(0, slash));
+  const int fd = OpenFileName(dir, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A name beside the destination that no other file has; the open file, or -1 with errno.
+int CreateTemporaryBeside(std::string_view destination, std::string& temporary) {
+  const size_t slash = destination.rfind(kPathSeparator);
+  const std::string_view dir =
+      slash == std::string_view::npos ? std::string_view() : destination.substr(0, slash + 1);
+  const std::string_view name =
+      slash == std::string_view::npos ? destination : destination.substr(slash + 1);
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = std::string(dir) + "." + std::string(name) + "." + std::to_string(::getpid()) +
+                "-" + std::to_string(++serial);
+    const int fd = OpenFileName(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 int CopyFile(std::string_view source, std::string_view destination) {
   if (source.empty() || destination.empty()) return kDosFileNotFound;
   if (source.find('\0') != std::string_view::npos ||
@@ -67,26 +102,48 @@ int CopyFile(std::string_view source, std::string_view destination) {
     ::close(in);
     return code;
   }
-  // Opened without truncation first: a copy onto the source itself must not empty it.
-  const int out = OpenFileName(destination, O_WRONLY | O_CREAT);
+  const std::string destinationName(destination);
+  struct stat destinationInfo {};
+  const bool destinationThere = ::stat(destinationName.c_str(), &destinationInfo) == 0;
+  if (destinationThere && destinationInfo.st_dev == sourceInfo.st_dev &&
+      destinationInfo.st_ino == sourceInfo.st_ino) {
+    ::close(in);
+    return kDosSharingViolation;
+  }
+  if (destinationThere && !S_ISREG(destinationInfo.st_mode)) {
+    // A device or pipe is written in place; it has no name to replace.
+    const int device = OpenFileName(destination, O_WRONLY);
+    if (device < 0) {
+      const int code = DosErrorForName(errno, destination);
+      ::close(in);
+      return code;
+    }
+    int code = CopyOpenFiles(in, device, sourceInfo);
+    ::close(in);
+    if (::close(device) != 0 && code == 0 && errno != EINTR) code = DosErrorFromErrno(errno);
+    return code;
+  }
+  // The copy is made under a temporary name beside the destination and takes the
+  // destination's name only when it is whole and on the disk, so that a full or failing disk
+  // leaves an older file of that name as it was.
+  std::string temporary;
+  const int out = CreateTemporaryBeside(destination, temporary);
   if (out < 0) {
     const int code = DosErrorForName(errno, destination);
     ::close(in);
     return code;
   }
-  struct stat destinationInfo {};
-  int code = 0;
-  if (::fstat(out, &destinationInfo) != 0) {
-    code = DosErrorFromErrno(errno);
-  } else if (destinationInfo.st_dev == sourceInfo.st_dev &&
-             destinationInfo.st_ino == sourceInfo.st_ino) {
-    code = kDosSharingViolation;
-  } else if (::ftruncate(out, 0) != 0) {
-    code = DosErrorFromErrno(errno);
-  } else {
-    code = CopyOpenFiles(in, out, sourceInfo);
-  }
+  int code = CopyOpenFiles(in, out, sourceInfo);
+  if (code == 0 && ::fsync(out) != 0) code = DosErrorFromErrno(errno);
   ::close(in);
   if (::close(out) != 0 && code == 0 && errno != EINTR) code = DosErrorFromErrno(errno);
-  return code;
+  if (code == 0 && ::rename(temporary.c_str(), destinationName.c_str()) != 0) {
+    code = DosErrorForName(errno, destination);
+  }
+  if (code != 0) {
+    ::unlink(temporary.c_str());
+    return code;
+  }
+  SyncDirectoryOf(destination);
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -59,6 +60,18 @@ bool DirExists(std::string_view name) {
   if (!SystemName(name, cName)) return false;
   struct stat info {};
   return ::stat(cName.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool DirectoryWritable(std::string_view name) {
+  if (!DirExists(name)) return false;
+  const std::string probe = JoinPath(name, ".tallyroom-probe-" + std::to_string(::getpid()));
+  const int fd = OpenFileName(probe, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  // One byte, so that a directory whose disk is full counts as not writable too.
+  const bool written = ::write(fd, "?", 1) == 1;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written;
 }
 
 int MakeDir(std::string_view name) {

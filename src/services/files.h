@@ -23,10 +23,16 @@ bool FileExists(std::string_view name);
 // False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
 // is the root and exists).
 bool DirExists(std::string_view name);
+// True when a file can be created in the directory and a byte written to it (the trial file is
+// removed again).
+bool DirectoryWritable(std::string_view name);
 int MakeDir(std::string_view name);
 int DeleteFile(std::string_view name);
 // Copies in blocks of 16,384 bytes, replacing the destination, and gives the copy the source's
-// modification time. A copy onto the source itself fails with 32 and leaves it whole.
+// modification time. The copy is written under a temporary name beside the destination, flushed
+// to the disk and renamed over it only when whole: a failure leaves an older file of that name
+// as it was and no temporary file. A copy onto the source itself fails with 32 and leaves it
+// whole.
 int CopyFile(std::string_view source, std::string_view destination);
 
 // The state of one directory search, owned by the caller.

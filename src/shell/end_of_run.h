@@ -4,12 +4,29 @@
 #include <string>
 #include <string_view>
 
-// Builds the upload packet of every available sport, shows what to upload and ends the program.
+// What ended the run besides the player's Escape. Whatever it is, the bets already placed are
+// packed first; the failure is shown once.
+struct RunEnding {
+  bool failureShown = false;  // the error handler's failure was shown where it happened
+  int failure = 0;            // a failure met while packing, shown before the final screen
+  int dataSport = 0;          // a sport whose KAVEL.DAT is missing or invalid
+  bool dataInvalid = false;
+  bool Any() const { return failureShown || failure != 0 || dataSport != 0; }
+};
+
+// Builds the upload packet of every available sport, shows what to upload and ends the program
+// (exit code 1 when something ended the run or a packet did not reach the upload directory).
 // A problem with a packet stays on the screen until a key is pressed.
-[[noreturn]] void EndOfRun();
-// Packs the new bet files of the loaded sport's card and KVCONFIG.DAT into the packet in
-// workDir and copies it to the upload directory; problems are shown and the run goes on.
-void BuildUploadPacket(std::string_view packetName);
+[[noreturn]] void EndOfRun(RunEnding ending = {});
+
+enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
+// Packs the sport's new bet files of the card the run knows for it (runState.knownCard) and
+// KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
+// problems are shown and the run goes on.
+PacketOutcome BuildUploadPacket(int sport);
+// The name under which the sport's packet reaches the upload directory: its own name, or the
+// second name while that holds bets of another card recovered at this start.
+std::string DeliveredPacketName(int sport);
 // The tolerance as KVCONFIG.DAT stores it: the shortest decimal text without a zero before
 // the point (0, .5, 6.5, 7).
 std::string ToleranceConfigText(float tolerance);

@@ -8,6 +8,7 @@
 #include "data/offline_data.h"
 #include "services/keys.h"
 #include "services/screen.h"
+#include "shell/packets.h"
 #include "shell/run_state.h"
 #include "views/print_card.h"
 #include "views/review_bets.h"
@@ -109,8 +110,7 @@ void SwitchToNextSport() {
     if (runState.sportAvailable[sport] == 1) break;
   }
   runState.currentSport = static_cast<int16_t>(sport);
-  runState.workDir = runState.sportWorkDir[sport];
-  LoadOfflineData(sport);
+  LoadSport(sport);
 }
 
 void ToggleLineChange() {

@@ -6,6 +6,7 @@
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
+#include "shell/recovery.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -21,6 +22,14 @@ namespace {
 }
 
 }  // namespace
+
+void LoadSport(int sport) {
+  runState.workDir = runState.sportWorkDir[sport];
+  LoadOfflineData(sport);
+  runState.knownCard[sport] = offlineData.currentCard;
+  runState.knownSportName[sport] = offlineData.sportName;
+  CarryRecoveredBets(sport);
+}
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
   const std::string exact = JoinPath(dir, packetName);
@@ -75,8 +84,7 @@ void UnpackPackets() {
     if (runState.sportAvailable[s] == 1) runState.currentSport = static_cast<int16_t>(s);
   }
   if (runState.currentSport == 0) EndWithNothingToDo("Nothing To Do!", "");
-  runState.workDir = runState.sportWorkDir[runState.currentSport];
-  LoadOfflineData(runState.currentSport);
+  LoadSport(runState.currentSport);
   runState.allowLineChange = "Y";
   runState.lineTolerance = 7.0f;
 }

@@ -13,31 +13,34 @@
 int RunProgram() {
   runState = RunState{};
   offlineData = OfflineData{};
-  bool inMenu = false;
-  bool failed = false;
   try {
     try {
       StartUp();
       UnpackPackets();
-      inMenu = true;
-      MenuLoop();
-      inMenu = false;
-      EndOfRun();
     } catch (const ProgramFailure& failure) {
-      failed = true;
-      if (!inMenu) ErrorHandler(failure.number);
-      // The next start empties the work directories, so a failure in the menu (a full disk
-      // while a bet is stored, say) must not take the bets placed before it along: after the
-      // player has seen the failure, they are packed for the board as at a normal end.
-      ShowFailure(failure.number);
-      try {
-        EndOfRun();
-      } catch (const ProgramFailure& again) {
-        ErrorHandler(again.number);
-      }
+      ErrorHandler(failure.number);
+    } catch (const SportDataUnusable& unusable) {
+      // The first sport: no bet has been placed yet.
+      Beep();
+      ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+      EndProgram(1);
     }
+    // The next start empties the work directories, so whatever ends the menu (a full disk
+    // while a bet is stored, a sport whose data cannot be read) must not take the bets placed
+    // before it along: they are packed for the board as at a normal end.
+    RunEnding ending;
+    try {
+      MenuLoop();
+    } catch (const ProgramFailure& failure) {
+      ShowFailure(failure.number);
+      ending.failureShown = true;
+    } catch (const SportDataUnusable& unusable) {
+      ending.dataSport = unusable.sport;
+      ending.dataInvalid = unusable.invalid;
+    }
+    EndOfRun(ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
-    return failed && ended.exitCode == 0 ? 1 : ended.exitCode;
+    return ended.exitCode;
   }
 }

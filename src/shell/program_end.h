@@ -7,6 +7,13 @@ struct ProgramEnded {
   int exitCode;
 };
 
+// A sport's KAVEL.DAT is missing or invalid: its message is on the screen. The run packs the
+// bets already placed before it ends.
+struct SportDataUnusable : ProgramEnded {
+  int sport;
+  bool invalid;  // false: the file is missing
+};
+
 // Thrown by any operation whose failure no caller handles; the run-wide error handler shows
 // the failure number and its text and ends the program.
 struct ProgramFailure {

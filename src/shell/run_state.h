@@ -3,8 +3,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int kSportCount = 4;
+
+struct KeptFile {
+  std::string name;
+  std::string bytes;
+};
+
+struct RecoveredBets {
+  int16_t card = 0;  // 0: nothing was recovered for the sport
+  std::vector<KeptFile> files;
+  bool carried = false;  // appended to this run's bet files of the same card
+};
 // Sport indexes, in the order every per-sport loop uses.
 constexpr int kProFootball = 1;
 constexpr int kCollegeFootball = 2;
@@ -27,6 +39,14 @@ struct RunState {
   float lineTolerance = 7.0f;
   int16_t viewCard = 0;
   int16_t menuChoice = 0;
+
+  // What the run knows of each sport from its last load, so that its bets are packed even when
+  // its data cannot be read again: the card (0 while never loaded) and the sport's name.
+  int16_t knownCard[kSportCount + 1] = {0, 0, 0, 0, 0};
+  std::string knownSportName[kSportCount + 1];
+  // Bets that an interrupted run left behind, found at the start and delivered in an upload
+  // packet then; they join this run's bet files when the sport's card turns out the same.
+  RecoveredBets recovered[kSportCount + 1];
 };
 
 extern RunState runState;

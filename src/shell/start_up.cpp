@@ -7,6 +7,7 @@
 #include "shell/config_screen.h"
 #include "shell/messages.h"
 #include "shell/program_end.h"
+#include "shell/recovery.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -63,6 +64,11 @@ void StartUp() {
     ConfigScreen();
   }
 
+  // Found now rather than after the bets are placed, when the packets cannot be delivered.
+  if (!DirectoryWritable(runState.uploadDir)) {
+    EndWithDirectoryMessage("Cannot Write To Upload Directory...");
+  }
+
   FillSportTable();
   for (int s = 1; s <= kSportCount; ++s) {
     if (DirExists(runState.sportWorkDir[s])) continue;
@@ -74,6 +80,8 @@ void StartUp() {
       EndProgram(1);
     }
   }
+
+  RecoverInterruptedBets();
 
   ClearScreen();
   TitleBanner();

@@ -163,13 +163,19 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
     lines.push_back(badOdds);  // the odds of three teams; the rest are never read
     Write("KAVEL.DAT", AsFile(lines));
     StartHeadlessConsole();
-    EXPECT_THROW(LoadOfflineData(3), ProgramEnded) << badOdds;
+    try {
+      LoadOfflineData(3);
+      ADD_FAILURE() << "loaded with odds " << badOdds;
+    } catch (const SportDataUnusable& unusable) {
+      EXPECT_EQ(unusable.sport, 3);
+      EXPECT_TRUE(unusable.invalid);
+      ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+    }
     EXPECT_EQ(ScreenRowText(8), std::string(25, ' ') + "Offline Data File Is Invalid" +
                                     std::string(27, ' '));
     EXPECT_EQ(ScreenRowText(9).substr(0, 62),
               std::string(18, ' ') + "You Need To Call Your BBS and Download Again");
     EXPECT_EQ(ScreenAttr(8, 30), 12);
-    EXPECT_EQ(BeepCount(), 1);
   }
 }
 
@@ -177,7 +183,9 @@ TEST_F(LoadOfflineDataTest, MissingFileNamesTheSport) {
   try {
     LoadOfflineData(1);
     ADD_FAILURE() << "no end";
-  } catch (const ProgramEnded&) {
+  } catch (const SportDataUnusable& unusable) {
+    EXPECT_FALSE(unusable.invalid);
+    ShowOfflineDataMessage(unusable.sport, unusable.invalid);
   }
   EXPECT_EQ(ScreenRowText(8).substr(0, 65),
             std::string(19, ' ') + "Cannot Find 'KAVEL.DAT' File For Pro Football!");

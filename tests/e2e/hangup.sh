@@ -2,9 +2,11 @@
 # The terminal goes away after bets were placed: the program must still pack them. Two runs of
 # the real program in tmux on a sample season: one straight bet is placed by keys, then
 #   1. the tmux session is killed while the menu is shown (the terminal hangs up), and
-#   2. the program gets SIGHUP half-way through the next bet, at its amount prompt.
-# Each time the program must end by itself and the upload folder must hold WGR_PFB.UP whose
-# STRAIT member holds exactly the bet that was confirmed.
+#   2. the program gets SIGHUP half-way through the next bet, at its amount prompt, and
+#   3. the program is killed (SIGKILL) right after the bet was confirmed; the next start must
+#      find the bet before it empties the work folder, deliver it and say so.
+# Each time the upload folder must hold WGR_PFB.UP whose STRAIT member holds exactly the bet
+# that was confirmed.
 # Usage: hangup.sh BIN_DIR BUILD_DIR
 set -u
 BIN_DIR="$1"
@@ -139,4 +141,27 @@ e2e_type 4
 kill -HUP "$PROGRAM_PID"
 wait_for_end "next bet"
 check_packet "hang-up in the next bet" "$TEAM" 25
+e2e_kill
+rm -f "$SEASON/upload/"*
+
+# 3. One bet, then the program is killed: nothing of its own end runs.
+start_straight_bets
+TEAM=$(choose_open_game) || exit 1
+place_first_bet "$TEAM"
+kill -KILL "$PROGRAM_PID"
+wait_for_end "kill"
+e2e_kill
+[ ! -e "$SEASON/upload/WGR_PFB.UP" ] || e2e_fail "a killed run delivered a packet"
+e2e_start "$INSTALL" "$INSTALL/tallyroom"
+PROGRAM_PID=$(e2e_pid)
+e2e_wait_for "The Bets Of A Run That Did Not Finish Are Now In Your Upload Directory" 20 ||
+  e2e_fail "the next start did not recover the bet"
+e2e_wait_for "Upload 'WGR_PFB.UP' To The BBS To Enter Them" || e2e_fail "no packet named"
+check_packet "recovered at the next start" "$TEAM" 25
+e2e_keys Enter
+e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the recovery"
+e2e_keys Escape
+e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" 20 || e2e_fail "no final screen"
+wait_for_end "after the recovery"
+check_packet "the run after the recovery" "$TEAM" 25
 echo "hangup passed"

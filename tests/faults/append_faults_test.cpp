@@ -51,24 +51,27 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
     std::string file;
     void (*queueBets)();
     std::string wholeBets;
+    GameBetTotals gameOne;  // the totals of game 1 count the stored straight bets only
   } cases[] = {
       {"straight", "STRAIT.007",
        [] {
          QueueAnswer("S", 2);
          for (int k = 0; k < 4; ++k) QueueStraightBet(1, 1, 10 + k, "Y");
        },
-       EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)})},
+       EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)}),
+       GameBetTotals{0, 3, 0, 33, 0, 0, 0, 0}},
       {"parlay", "PARLAY.007",
        [] {
          QueueAnswer("P", 2);
          QueueParlay(20, "Y");
          QueueParlay(21, "Y");
        },
-       EncodeComboBets({TwoPickParlay(20)})},
+       EncodeComboBets({TwoPickParlay(20)}), GameBetTotals{}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewRun();
+    ForgetEarlierRuns();
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap cap;
     AtKeyWait("Offline Betting Menu", [&cap] { cap.Set(70); });
@@ -80,6 +83,8 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
     ASSERT_GE(paused.size(), 1u);
     EXPECT_NE(paused[0].find("Disk Full"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(Work(2, c.file)), c.wholeBets);
+    EXPECT_EQ(ReadFileBytes(Work(2, "GAMESTAT.007")).substr(0, kGameBetTotalsSize),
+              EncodeGameBetTotals(std::vector<GameBetTotals>{c.gameOne}));
   }
 }
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "data/offline_data.h"
 #include "platform/headless_console.h"
+#include "services/files.h"
 #include "services/screen.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
@@ -53,6 +55,12 @@ void FaultRun::TearDown() {
 }
 
 int FaultRun::Run() { return RunProgram(); }
+
+void FaultRun::ForgetEarlierRuns() {
+  for (int sport = 1; sport <= 4; ++sport) {
+    for (const FileSize& file : FilesIn(WorkDir(sport))) ::unlink(Work(sport, file.name).c_str());
+  }
+}
 
 void FaultRun::AtKeyWait(std::string_view text, std::function<void()> action) {
   triggers.push_back(Trigger{std::string(text), std::move(action)});
@@ -151,6 +159,14 @@ void FileSizeCap::Set(rlim_t bytes) {
   rlimit cap = saved;
   cap.rlim_cur = std::min(bytes, saved.rlim_max);
   setrlimit(RLIMIT_FSIZE, &cap);
+}
+
+std::string ZipMember(const std::string& zipPath, const std::string& name) {
+  TempDir out;
+  const std::string command = ShellQuote(std::string(TALLYROOM_BIN_DIR) + "/kvunzip") + " -o " +
+                              ShellQuote(zipPath) + " " + ShellQuote(out.path) + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadFileBytes(out.Join(name));
 }
 
 std::vector<FileSize> FilesIn(const std::string& dir) {

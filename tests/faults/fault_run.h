@@ -20,6 +20,9 @@ class FaultRun : public ::testing::Test {
 
   // A fresh console, run state and key script, with no fault armed.
   void NewRun();
+  // Deletes what earlier runs of the test left in the work directories, so that the next run
+  // finds no bets of theirs to recover.
+  void ForgetEarlierRuns();
   // Runs the program once on the keys queued so far; the exit code.
   int Run();
   // The action runs once, at the first key wait whose screen shows the text.
@@ -77,6 +80,9 @@ class FileSizeCap {
   rlimit saved{};
   void (*savedHandler)(int) = nullptr;
 };
+
+// One member of a ZIP archive as the real unpacker gives it; empty when it is not there.
+std::string ZipMember(const std::string& zipPath, const std::string& name);
 
 // Names and sizes of the ordinary files in a directory.
 struct FileSize {

@@ -1,5 +1,6 @@
-// The upload packet cannot be made or cannot be copied out: the player is told before the
-// final screen, and the bets (and the packet, when it was built) stay in the work directory.
+// The upload packet cannot be made or cannot be copied out: the player is told what failed and
+// where the packet is, the final screen claims no upload, the exit code is not 0, an older
+// packet in the upload directory stays whole, and the next start delivers the bets.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,22 +19,25 @@
 
 namespace {
 
-constexpr const char* kProblem = "There's A Problem Compressing Your Upload Packet";
-
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 using PackingFaults = FaultRun;
 
-TEST_F(PackingFaults, ProblemIsShownAndTheBetsStayInTheWorkDirectory) {
-  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+StraightBetRecord StraightOnTeam1(int amount) {
   StraightBetRecord bet;
   bet.playerNumber = 42;
   bet.game = 1;
   bet.team = 1;
   bet.favoriteTeam = 2;
   bet.spread = 3.5f;
-  bet.amount = 25;
-  const std::string bets = EncodeStraightBets({bet});
+  bet.amount = amount;
+  return bet;
+}
+
+TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const std::string bets = EncodeStraightBets({StraightOnTeam1(25)});
+  const std::string olderPacket = "an older packet of the same name, not uploaded yet";
 
   // The cap lets UPLOAD.LST and KVCONFIG.DAT be written but not the archive, which holds
   // two headers of 76 bytes, the names and the directory's end record at least.
@@ -43,27 +47,44 @@ TEST_F(PackingFaults, ProblemIsShownAndTheBetsStayInTheWorkDirectory) {
 
   bool mounted = false;
   bool faultInPlace = false;
+  const std::string upload = uploadDir;
+  auto mountTmpfs = [&](const std::string& options) {
+    mounted = Shell("mount -t tmpfs -o " + options + " tmpfs " + ShellQuote(upload)) == 0;
+    return mounted;
+  };
   const struct {
     const char* what;
     std::function<void()> fault;
-    bool packetBuilt;
+    const char* problem;
+    bool olderPacketThere;
   } cases[] = {
-      {"upload directory removed", [&] { faultInPlace = ::rmdir(uploadDir.c_str()) == 0; }, true},
-      {"upload directory not writable",
+      {"upload directory removed", [&] { faultInPlace = ::rmdir(upload.c_str()) == 0; },
+       "There's A Problem Copying Your Upload Packet", false},
+      {"upload directory read-only",
        [&] {
-         ::chmod(uploadDir.c_str(), 0555);
+         ::chmod(upload.c_str(), 0555);
          // The permission bits do not stop root: a read-only file system does.
-         if (::access(uploadDir.c_str(), W_OK) == 0)
-           mounted = Shell("mount -t tmpfs -o ro,size=64k tmpfs " + ShellQuote(uploadDir)) == 0;
-         faultInPlace = ::access(uploadDir.c_str(), W_OK) != 0;
+         if (::access(upload.c_str(), W_OK) == 0) mountTmpfs("ro,size=64k");
+         faultInPlace = ::access(upload.c_str(), W_OK) != 0;
        },
-       true},
-      {"file-size limit while packing", nullptr, false},
+       "There's A Problem Copying Your Upload Packet", false},
+      {"upload directory full",
+       [&] {
+         // A small file system holding an older packet and a filler up to its last block.
+         if (!mountTmpfs("size=64k")) return;
+         WriteFileBytes(upload + "/WGR_CFB.UP", olderPacket);
+         Shell("dd if=/dev/zero of=" + ShellQuote(upload + "/FILLER") + " bs=4k");
+         faultInPlace = !DirectoryWritable(upload);
+       },
+       "There's A Problem Copying Your Upload Packet", true},
+      {"file-size limit while packing", nullptr, "There's A Problem Compressing Your Upload Packet",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewRun();
-    ::mkdir(uploadDir.c_str(), 0755);
+    ForgetEarlierRuns();
+    ::mkdir(upload.c_str(), 0755);
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap sizeCap;
     faultInPlace = false;
@@ -75,22 +96,68 @@ TEST_F(PackingFaults, ProblemIsShownAndTheBetsStayInTheWorkDirectory) {
     QueueAnswer("S", 2);
     QueueStraightBet(1, 1, 25, "N");
     QueueKey(KeyEscape());
-    EXPECT_EQ(Run(), 0);
-    if (mounted) mounted = Shell("umount " + ShellQuote(uploadDir)) != 0;
-    ::chmod(uploadDir.c_str(), 0755);
+    const int exitCode = Run();
+    sizeCap.Set(RLIM_INFINITY);
+    std::vector<FileSize> uploadFiles = FilesIn(upload);
+    const std::string olderPacketAfter = ReadFileBytes(upload + "/WGR_CFB.UP");
+    if (mounted) mounted = Shell("umount " + ShellQuote(upload)) != 0;
+    ::mkdir(upload.c_str(), 0755);
+    ::chmod(upload.c_str(), 0755);
     if (!faultInPlace) {
       std::printf("note: %s could not be made here; case left out\n", c.what);
       continue;
     }
+    EXPECT_NE(exitCode, 0);
     // Held on the screen by the pause, before the final screen clears it.
-    const std::vector<std::string> held = ScreensShowing(kProblem);
+    const std::vector<std::string> held = ScreensShowing(c.problem);
     ASSERT_EQ(held.size(), 1u);
     EXPECT_NE(held[0].find("Press [Any Key] To Continue"), std::string::npos);
+    const bool packetBuilt = FileExists(Work(2, "WGR_CFB.UP"));
+    if (std::string(c.problem).find("Copying") != std::string::npos) {
+      EXPECT_TRUE(packetBuilt);
+      EXPECT_NE(held[0].find("It Is Kept As " + Work(2, "WGR_CFB.UP")), std::string::npos);
+    }
+    EXPECT_EQ(ScreenText().find("Upload 'WGR_xxx.UP'"), std::string::npos);
+    EXPECT_NE(ScreenText().find("Your Upload Packet Did Not Reach The Upload Directory"),
+              std::string::npos);
     EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), bets);
-    EXPECT_EQ(FileExists(Work(2, "WGR_CFB.UP")), c.packetBuilt);
-    EXPECT_FALSE(FileExists(uploadDir + "/WGR_CFB.UP"));
     for (const FileSize& file : FilesIn(WorkDir(2))) EXPECT_NE(file.name[0], '.') << file.name;
+    for (const FileSize& file : uploadFiles) {
+      EXPECT_TRUE(file.name == "WGR_CFB.UP" || file.name == "FILLER") << file.name;
+    }
+    if (c.olderPacketThere) {
+      EXPECT_EQ(olderPacketAfter, olderPacket);
+    }
+
+    // The next start, the upload directory mended, delivers the bets before it empties the
+    // work directory.
+    NewRun();
+    QueueKey(KeyEnter());   // the message about the recovered bets
+    QueueKey(KeyEscape());  // the menu
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ScreensShowing("Are Now In Your Upload Directory").size(), 1u);
+    EXPECT_EQ(ZipMember(upload + "/WGR_CFB.UP", "STRAIT.007"), bets);
+    // The card is the same, so the bets joined this run's bet file, once.
+    EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), bets);
   }
+}
+
+TEST_F(PackingFaults, UploadDirectoryNotWritableAtTheStartEndsBeforeAnythingIsEmptied) {
+  bool mounted = false;
+  ::chmod(uploadDir.c_str(), 0555);
+  if (::access(uploadDir.c_str(), W_OK) == 0) {
+    mounted = Shell("mount -t tmpfs -o ro,size=64k tmpfs " + ShellQuote(uploadDir)) == 0;
+  }
+  if (::access(uploadDir.c_str(), W_OK) == 0) GTEST_SKIP() << "no read-only directory here";
+  ::mkdir(WorkDir(1).c_str(), 0755);
+  WriteFileBytes(Work(1, "STRAIT.007"), std::string(kStraightBetSize, '\1'));
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_PFB.DWN"), OpenCardPacket("PRO FOOTBALL")));
+  const int exitCode = Run();
+  if (mounted) Shell("umount " + ShellQuote(uploadDir));
+  ::chmod(uploadDir.c_str(), 0755);
+  EXPECT_NE(exitCode, 0);
+  EXPECT_NE(ScreenText().find("Cannot Write To Upload Directory..."), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Work(1, "STRAIT.007")), std::string(kStraightBetSize, '\1'));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "shell/program_end.h"
 #include "support/temp_dir.h"
@@ -97,6 +99,10 @@ TEST(Files, CopyOfExactlyOneBlockKeepsContentsAndDate) {
     EXPECT_EQ(CopyFile(source, destination), 0) << size;
     EXPECT_EQ(ReadFileBytes(destination).size(), size);
   }
+  // Written under a temporary name and renamed: nothing else is left beside the two.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST(Files, CopyFailures) {

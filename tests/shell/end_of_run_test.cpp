@@ -10,6 +10,7 @@
 #include "services/files.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
+#include "shell/packets.h"
 #include "shell/program_end.h"
 #include "shell/run_state.h"
 #include "shell_fixture.h"
@@ -162,10 +163,10 @@ TEST_F(EndOfRunTest, PackingOrCopyingThatFailsIsShownAndKeepsTheBets) {
     const char* name;
     int archiverStatus;
     bool uploadDirThere;
-    bool packetInUploadDir;
+    const char* message;
   } cases[] = {
-      {"archiver fails", 2, true, false},
-      {"upload directory gone", 0, false, false},
+      {"archiver fails", 2, true, "There's A Problem Compressing Your Upload Packet"},
+      {"upload directory gone", 0, false, "There's A Problem Copying Your Upload Packet"},
   };
   PrepareSport(1, SamplePacket("PRO FOOTBALL", 7));
   const std::string bets(kStraightBetSize, '\x05');
@@ -174,10 +175,9 @@ TEST_F(EndOfRunTest, PackingOrCopyingThatFailsIsShownAndKeepsTheBets) {
     InstallPackingFake(c.archiverStatus);
     if (!c.uploadDirThere) ::rmdir(uploadDir.c_str());
     WriteFileBytes(Work(1, "STRAIT.007"), bets);
-    runState.workDir = runState.sportWorkDir[1];
-    LoadOfflineData(1);
-    BuildUploadPacket("WGR_PFB.UP");
-    EXPECT_NE(RowContaining("There's A Problem Compressing Your Upload Packet"), 0) << c.name;
+    LoadSport(1);
+    EXPECT_EQ(BuildUploadPacket(1), PacketOutcome::kNotDelivered) << c.name;
+    EXPECT_NE(RowContaining(c.message), 0) << c.name;
     EXPECT_EQ(ReadFileBytes(Work(1, "STRAIT.007")), bets) << c.name;
     EXPECT_TRUE(FileExists(Work(1, "WGR_PFB.UP"))) << c.name;
     EXPECT_FALSE(FileExists(uploadDir + "/WGR_PFB.UP")) << c.name;

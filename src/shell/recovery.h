@@ -1,0 +1,15 @@
+// Bets that a run ended without packing (killed, a power loss, a crash) left in the work
+// directories: found before the start empties them, and delivered in an upload packet.
+#pragma once
+
+// Marks a work directory whose packet has been started but has not reached the upload
+// directory yet.
+inline constexpr const char* kUnsentMark = "UNSENT.FLG";
+
+// For every work directory holding new bet files with at least one whole entry and no packet
+// delivered beside them: packs and delivers them and tells the player in one message. Ends the
+// program, leaving the work directories as they are, when they cannot be delivered.
+void RecoverInterruptedBets();
+// After the sport's data is loaded: bets recovered for the card now current join this run's
+// bet files (once), so that this run's packet holds them too.
+void CarryRecoveredBets(int sport);

@@ -1,0 +1,155 @@
+// A run ends without packing (killed, a power loss): its confirmed bets are in the work
+// directory only. The next start delivers them in an upload packet before it empties the work
+// directory, tells the player once, and this run's own end does not overwrite them.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "data/bet_files.h"
+#include "data/packet_writer.h"
+#include "fault_run.h"
+#include "platform/headless_console.h"
+#include "services/files.h"
+#include "services/screen.h"
+
+namespace {
+
+constexpr const char* kRecovered = "The Bets Of A Run That Did Not Finish Are Now In Your Upload";
+
+class RecoveryFaults : public FaultRun {
+ protected:
+  // The work directory as a killed run leaves it: the packet unpacked and the bet files.
+  void LeaveKilledRun(const std::vector<PacketMember>& betFiles) {
+    ForgetEarlierRuns();
+    ::mkdir(WorkDir(2).c_str(), 0755);
+    WritePacketFiles(WorkDir(2), OpenCardPacket());
+    for (const PacketMember& file : betFiles) WriteFileBytes(Work(2, file.name), file.bytes);
+  }
+  void EmptyUploadDir() {
+    for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
+  }
+};
+
+StraightBetRecord StraightBet(int team, int amount) {
+  StraightBetRecord bet;
+  bet.playerNumber = 42;
+  bet.game = 1;
+  bet.team = static_cast<int16_t>(team);
+  bet.favoriteTeam = 2;
+  bet.spread = 3.5f;
+  bet.amount = amount;
+  return bet;
+}
+
+// A confirmed bet, then the process dies: what the disk holds at that moment is what the next
+// start finds. The run's own end is kept from happening by taking the disk's state at the bet's
+// place-another question and putting it back afterwards.
+TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  std::vector<PacketMember> atTheKill;
+  AtKeyWait("Place Another Straight Bet?", [&] {
+    for (const FileSize& file : FilesIn(WorkDir(2)))
+      atTheKill.push_back({file.name, ReadFileBytes(Work(2, file.name))});
+  });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 25, "N");
+  QueueKey(KeyEscape());
+  ASSERT_EQ(Run(), 0);
+  ForgetEarlierRuns();
+  EmptyUploadDir();
+  for (const PacketMember& file : atTheKill) WriteFileBytes(Work(2, file.name), file.bytes);
+  const std::string firstBet = EncodeStraightBets({StraightBet(1, 25)});
+  ASSERT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), firstBet);
+
+  // The next start, on the same card: the bets are delivered and told at once, then join this
+  // run's bet file, so that this run's packet holds both the old bet and the new one.
+  NewRun();
+  std::string deliveredAtStart;
+  AtKeyWait(kRecovered, [&] { deliveredAtStart = ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"); });
+  QueueKey(KeyEnter());
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 2, 30, "N");
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(deliveredAtStart, firstBet);
+  EXPECT_EQ(ScreensShowing(kRecovered).size(), 1u);
+  EXPECT_NE(ScreensShowing(kRecovered)[0].find("Upload 'WGR_CFB.UP' To The BBS To Enter Them"),
+            std::string::npos);
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
+            EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
+
+  // A later start finds that run finished: nothing to recover.
+  NewRun();
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+}
+
+TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const std::string oldBet = EncodeStraightBets({StraightBet(1, 25)});
+  LeaveKilledRun({{"STRAIT.007", oldBet}});
+  // The player fetched the next card before starting again.
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 8)));
+  QueueKey(KeyEnter());
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 40, "N");
+  QueueKey(KeyEscape());
+  QueueKey(KeyEnter());  // the note on the two packets
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"), oldBet);
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.008"),
+            EncodeStraightBets({StraightBet(1, 40)}));
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"), "");
+  EXPECT_EQ(ScreensShowing("This Run's Bets Are In 'WGR_CFB2.UP'").size(), 1u);
+}
+
+TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  std::string parlayMissingAPick(kComboHeaderSize + kComboPickSize, '\0');
+  parlayMissingAPick[4] = 2;  // two picks announced, one there
+  const struct {
+    const char* what;
+    std::vector<PacketMember> left;
+    bool recovered;
+  } cases[] = {
+      {"a finished run's packet beside its bets",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')}, {"WGR_CFB.UP", "delivered"}}, false},
+      {"a packet begun but not delivered",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+        {"WGR_CFB.UP", "not delivered"},
+        {"UNSENT.FLG", ""}},
+       true},
+      {"part of a straight bet", {{"STRAIT.007", std::string(kStraightBetSize - 1, '\1')}}, false},
+      {"a parlay short of a pick", {{"PARLAY.007", parlayMissingAPick}}, false},
+      {"a whole over/under bet", {{"OVER.007", std::string(kOverUnderBetSize + 3, '\1')}}, true},
+      {"the board's own files only", {{"XSTRAIT.007", std::string(kStraightBetSize, '\1')}}, false},
+  };
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    EmptyUploadDir();
+    LeaveKilledRun(c.left);
+    if (c.recovered) QueueKey(KeyEnter());
+    QueueKey(KeyEscape());
+    Run();
+    EXPECT_EQ(ScreensShowing(kRecovered).size(), c.recovered ? 1u : 0u);
+    EXPECT_EQ(FileExists(uploadDir + "/WGR_CFB.UP"), c.recovered);
+    // This run carried the whole records into its own packet.
+    for (const PacketMember& file : c.left) {
+      if (c.recovered && file.name == "OVER.007") {
+        EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "OVER.007"),
+                  std::string(kOverUnderBetSize, '\1'));
+      }
+    }
+  }
+}
+
+}  // namespace
