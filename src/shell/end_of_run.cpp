@@ -177,5 +177,7 @@ void EndOfRun(RunEnding ending) {
     PrintBlanks(33);
     PrintLine("No Bets Made");
   }
-  ClosingScreen(ending.Any() || anyUndelivered ? 1 : 0);
+  ClosingScreen(ending.Any()      ? kExitFailure
+                : anyUndelivered ? kExitPacketNotDelivered
+                                 : kExitNormal);
 }

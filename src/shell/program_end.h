@@ -2,6 +2,13 @@
 // restored and tests can run the program many times in one process.
 #pragma once
 
+// The program's exit statuses: a run that ended normally, one that ended through a failure or
+// a message that stopped it, and one whose bets were packed but whose upload packet could not
+// be copied to the upload directory (it waits in the work directory for the next start).
+constexpr int kExitNormal = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitPacketNotDelivered = 2;
+
 // Thrown to end the program at once (after its last screen has been drawn).
 struct ProgramEnded {
   int exitCode;

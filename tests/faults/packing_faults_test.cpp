@@ -16,6 +16,7 @@
 #include "platform/headless_console.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "shell/program_end.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
       std::printf("note: %s could not be made here; case left out\n", c.what);
       continue;
     }
-    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(exitCode, kExitPacketNotDelivered);
     // Held on the screen by the pause, before the final screen clears it.
     const std::vector<std::string> held = ScreensShowing(c.problem);
     ASSERT_EQ(held.size(), 1u);
