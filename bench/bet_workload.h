@@ -15,8 +15,8 @@
 
 #include "data/bet_files.h"
 #include "data/offline_data.h"
-#include "data/packet_writer.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
+#include "testing/packet_writer.h"
 
 namespace bench_bets {
 

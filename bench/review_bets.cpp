@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bet_workload.h"
-#include "platform/headless_console.h"
-#include "services/console_backend.h"
-#include "services/keys.h"
+#include "platform/console_backend.h"
+#include "platform/keys.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 #include "views/review_bets.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <string>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
 #include "sample_season.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "testing/headless_console.h"
 
 namespace {
 

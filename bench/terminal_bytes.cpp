@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
 #include "platform/terminal_console.h"
 #include "sample_season.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/main_menu.h"
-#include "shell/run_state.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "betting/bet_session.h"
-#include "betting/open_picks.h"
 #include "console/field_input.h"
+#include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "data/open_picks.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/run_state.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
-#include "betting/open_picks.h"
-#include "betting/payoffs.h"
+#include "betting/payoff_tables.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "data/open_picks.h"
 #include "services/screen.h"
 
 BetStep ComboSetUp(BetSession& session) {

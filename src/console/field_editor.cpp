@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "platform/keys.h"
 #include "services/files.h"
-#include "services/keys.h"
 #include "services/screen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "console/field_input.h"
 #include "console/text_forms.h"
-#include "services/keys.h"
+#include "platform/keys.h"
 #include "services/screen.h"
 
 std::string MorePrompt() {

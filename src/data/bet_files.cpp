@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "services/failure.h"
 #include "services/files.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
 
 std::string BetFileName(std::string_view base, int card) {
   return std::string(base) + CardExtension(card);

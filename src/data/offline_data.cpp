@@ -6,11 +6,9 @@
 #include <limits>
 
 #include "console/text_forms.h"
+#include "services/failure.h"
 #include "services/files.h"
-#include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
 
 OfflineData offlineData;
 
@@ -45,23 +43,6 @@ struct LineReader {
   int16_t NextInt16() { return RoundToInt16(LeadingNumber(Next())); }
   int32_t NextInt32() { return RoundToInt32(LeadingNumber(Next())); }
 };
-
-void ShowTwoLines(int blanks1, std::string_view line1, int blanks2, std::string_view line2) {
-  ClearScreen();
-  SetColour(12, 0);
-  Locate(8, 1);
-  PrintBlanks(blanks1);
-  PrintLine(line1);
-  PrintBlanks(blanks2);
-  PrintLine(line2);
-  Locate(11, 1);
-  TitleBanner();
-  SetColour(7, 0);
-}
-
-std::string SportTitleOf(int sport) {
-  return sport >= 1 && sport <= kSportCount ? runState.sportTitle[sport] : std::string();
-}
 
 // Fills the record from the lines; false when a parlay odds value is not above 0.
 bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) {
@@ -156,16 +137,6 @@ void LoadOfflineData(int sport) {
   offlineData = std::move(data);
   if (!valid) {
     throw SportDataUnusable{{1}, sport, true};
-  }
-}
-
-void ShowOfflineDataMessage(int sport, bool invalid) {
-  if (invalid) {
-    ShowTwoLines(25, "Offline Data File Is Invalid", 18,
-                 "You Need To Call Your BBS and Download Again");
-  } else {
-    ShowTwoLines(19, "Cannot Find 'KAVEL.DAT' File For " + SportTitleOf(sport) + "!", 21,
-                 "You Need To Call Your BBS and Download.");
   }
 }
 

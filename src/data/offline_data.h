@@ -34,9 +34,6 @@ extern OfflineData offlineData;
 // A missing or invalid file ends the run (SportDataUnusable); the end of the run shows its
 // message after the bets already placed are packed.
 void LoadOfflineData(int sport);
-// The screen of a missing or invalid KAVEL.DAT: the screen cleared, two lines in light red on
-// rows 8 and 9, the title banner on row 11.
-void ShowOfflineDataMessage(int sport, bool invalid);
 
 // Team name and short code by team number; a number outside the table gives an empty text.
 std::string TeamName(int team);

@@ -3,7 +3,7 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
-#include "services/keys.h"
+#include "platform/keys.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Runs a child program in a pseudo-terminal of 80 x 25 and passes its output to the console
-// as it arrives. The child's input is /dev/null, so that a program that asks a question gets
+// Runs a child program in a pseudo-terminal of 80 x 25 and passes its output on as it
+// arrives. The child's input is /dev/null, so that a program that asks a question gets
 // an end of input instead of waiting for an answer that cannot come.
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <string>
 
-#include "services/child_program.h"
-#include "services/screen.h"
+#include "platform/console_backend.h"
+#include "platform/pty_runner.h"
 
 namespace {
 
@@ -38,19 +38,18 @@ constexpr int kExitCheckMilliseconds = 200;
 }
 
 // Passes what the terminal holds to the console; false once the child's side is closed.
-bool PassOutput(int master) {
+bool PassOutput(int master, ChildOutputSink passOutput) {
   char bytes[4096];
   const ssize_t count = read(master, bytes, sizeof bytes);
   if (count > 0) {
-    ConsoleWrite(std::string_view(bytes, static_cast<size_t>(count)));
-    PresentScreen();
+    passOutput(std::string_view(bytes, static_cast<size_t>(count)));
     return true;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   return false;  // EIO once every program on the child's side has ended
 }
 
-void PassRemainingOutput(int master) {
+void PassRemainingOutput(int master, ChildOutputSink passOutput) {
   const int flags = fcntl(master, F_GETFL);
   if (flags >= 0) fcntl(master, F_SETFL, flags | O_NONBLOCK);
   for (;;) {
@@ -59,8 +58,7 @@ void PassRemainingOutput(int master) {
     char bytes[4096];
     const ssize_t count = read(master, bytes, sizeof bytes);
     if (count <= 0) return;
-    ConsoleWrite(std::string_view(bytes, static_cast<size_t>(count)));
-    PresentScreen();
+    passOutput(std::string_view(bytes, static_cast<size_t>(count)));
   }
 }
 
@@ -72,7 +70,7 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-int RunChildProgram(std::string_view commandLine) {
+int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput) {
   const std::string command(commandLine);
   winsize size{};
   size.ws_row = kScreenRows;
@@ -89,14 +87,14 @@ int RunChildProgram(std::string_view commandLine) {
     pollfd fd{master, POLLIN, 0};
     const int ready = poll(&fd, 1, kExitCheckMilliseconds);
     if (ready > 0) {
-      if (!PassOutput(master)) break;
+      if (!PassOutput(master, passOutput)) break;
       continue;
     }
     if (ready < 0 && errno != EINTR) break;
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
       reaped = true;
-      PassRemainingOutput(master);
+      PassRemainingOutput(master, passOutput);
       break;
     }
   }

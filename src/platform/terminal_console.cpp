@@ -17,10 +17,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console_backend.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
-#include "services/console_backend.h"
-#include "services/screen.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "services/failure.h"
 #include "services/files.h"
-#include "shell/program_end.h"
 
 namespace {
 

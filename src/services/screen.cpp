@@ -4,8 +4,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "services/console_backend.h"
-#include "services/keys.h"
+#include "platform/console_backend.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -38,16 +38,6 @@ struct Console {
 };
 
 Console console;
-
-void NullPresent(const Cell*, int, int, bool, int) {}
-bool NullReadKey(std::string& key, bool) {
-  key = std::string(1, kKeyEscape);
-  return true;
-}
-void NullBeep() {}
-void NullPause(int) {}
-const ConsoleBackend kNullBackend{NullPresent, NullReadKey, NullBeep, NullPause};
-const ConsoleBackend* backend = &kNullBackend;
 
 Cell& CellRef(int row, int col) { return console.cells[(row - 1) * kScreenCols + (col - 1)]; }
 
@@ -114,17 +104,13 @@ void PutGlyph(uint8_t ch, uint8_t attr) {
 }
 
 bool ReadKeyFromBackend(std::string& key, bool wait) {
-  if (!backend->readKey(key, wait)) return false;
+  if (!InstalledConsoleBackend().readKey(key, wait)) return false;
   if (IsExtendedKey(key) && ScanCode(key) == kScanInsert)
     console.locks.insert = console.locks.insert ? 0 : -1;
   return true;
 }
 
 }  // namespace
-
-void InstallConsoleBackend(const ConsoleBackend* newBackend) {
-  backend = newBackend ? newBackend : &kNullBackend;
-}
 
 void ResetScreen() {
   console = Console{};
@@ -176,7 +162,7 @@ void ClearScreen() {
   console.col = 1;
 }
 
-void Beep() { backend->beep(); }
+void Beep() { InstalledConsoleBackend().beep(); }
 
 uint8_t MakeAttr(int foreground, int background) {
   return static_cast<uint8_t>(((foreground & 16) ? 128 : 0) | ((background & 15) * 16) |
@@ -227,7 +213,7 @@ void FillAttr(int top, int left, int bottom, int right, uint8_t attr, int, int) 
 void WaitRetrace(int n) {
   if (n <= 0) return;
   PresentScreen();
-  backend->pause((n + 1) * 25 * 1000 / 50);
+  InstalledConsoleBackend().pause((n + 1) * 25 * 1000 / 50);
 }
 
 Cell CellAt(int row, int col) {
@@ -336,7 +322,7 @@ void ConsoleWrite(std::string_view bytes) {
 }
 
 void PresentScreen() {
-  backend->present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
+  InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
                    console.cursorStart);
 }
 

@@ -7,13 +7,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
-
-struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attr = 7;
-};
+#include "platform/console_backend.h"
 
 // A whole screen, as SaveScreen fills it (4,000 bytes: character, attribute, row by row).
 struct ScreenBuffer {

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 
+#include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
-#include "shell/program_end.h"
 
 namespace {
 

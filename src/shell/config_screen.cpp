@@ -8,9 +8,9 @@
 
 #include "console/field_input.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
-#include "shell/start_up.h"
+#include "shell/directory_message.h"
 
 namespace {
 

@@ -4,16 +4,18 @@
 #include <system_error>
 #include <vector>
 
+#include "console/messages.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
+#include "services/failure.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
+#include "shell/offline_data_message.h"
 #include "shell/packets.h"
-#include "shell/program_end.h"
 #include "shell/recovery.h"
-#include "shell/run_state.h"
 
 namespace {
 

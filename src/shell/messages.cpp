@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/field_input.h"
+#include "console/messages.h"
+#include "services/failure.h"
 #include "services/screen.h"
-#include "shell/program_end.h"
 
 void TitleBanner() {
   PrintBlanks(17);
@@ -12,25 +12,6 @@ void TitleBanner() {
   PrintLine("The Tallyroom Offline Betting Utility v2.4");
   PrintLine();
   SetColour(10, 0);
-}
-
-void CenterMessage(std::string_view text, int row) {
-  if (row == 0) {
-    PrintLine();
-  } else {
-    Locate(row, 1);
-  }
-  SetColour(13, 0);
-  const int length = static_cast<int>(text.size());
-  // A text of 80 characters or more starts in column 1 and wraps as printed.
-  if (length < kScreenCols) PrintBlanks((kScreenCols - length) / 2);
-  PrintLine(text);
-}
-
-void PressAnyKey() {
-  PrintBlanks(26);
-  ShowPrompt("Press [Any Key] To Continue ", "Y");
-  WaitKey();
 }
 
 void ClosingScreen(int exitCode) {

@@ -1,15 +1,10 @@
-// The small screen routines with which the program tells the player something, and the
-// run-wide error handler.
+// The title banner, the closing screen and the run-wide error handler.
 #pragma once
 
 #include <string_view>
 
 // 17 blanks and the title in bright white, then an empty row; leaves light green on black.
 void TitleBanner();
-// One centred line in light magenta. Row 0: below the current line; otherwise that row.
-void CenterMessage(std::string_view text, int row);
-// "Press [Any Key] To Continue " and waits for a key.
-void PressAnyKey();
 // The title banner on row 11, white on black, three line ends, and the program ends with the
 // exit code (non-zero when the run ends because of a failure).
 [[noreturn]] void ClosingScreen(int exitCode = 0);

@@ -1,13 +1,14 @@
 #include "shell/packets.h"
 
+#include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/recovery.h"
-#include "shell/run_state.h"
 
 namespace {
 

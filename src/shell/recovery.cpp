@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
+#include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
 #include "shell/messages.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
 
 namespace {
 

@@ -2,25 +2,21 @@
 
 #include <vector>
 
+#include "console/messages.h"
+#include "services/failure.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/config_screen.h"
+#include "shell/directory_message.h"
 #include "shell/messages.h"
-#include "shell/program_end.h"
 #include "shell/recovery.h"
-#include "shell/run_state.h"
 
 namespace {
 
 std::string programDirForTests;
 
 }  // namespace
-
-void EndWithDirectoryMessage(std::string_view message) {
-  SetColour(13, 0);
-  PrintLine(message);
-  EndProgram(1);
-}
 
 void SetProgramDirForTests(std::string_view dir) { programDirForTests = dir; }
 

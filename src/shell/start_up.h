@@ -11,9 +11,6 @@ void StartUp();
 // Deletes every ordinary file in the directory; ends the program when one cannot be deleted.
 void ClearWorkDirectory(std::string_view dir);
 
-// A missing directory's message in light magenta, and the program ends.
-[[noreturn]] void EndWithDirectoryMessage(std::string_view message);
-
 // The directory that holds the program file (and so KAVEL.CFG and the work directories).
 std::string ProgramDirectory();
 // Tests put the program directory elsewhere; an empty text returns to the program file's own.

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
 #include "services/files.h"
 #include "services/printer.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/run_state.h"
 #include "views/schedule_view.h"
 
 void PrintCard() {

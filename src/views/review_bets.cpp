@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "betting/open_picks.h"
-#include "betting/payoffs.h"  // ParlayWin, TeaserWin
 #include "console/field_input.h"
+#include "console/messages.h"
 #include "console/paging.h"
 #include "console/text_forms.h"
 #include "data/bet_files.h"
 #include "data/offline_data.h"
+#include "data/open_picks.h"
+#include "data/payoffs.h"  // ParlayWin, TeaserWin
 #include "data/schedule_file.h"
 #include "services/record_file.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/run_state.h"
 #include "views/schedule_view.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "console/field_input.h"
+#include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/run_state.h"
 #include "views/team_stats.h"
 
 namespace {

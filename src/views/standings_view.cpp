@@ -4,12 +4,12 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/messages.h"
 #include "console/paging.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/messages.h"
-#include "shell/run_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
 #include "views/team_stats.h"
 
 namespace {

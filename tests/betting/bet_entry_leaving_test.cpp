@@ -4,8 +4,8 @@
 #include "betting/bet_entry.h"
 #include "betting_fixture.h"
 #include "data/bet_files.h"
-#include "platform/headless_console.h"
 #include "services/files.h"
+#include "testing/headless_console.h"
 
 namespace {
 

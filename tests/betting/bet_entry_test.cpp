@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "betting/open_picks.h"
 #include "betting_fixture.h"
 #include "console/text_forms.h"
-#include "platform/headless_console.h"
+#include "data/open_picks.h"
+#include "services/failure.h"
 #include "services/files.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
+#include "testing/headless_console.h"
 
 #include <sys/resource.h>
 

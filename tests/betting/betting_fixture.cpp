@@ -1,9 +1,9 @@
 #include "betting_fixture.h"
 
-#include "platform/headless_console.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
+#include "testing/headless_console.h"
 
 BettingFixture::BettingFixture(bool pro) {
   StartHeadlessConsole();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "data/offline_data.h"
-#include "data/packet_writer.h"
 #include "support/temp_dir.h"
+#include "testing/packet_writer.h"
 
 struct BettingFixture {
   TempDir dir;

@@ -1,11 +1,12 @@
-#include "betting/payoffs.h"
+#include "betting/payoff_tables.h"
+#include "data/payoffs.h"
 
 #include <gtest/gtest.h>
 
 #include "betting_fixture.h"
 #include "console/text_forms.h"
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

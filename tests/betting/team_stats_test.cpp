@@ -4,8 +4,8 @@
 
 #include "betting_fixture.h"
 #include "console/text_forms.h"
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

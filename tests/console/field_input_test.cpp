@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
-#include "services/keys.h"
+#include "platform/keys.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

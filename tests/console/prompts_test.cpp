@@ -5,8 +5,8 @@
 
 #include "console/field_input.h"
 #include "console/paging.h"
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

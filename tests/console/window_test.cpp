@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
-#include "services/console_backend.h"
+#include "platform/console_backend.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

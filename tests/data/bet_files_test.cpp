@@ -2,7 +2,7 @@
 #include <sys/resource.h>
 
 #include "data_fixture.h"
-#include "shell/program_end.h"
+#include "services/failure.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "data/bet_files.h"
 #include "data/offline_data.h"
-#include "data/packet_writer.h"
-#include "platform/headless_console.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
 #include "support/temp_dir.h"
+#include "testing/headless_console.h"
+#include "testing/packet_writer.h"
 
 class DataFixture : public ::testing::Test {
  protected:

@@ -3,7 +3,8 @@
 
 #include "console/text_forms.h"
 #include "data_fixture.h"
-#include "shell/program_end.h"
+#include "services/failure.h"
+#include "shell/offline_data_message.h"
 
 namespace {
 

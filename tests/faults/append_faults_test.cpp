@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "data/bet_files.h"
-#include "data/packet_writer.h"
 #include "fault_run.h"
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
+#include "testing/packet_writer.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "data/packet_writer.h"
 #include "fault_run.h"
-#include "platform/headless_console.h"
 #include "services/record_file.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
+#include "testing/headless_console.h"
+#include "testing/packet_writer.h"
 
 namespace {
 

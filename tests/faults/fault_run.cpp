@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "testing/headless_console.h"
 
 void FaultRun::SetUp() {
   NewRun();

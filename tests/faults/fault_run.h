@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/packet_writer.h"
 #include "support/temp_dir.h"
+#include "testing/packet_writer.h"
 
 class FaultRun : public ::testing::Test {
  protected:

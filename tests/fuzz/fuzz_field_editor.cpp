@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "console/field_input.h"
-#include "support.h"
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "support.h"
+#include "testing/headless_console.h"
 
 namespace {
 

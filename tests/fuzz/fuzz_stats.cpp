@@ -4,7 +4,7 @@
 
 #include "data/stats_files.h"
 #include "support.h"
-#include "platform/headless_console.h"
+#include "testing/headless_console.h"
 #include "views/standings_view.h"
 #include "views/team_stats.h"
 

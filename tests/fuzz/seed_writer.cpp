@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/packet_writer.h"
+#include "testing/packet_writer.h"
 
 namespace {
 

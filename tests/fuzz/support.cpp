@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
+#include "testing/headless_console.h"
 
 namespace {
 std::string MakeWorkDir() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program_end.h"
+#include "services/failure.h"
 
 // Resets the console, empties the work directory and points runState at it (card 7), with an
 // offline data record of the given sport (pro or college) and 40 named teams.

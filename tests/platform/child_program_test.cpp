@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/headless_console.h"
 #include "services/screen.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "services/keys.h"
+#include "platform/keys.h"
 
 TEST(KeyDecoder, CursesKeysBecomeConsoleKeys) {
   ExtraKeyCodes extras;

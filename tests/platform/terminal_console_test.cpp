@@ -14,8 +14,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/terminal_console.h"
-#include "services/keys.h"
 #include "services/screen.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
 #include "data/stats_files.h"
-#include "platform/headless_console.h"
+#include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
+#include "services/run_state.h"
 #include "support/temp_dir.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "shell/program_end.h"
+#include "services/failure.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "shell/program_end.h"
+#include "services/failure.h"
 #include "support/temp_dir.h"
 
 TEST(RecordFile, FieldsAreLittleEndianAtTheirOffsets) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_console.h"
-#include "services/console_backend.h"
+#include "platform/console_backend.h"
+#include "testing/headless_console.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
+#include "services/failure.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
 #include "shell/packets.h"
-#include "shell/program_end.h"
-#include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/main_menu.h"
-#include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "testing/headless_console.h"
 
 namespace {
 

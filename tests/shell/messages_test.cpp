@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "platform/headless_console.h"
+#include "console/messages.h"
+#include "services/failure.h"
 #include "services/screen.h"
 #include "shell/messages.h"
-#include "shell/program_end.h"
 #include "shell_fixture.h"
+#include "testing/headless_console.h"
 
 namespace {
 

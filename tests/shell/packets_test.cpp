@@ -4,14 +4,14 @@
 #include <string>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
 #include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/packets.h"
 #include "shell/program.h"
-#include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "data/offline_data.h"
-#include "platform/headless_console.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "testing/headless_console.h"
 
 void ShellTest::SetUp() {
   StartHeadlessConsole();

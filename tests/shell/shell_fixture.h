@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/packet_writer.h"
 #include "support/temp_dir.h"
+#include "testing/packet_writer.h"
 
 class ShellTest : public ::testing::Test {
  protected:

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "platform/headless_console.h"
+#include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
-#include "shell/run_state.h"
 #include "shell/start_up.h"
-#include "services/files.h"
 #include "shell_fixture.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "data/offline_data.h"
-#include "data/packet_writer.h"
-#include "platform/headless_console.h"
+#include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
 #include "support/temp_dir.h"
+#include "testing/headless_console.h"
+#include "testing/packet_writer.h"
 
 inline std::string TestTeamName(int team) { return "Team " + std::to_string(team); }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/packet_writer.h"
 #include "season_calendar.h"
+#include "testing/packet_writer.h"
 
 constexpr uint64_t kDefaultSeasonSeed = 1993;
 

@@ -1,4 +1,4 @@
-#include "data/packet_writer.h"
+#include "testing/packet_writer.h"
 
 
 #include <charconv>

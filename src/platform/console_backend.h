@@ -2,9 +2,17 @@
 // The terminal backend (ncursesw) and the headless backend of the tests fill this table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "services/screen.h"
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// One screen position: a code page 437 byte and an attribute byte.
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
 
 struct ConsoleBackend {
   // Shows the cells, the cursor position (1-based) and whether the cursor is visible.
@@ -21,3 +29,5 @@ struct ConsoleBackend {
 // Installs a backend; nullptr restores the built-in one that shows nothing and answers every
 // key read with Escape.
 void InstallConsoleBackend(const ConsoleBackend* backend);
+// The backend installed now (never null).
+const ConsoleBackend& InstalledConsoleBackend();

@@ -1,4 +1,4 @@
-#include "shell/program_end.h"
+#include "services/failure.h"
 
 #include <cerrno>
 

@@ -1,13 +1,8 @@
-// The parlay payoff table, the teaser table, how a teaser moves a line or a total, and what a
-// won parlay or teaser pays.
+// How a teaser moves a line or a total, and what a won parlay or teaser pays.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-// Both tables print at the cursor, one line per row.
-void ParlayPayoffTable();
-void TeaserTable();
 
 // The points a teaser of this many picks moves every line: 3, 6 or 9 (0 outside 2 to 4).
 float TeaserPoints(int picks);

@@ -1,9 +1,9 @@
-#include "platform/headless_console.h"
+#include "testing/headless_console.h"
 
 #include <deque>
 #include <stdexcept>
 
-#include "services/console_backend.h"
+#include "platform/console_backend.h"
 #include "services/screen.h"
 
 namespace {

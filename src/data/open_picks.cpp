@@ -1,3 +1,3 @@
-#include "betting/open_picks.h"
+#include "data/open_picks.h"
 
 std::vector<ComboPick> openPicks;

@@ -1,4 +1,4 @@
-#include "shell/run_state.h"
+#include "services/run_state.h"
 
 #include "services/files.h"
 

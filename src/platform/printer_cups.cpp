@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "services/printer.h"
-#include "shell/program_end.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -56,10 +55,7 @@ std::string DestOption(const cups_dest_t* dest, const char* name) {
 
 }  // namespace
 
-bool PrinterReady(int n) {
-  // Only port 1 exists; n - 1 is taken modulo 4.
-  int port = ((n - 1) % 4 + 4) % 4 + 1;
-  if (port != 1) return false;
+bool DefaultPrinterReady() {
   const Destination dest = DefaultDestination();
   if (!dest) return false;
   const std::string state = DestOption(dest.get(), "printer-state");
@@ -70,7 +66,7 @@ bool PrinterReady(int n) {
   return ReasonsAllowPrinting(reasons);
 }
 
-void PrintLines(const std::vector<std::string>& lines) {
+bool PrintOnDefaultPrinter(const std::vector<std::string>& lines) {
   std::string document;
   for (const std::string& line : lines) {
     document += line;
@@ -79,18 +75,16 @@ void PrintLines(const std::vector<std::string>& lines) {
   // The print system takes UTF-8 text; the half sign becomes U+00BD.
   document = Cp437TextToUtf8(document);
 
-  const std::string name = [] {
-    const Destination dest = DefaultDestination();
-    if (!dest) Fail(kFailDeviceIo);
-    return std::string(dest->name);
-  }();
+  const Destination dest = DefaultDestination();
+  if (!dest) return false;
+  const std::string name = dest->name;
 
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), "Tallyroom card", 0, nullptr);
-  if (job <= 0) Fail(kFailDeviceIo);
+  if (job <= 0) return false;
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "card.txt", CUPS_FORMAT_TEXT, 1) !=
       HTTP_STATUS_CONTINUE) {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
-    Fail(kFailDeviceIo);
+    return false;
   }
   bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()) ==
                  HTTP_STATUS_CONTINUE;
@@ -98,6 +92,7 @@ void PrintLines(const std::vector<std::string>& lines) {
   ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());
   if (!written || status > IPP_STATUS_OK_CONFLICTING) {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
-    Fail(kFailDeviceIo);
+    return false;
   }
+  return true;
 }

@@ -1,14 +1,12 @@
-#include "betting/payoffs.h"
+#include "data/payoffs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/field_input.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
-#include "services/screen.h"
 
 namespace {
 
@@ -22,38 +20,6 @@ int32_t WholeDollarsDown(double dollars) {
 }
 
 }  // namespace
-
-void ParlayPayoffTable() {
-  SetColour(15, 0);
-  PrintBlanks(24);
-  SetColour(15, 1);
-  PrintLine("       PARLAY PAYOFFS       ");
-  for (int k = 2; k <= 10; ++k) {
-    // Odds wider than their four columns take as many of the row's leading blanks, so that
-    // they show whole and the row keeps its length.
-    const std::string odds = OddsText(offlineData.parlayOdds[k]);
-    const int wider = std::clamp(static_cast<int>(odds.size()) - 4, 0, 24);
-    SetColour(7, 0);
-    PrintBlanks(24 - wider);
-    RowColours(k - 1, 3);
-    PrintLine(" " + RightJustify(IntText(static_cast<int16_t>(k)), 2) + " Bets Pays " +
-              RightJustify(odds, static_cast<size_t>(4 + wider)) + " : 1 Odds ");
-  }
-}
-
-void TeaserTable() {
-  SetColour(15, 0);
-  PrintBlanks(16);
-  SetColour(15, 1);
-  PrintLine("   All Teasers - You Bet 6 To Win 5 - Ties Lose   ");
-  for (int k = 2; k <= 4; ++k) {
-    SetColour(7, 0);
-    PrintBlanks(16);
-    RowColours(k - 1, 3);
-    PrintLine("       " + IntText(static_cast<int16_t>(k)) + " Bets : You Get " +
-              IntText(static_cast<int16_t>(TeaserPoints(k))) + " Points Either Way       ");
-  }
-}
 
 float TeaserPoints(int picks) {
   switch (picks) {

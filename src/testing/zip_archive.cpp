@@ -1,7 +1,7 @@
 #include <zip.h>
 
-#include "data/packet_writer.h"
 #include "services/files.h"
+#include "testing/packet_writer.h"
 
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members) {
   int error = 0;

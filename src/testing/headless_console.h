@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/keys.h"
+#include "platform/keys.h"
 
 // Resets the screen and installs the headless backend with an empty key script.
 void StartHeadlessConsole();

@@ -1,0 +1,28 @@
+# tallyroom_layer(NAME [BELOW LOWER]): the library tallyroom_NAME of the sources in src/NAME,
+# linked to the layer directly below it. Its include folder (build/layers/NAME) links to
+# src/NAME and to every folder below it, and to nothing else.
+set(TALLYROOM_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+
+function(tallyroom_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "BELOW" "")
+  set(folders ${name})
+  if(LAYER_BELOW)
+    get_property(lower GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${LAYER_BELOW})
+    list(APPEND folders ${lower})
+  endif()
+  set_property(GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${name} ${folders})
+
+  set(include_dir ${TALLYROOM_LAYERS_DIR}/${name})
+  file(REMOVE_RECURSE ${include_dir})
+  file(MAKE_DIRECTORY ${include_dir})
+  foreach(folder ${folders})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${include_dir}/${folder} SYMBOLIC)
+  endforeach()
+
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  add_library(tallyroom_${name} STATIC ${sources})
+  target_include_directories(tallyroom_${name} PUBLIC ${include_dir})
+  if(LAYER_BELOW)
+    target_link_libraries(tallyroom_${name} PUBLIC tallyroom_${LAYER_BELOW})
+  endif()
+endfunction()

@@ -1,0 +1,23 @@
+#include "console/messages.h"
+
+#include "console/field_input.h"
+#include "services/screen.h"
+
+void CenterMessage(std::string_view text, int row) {
+  if (row == 0) {
+    PrintLine();
+  } else {
+    Locate(row, 1);
+  }
+  SetColour(13, 0);
+  const int length = static_cast<int>(text.size());
+  // A text of 80 characters or more starts in column 1 and wraps as printed.
+  if (length < kScreenCols) PrintBlanks((kScreenCols - length) / 2);
+  PrintLine(text);
+}
+
+void PressAnyKey() {
+  PrintBlanks(26);
+  ShowPrompt("Press [Any Key] To Continue ", "Y");
+  WaitKey();
+}

@@ -1,0 +1,23 @@
+#include "platform/console_backend.h"
+
+#include "platform/keys.h"
+
+namespace {
+
+void NullPresent(const Cell*, int, int, bool, int) {}
+bool NullReadKey(std::string& key, bool) {
+  key = std::string(1, kKeyEscape);
+  return true;
+}
+void NullBeep() {}
+void NullPause(int) {}
+const ConsoleBackend kNullBackend{NullPresent, NullReadKey, NullBeep, NullPause};
+const ConsoleBackend* installed = &kNullBackend;
+
+}  // namespace
+
+void InstallConsoleBackend(const ConsoleBackend* backend) {
+  installed = backend ? backend : &kNullBackend;
+}
+
+const ConsoleBackend& InstalledConsoleBackend() { return *installed; }
