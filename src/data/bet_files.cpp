@@ -1,12 +1,7 @@
 #include "data/bet_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
-#include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"
 
@@ -57,57 +52,17 @@ std::vector<ComboBet> ReadComboBets(std::string_view path) {
   return bets;
 }
 
-namespace {
-
-// Writes the bytes at the offset so that the file holds whole records only: when the write
-// stops part-way (disk full), the file is cut back to its old length before the failure.
-void WriteWholeAt(const DataFile& file, int64_t offset, int64_t oldLength,
-                  const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (put > 0) {
-      done += static_cast<size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    const int err = put < 0 ? errno : ENOSPC;
-    if (::ftruncate(file.fd, static_cast<off_t>(oldLength)) != 0) {
-      // Nothing more can be done; the failure below is the one to report.
-    }
-    FailWithErrno(err);
-  }
-}
-
-// Makes a new file's directory entry last, so that a power loss keeps the file itself.
-void SyncDirectoryOf(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string_view::npos) return;
-  const int fd = OpenFileName(slash == 0 ? std::string_view("/") : path.substr(0, slash),
-                              O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
 void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize) {
   DataFile file;
   OpenOrCreateDataFile(file, path);
   const int64_t length = DataFileLength(file);
   const int64_t offset = recordSize > 0 ? length / recordSize * recordSize : length;
-  struct Closer {
-    DataFile& file;
-    ~Closer() {
-      if (file.fd >= 0) ::close(file.fd);
-    }
-  } closer{file};
-  WriteWholeAt(file, offset, length, bytes);
+  // The file holds whole records only, even when the disk fills part-way.
+  WriteBytesAtOrCutBack(file, offset, length, bytes);
   // A confirmed bet is on the disk before the player is told so: a power loss keeps it.
-  if (::fsync(file.fd) != 0) FailWithErrno(errno);
+  SyncDataFile(file);
   CloseDataFile(file);
+  // A new file's directory entry is made to last too, so that a power loss keeps the file.
   if (length == 0) SyncDirectoryOf(path);
 }
 

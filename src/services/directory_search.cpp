@@ -1,9 +1,4 @@
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "services/files.h"
 
@@ -13,11 +8,11 @@ namespace {
 int RequiredAttributes(const std::string& dir, const std::string& name) {
   int required = 0;
   if (name.front() == '.') required |= kAttrHidden;
-  struct stat info {};
-  if (::stat(JoinPath(dir, name).c_str(), &info) != 0) return -1;
-  if (S_ISDIR(info.st_mode)) {
+  FileStatus status;
+  if (StatusOfName(JoinPath(dir, name), status) != FileError::kNone) return -1;
+  if (status.kind == FileKind::kDirectory) {
     required |= kAttrDirectory;
-  } else if (!S_ISREG(info.st_mode)) {
+  } else if (status.kind != FileKind::kRegular) {
     required |= kAttrSystem;  // devices, pipes and sockets
   }
   return required;
@@ -33,27 +28,26 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   std::string dir = ".";
   std::string namePattern(pattern);
   if (slash != std::string_view::npos) {
-    dir = slash == 0 ? "/" : std::string(pattern.substr(0, slash));
+    dir = DirectoryOf(pattern);
     namePattern = std::string(pattern.substr(slash + 1));
   }
   if (namePattern.empty()) return kDosNoMoreFiles;
   // *.* is every name, with or without a point.
   const std::string matchPattern = namePattern == "*.*" ? std::string(1, '*') : namePattern;
 
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) {
-    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : DosErrorFromErrno(errno);
+  std::vector<std::string> entries;
+  if (const FileError error = ListDirectory(dir, entries); error != FileError::kNone) {
+    return error == FileError::kNotFound || error == FileError::kNotDirectory
+               ? kDosPathNotFound
+               : DosErrorFromFileError(error);
   }
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (::fnmatch(matchPattern.c_str(), name.c_str(), 0) != 0) continue;
+  for (const std::string& name : entries) {
+    if (!NameMatchesPattern(matchPattern, name)) continue;
     const int required = RequiredAttributes(dir, name);
     if (required < 0 || (required & ~attributeMask) != 0) continue;
     names.push_back(name);
   }
-  ::closedir(stream);
   if (names.empty()) return kDosNoMoreFiles;
   std::sort(names.begin(), names.end());
   search.matches.assign(names.rbegin(), names.rend());  // taken from the back

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstddef>
 
 #include "services/files.h"
@@ -91,38 +88,39 @@ std::string DosErrorText(int code) {
   return "Unknown error";
 }
 
-int DosErrorFromErrno(int err) {
-  switch (err) {
-    case 0: return 0;
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENOTEMPTY: return kDosAccessDenied;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case ENODEV:
-    case ENXIO: return 15;
-    case EBUSY: return 16;
-    case EXDEV: return 17;
-    case EROFS: return 19;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return 29;
-    case ETXTBSY: return kDosSharingViolation;
-    case EEXIST: return 80;
-    case EINVAL: return 87;
-    default: return 31;
+int DosErrorFromFileError(FileError error) {
+  switch (error) {
+    case FileError::kNone: return 0;
+    case FileError::kNotFound: return kDosFileNotFound;
+    case FileError::kNotDirectory:
+    case FileError::kNameTooLong:
+    case FileError::kLinkLoop: return kDosPathNotFound;
+    case FileError::kTooManyOpen: return 4;
+    case FileError::kPermission:
+    case FileError::kIsDirectory:
+    case FileError::kNotEmpty: return kDosAccessDenied;
+    case FileError::kBadHandle: return 6;
+    case FileError::kNoMemory: return 8;
+    case FileError::kNoDevice: return 15;
+    case FileError::kBusy: return 16;
+    case FileError::kCrossDevice: return 17;
+    case FileError::kReadOnly: return 19;
+    case FileError::kNoSpace: return 29;
+    case FileError::kInUse: return kDosSharingViolation;
+    case FileError::kExists: return 80;
+    case FileError::kInvalid: return 87;
+    case FileError::kIo:
+    case FileError::kTimedOut:
+    case FileError::kOther: break;
   }
+  return 31;
 }
 
-int DosErrorForName(int err, std::string_view name) {
-  if (err != ENOENT) return DosErrorFromErrno(err);
+int DosErrorFromErrno(int err) { return DosErrorFromFileError(FileErrorFromErrno(err)); }
+
+// The one place where a missing name is told apart from a missing directory.
+int DosErrorForName(FileError error, std::string_view name) {
+  if (error != FileError::kNotFound) return DosErrorFromFileError(error);
   const size_t slash = name.rfind(kPathSeparator);
   if (slash == std::string_view::npos || slash == 0) return kDosFileNotFound;
   return DirExists(name.substr(0, slash)) ? kDosFileNotFound : kDosPathNotFound;

@@ -1,27 +1,30 @@
 #include "services/failure.h"
 
-#include <cerrno>
+#include "services/files.h"
 
 void EndProgram(int exitCode) { throw ProgramEnded{exitCode}; }
 
 void Fail(int failureNumber) { throw ProgramFailure{failureNumber}; }
 
-int FailureNumberForErrno(int err) {
-  switch (err) {
-    case ENOENT: return kFailFileNotFound;
-    case ENOTDIR: return kFailPathNotFound;
-    case ENAMETOOLONG: return kFailBadFileName;
-    case EBADF: return kFailBadFileNumber;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kFailDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kFailPermissionDenied;
-    case EIO: return kFailDeviceIo;
-    case ETIMEDOUT: return kFailDeviceTimeout;
+int FailureNumberFor(FileError error) {
+  switch (error) {
+    case FileError::kNotFound: return kFailFileNotFound;
+    case FileError::kNotDirectory: return kFailPathNotFound;
+    case FileError::kNameTooLong: return kFailBadFileName;
+    case FileError::kBadHandle: return kFailBadFileNumber;
+    case FileError::kNoSpace: return kFailDiskFull;
+    case FileError::kPermission:
+    case FileError::kReadOnly: return kFailPermissionDenied;
+    case FileError::kIo: return kFailDeviceIo;
+    case FileError::kTimedOut: return kFailDeviceTimeout;
     default: return kFailDeviceFault;
   }
 }
 
-void FailWithErrno(int err) { Fail(FailureNumberForErrno(err)); }
+void FailWith(FileError error) { Fail(FailureNumberFor(error)); }
+
+void FailOnName(FileError error, std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) Fail(kFailBadFileName);
+  if (DosErrorForName(error, name) == kDosPathNotFound) Fail(kFailPathNotFound);
+  FailWith(error);
+}

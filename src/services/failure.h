@@ -2,6 +2,10 @@
 // restored and tests can run the program many times in one process.
 #pragma once
 
+#include <string_view>
+
+#include "platform/file_system.h"
+
 // The program's exit statuses: a run that ended normally, one that ended through a failure or
 // a message that stopped it, and one whose bets were packed but whose upload packet could not
 // be copied to the upload directory (it waits in the work directory for the next start).
@@ -42,6 +46,9 @@ constexpr int kFailPermissionDenied = 70;
 
 [[noreturn]] void EndProgram(int exitCode = 0);
 [[noreturn]] void Fail(int failureNumber);
-// The failure number for an errno value of a failed file operation.
-int FailureNumberForErrno(int err);
-[[noreturn]] void FailWithErrno(int err);
+// The failure number for the reason a file operation failed.
+int FailureNumberFor(FileError error);
+[[noreturn]] void FailWith(FileError error);
+// The same for a failure on the name: a file that cannot be opened because its directory is
+// missing is "path not found"; an empty name or one holding a NUL byte is a bad file name.
+[[noreturn]] void FailOnName(FileError error, std::string_view name);

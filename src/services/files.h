@@ -8,17 +8,13 @@
 #include <string_view>
 #include <vector>
 
-constexpr char kPathSeparator = '/';
+#include "platform/file_system.h"
 
 // dir + separator + name; an empty dir gives the root ("/name").
 std::string JoinPath(std::string_view dir, std::string_view name);
 
-// Names are used whole, with '/' as the separator; an empty name is never found.
+// Names are used whole, with kPathSeparator between the steps; an empty name is never found.
 // True when the name can be opened for reading and is not a directory.
-// open(2) of a name, retried when interrupted, closed on exec; -1 with errno set (ENOENT for an
-// empty name or one holding a NUL byte).
-int OpenFileName(std::string_view name, int flags);
-
 bool FileExists(std::string_view name);
 // False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
 // is the root and exists).
@@ -61,9 +57,15 @@ constexpr int kDosNoMoreFiles = 18;
 constexpr int kDosSharingViolation = 32;
 constexpr int kDosCannotMakeEntry = 82;
 std::string DosErrorText(int code);
+int DosErrorFromFileError(FileError error);
 int DosErrorFromErrno(int err);
 // The same for a failure on the name: a missing file whose directory is missing too gives 3.
-int DosErrorForName(int err, std::string_view name);
+int DosErrorForName(FileError error, std::string_view name);
+// The directory part of a path ("." for a bare name, the root for a name just under it).
+std::string DirectoryOf(std::string_view path);
+// Makes a new directory entry (or a rename) in the path's directory as lasting as the data it
+// names; a failure can only be ignored.
+void SyncDirectoryOf(std::string_view path);
 
 // Character services: classes are 1 letter, 2 digit, 4 other printable (33..126),
 // 8 control (0..31, 127), 16 codes 128..255, 32 blank.

@@ -1,12 +1,7 @@
 #include "services/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -15,95 +10,93 @@
 
 namespace {
 
-// A name holding a NUL byte cannot reach the system whole; it names no file.
-bool HasNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
-
-bool IsDirectory(int fd) {
-  struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+bool IsDirectory(FileHandle file) {
+  FileStatus status;
+  return StatusOfFile(file, status) == FileError::kNone && status.kind == FileKind::kDirectory;
 }
 
-// A file that cannot be created because its directory is missing is "path not found".
-[[noreturn]] void FailCreating(int err, std::string_view name) {
-  if (name.empty() || HasNul(name)) Fail(kFailBadFileName);
-  if (DosErrorForName(err, name) == kDosPathNotFound) Fail(kFailPathNotFound);
-  FailWithErrno(err);
+bool MissingName(FileError error) {
+  return error == FileError::kNotFound || error == FileError::kNotDirectory;
 }
 
 void RequireOpen(const DataFile& file) {
-  if (file.fd < 0) Fail(kFailBadFileNumber);
+  if (file.fd == kNoFile) Fail(kFailBadFileNumber);
 }
 
 }  // namespace
 
 DataFile::DataFile(DataFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), name(std::move(other.name)) {}
+    : fd(std::exchange(other.fd, kNoFile)), name(std::move(other.name)) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
-    if (fd >= 0) ::close(fd);
-    fd = std::exchange(other.fd, -1);
+    if (fd != kNoFile) CloseFile(fd);
+    fd = std::exchange(other.fd, kNoFile);
     name = std::move(other.name);
   }
   return *this;
 }
 
 DataFile::~DataFile() {
-  if (fd >= 0) ::close(fd);
+  if (fd != kNoFile) CloseFile(fd);
 }
 
 bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
   CloseDataFile(file);
-  const int fd = OpenFileName(name, forWriting ? O_RDWR : O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    FailWithErrno(errno);
+  FileHandle handle = kNoFile;
+  if (const FileError error = OpenFile(name, forWriting ? kOpenReadWrite : kOpenRead, handle);
+      error != FileError::kNone) {
+    if (MissingName(error)) return false;
+    FailWith(error);
   }
-  if (IsDirectory(fd)) {
-    ::close(fd);
+  if (IsDirectory(handle)) {
+    CloseFile(handle);
     return false;
   }
-  file.fd = fd;
+  file.fd = handle;
   file.name = std::string(name);
   return true;
 }
 
 void OpenOrCreateDataFile(DataFile& file, std::string_view name) {
   CloseDataFile(file);
-  const int fd = OpenFileName(name, O_RDWR | O_CREAT);
-  if (fd < 0) FailCreating(errno, name);
-  file.fd = fd;
+  FileHandle handle = kNoFile;
+  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, handle);
+      error != FileError::kNone) {
+    FailOnName(error, name);
+  }
+  file.fd = handle;
   file.name = std::string(name);
 }
 
 void CloseDataFile(DataFile& file) {
-  if (file.fd < 0) return;
-  const int fd = file.fd;
-  file.fd = -1;
+  if (file.fd == kNoFile) return;
+  const FileHandle handle = std::exchange(file.fd, kNoFile);
   // A failed close can mean that written data never reached the disk.
-  if (::close(fd) != 0 && errno != EINTR) FailWithErrno(errno);
+  if (const FileError error = CloseFile(handle); error != FileError::kNone) FailWith(error);
+}
+
+void SyncDataFile(const DataFile& file) {
+  RequireOpen(file);
+  if (const FileError error = SyncFile(file.fd); error != FileError::kNone) FailWith(error);
 }
 
 int64_t DataFileLength(const DataFile& file) {
   RequireOpen(file);
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) FailWithErrno(errno);
-  return static_cast<int64_t>(info.st_size);
+  FileStatus status;
+  if (const FileError error = StatusOfFile(file.fd, status); error != FileError::kNone) {
+    FailWith(error);
+  }
+  return status.size;
 }
 
 size_t ReadBytesAt(const DataFile& file, int64_t offset, std::vector<uint8_t>& bytes) {
   RequireOpen(file);
   if (offset < 0) Fail(kFailBadFileNumber);
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(file.fd, bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno(errno);
-    }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+  if (const FileError error = ReadFullAt(file.fd, offset, bytes.data(), bytes.size(), done);
+      error != FileError::kNone) {
+    FailWith(error);
   }
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), uint8_t{0});
   return done;
@@ -112,43 +105,38 @@ size_t ReadBytesAt(const DataFile& file, int64_t offset, std::vector<uint8_t>& b
 void WriteBytesAt(const DataFile& file, int64_t offset, const std::vector<uint8_t>& bytes) {
   RequireOpen(file);
   if (offset < 0) Fail(kFailBadFileNumber);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno(errno);
-    }
-    if (put == 0) Fail(kFailDiskFull);
-    done += static_cast<size_t>(put);
+  if (const FileError error = WriteAllAt(file.fd, offset, bytes.data(), bytes.size());
+      error != FileError::kNone) {
+    FailWith(error);
+  }
+}
+
+void WriteBytesAtOrCutBack(const DataFile& file, int64_t offset, int64_t oldLength,
+                           const std::vector<uint8_t>& bytes) {
+  RequireOpen(file);
+  if (offset < 0) Fail(kFailBadFileNumber);
+  if (const FileError error = WriteAllAt(file.fd, offset, bytes.data(), bytes.size());
+      error != FileError::kNone) {
+    // Nothing more can be done when the cut fails too; the write's failure is the one to report.
+    TruncateFile(file.fd, oldLength);
+    FailWith(error);
   }
 }
 
 std::vector<uint8_t> ReadWholeFile(std::string_view name) {
   std::vector<uint8_t> contents;
-  const int fd = OpenFileName(name, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return contents;
-    FailWithErrno(errno);
-  }
-  if (IsDirectory(fd)) {
-    ::close(fd);
-    return contents;
-  }
+  DataFile file;
+  if (!OpenDataFile(file, name, false)) return contents;
   uint8_t block[16384];
   for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      FailWithErrno(err);
+    size_t got = 0;
+    if (const FileError error = ReadFull(file.fd, block, sizeof block, got);
+        error != FileError::kNone) {
+      FailWith(error);
     }
-    if (got == 0) break;
     contents.insert(contents.end(), block, block + got);
+    if (got < sizeof block) break;
   }
-  ::close(fd);
   return contents;
 }
 

@@ -1,5 +1,5 @@
 // Files of fixed-size records and byte streams, read and written by byte offset. Failures of
-// the system go to the error handler with the failure number of the errno (disk full 61 ...).
+// the system go to the error handler with their failure number (disk full 61 ...).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 // An open file owns its descriptor: leaving its scope closes it without a word (a failure
 // then can only be ignored); CloseDataFile closes it and reports a failure.
 struct DataFile {
-  int fd = -1;
+  FileHandle fd = kNoFile;
   std::string name;
 
   DataFile() = default;
@@ -27,12 +29,18 @@ bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting);
 // Opens for reading and writing, creating the file when missing.
 void OpenOrCreateDataFile(DataFile& file, std::string_view name);
 void CloseDataFile(DataFile& file);
+// Waits until what was written is on the disk.
+void SyncDataFile(const DataFile& file);
 int64_t DataFileLength(const DataFile& file);
 // Reads up to bytes.size() bytes at the offset; returns how many were read (short at the end,
 // where the bytes past the count are set to zero).
 size_t ReadBytesAt(const DataFile& file, int64_t offset, std::vector<uint8_t>& bytes);
 // Writes every byte at the offset; a short write fails as disk full.
 void WriteBytesAt(const DataFile& file, int64_t offset, const std::vector<uint8_t>& bytes);
+// The same, but a write that stops part-way (disk full) first cuts the file back to oldLength,
+// so that it keeps whole records only.
+void WriteBytesAtOrCutBack(const DataFile& file, int64_t offset, int64_t oldLength,
+                           const std::vector<uint8_t>& bytes);
 // Reads the whole file (empty when missing).
 std::vector<uint8_t> ReadWholeFile(std::string_view name);
 

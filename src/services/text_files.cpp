@@ -1,39 +1,25 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
 
 namespace {
 
-int OpenForWriting(std::string_view name, int flags) {
+// Opens the file for writing, creating it when missing; fails to the error handler.
+FileHandle OpenForWriting(std::string_view name, unsigned flags) {
   if (name.empty() || name.find('\0') != std::string_view::npos) Fail(kFailBadFileName);
-  const int fd = OpenFileName(name, O_WRONLY | O_CREAT | flags);
-  if (fd < 0) {
-    const int err = errno;
-    // A file that cannot be created because its directory is missing is "path not found".
-    if (DosErrorForName(err, name) == kDosPathNotFound) Fail(kFailPathNotFound);
-    FailWithErrno(err);
+  FileHandle file = kNoFile;
+  if (const FileError error = OpenFile(name, kOpenWrite | kOpenCreate | flags, file);
+      error != FileError::kNone) {
+    FailOnName(error, name);
   }
-  return fd;
+  return file;
 }
 
-void WriteAllAndClose(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int err = put < 0 ? errno : ENOSPC;
-      ::close(fd);
-      FailWithErrno(err);
-    }
-    done += static_cast<size_t>(put);
-  }
-  if (::close(fd) != 0 && errno != EINTR) FailWithErrno(errno);
+void WriteAllAndClose(FileHandle file, std::string_view text) {
+  const FileError written = WriteAll(file, text.data(), text.size());
+  const FileError closed = CloseFile(file);
+  if (written != FileError::kNone) FailWith(written);
+  if (closed != FileError::kNone) FailWith(closed);
 }
 
 }  // namespace
@@ -64,7 +50,7 @@ std::vector<std::string> ReadTextLines(std::string_view name) {
 }
 
 void WriteWholeFile(std::string_view name, std::string_view bytes) {
-  WriteAllAndClose(OpenForWriting(name, O_TRUNC), std::string(bytes));
+  WriteAllAndClose(OpenForWriting(name, kOpenTruncate), bytes);
 }
 
 void WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
@@ -73,11 +59,11 @@ void WriteTextLines(std::string_view name, const std::vector<std::string>& lines
     text += line;
     text += "\r\n";
   }
-  WriteAllAndClose(OpenForWriting(name, O_TRUNC), text);
+  WriteAllAndClose(OpenForWriting(name, kOpenTruncate), text);
 }
 
 void AppendTextLine(std::string_view name, std::string_view line) {
   std::string text(line);
   text += "\r\n";
-  WriteAllAndClose(OpenForWriting(name, O_APPEND), text);
+  WriteAllAndClose(OpenForWriting(name, kOpenAppend), text);
 }

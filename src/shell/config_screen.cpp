@@ -1,10 +1,7 @@
 #include "shell/config_screen.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <vector>
+#include <string>
 
 #include "console/field_input.h"
 #include "services/files.h"
@@ -18,15 +15,6 @@ std::string AskDirectory(const char* prompt) {
   ShowPrompt(prompt, "Y");
   int lastKey = 0;
   return AbsoluteFromStartFolder(ReadDirectoryField(lastKey));
-}
-
-std::string StartFolder() {
-  std::vector<char> name(4096);
-  while (::getcwd(name.data(), name.size()) == nullptr) {
-    if (errno != ERANGE || name.size() > (1u << 20)) return std::string();
-    name.resize(name.size() * 2);
-  }
-  return std::string(name.data());
 }
 
 }  // namespace
@@ -45,7 +33,7 @@ std::string ReadDirectoryField(int& lastKey) {
 
 std::string AbsoluteFromStartFolder(const std::string& answer) {
   if (answer.empty() || answer.front() == kPathSeparator) return answer;
-  std::string path = StartFolder();
+  std::string path = CurrentDirectory();
   if (path.empty()) return answer;
   // "." and empty steps name the folder they stand in; ".." is left for the system to follow,
   // since through a symbolic link it need not be the folder before it.

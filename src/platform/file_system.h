@@ -1,0 +1,106 @@
+// The file system of the platform: open files by handle, whole reads and writes, directory
+// entries, file times, where the program is. Every operation reports its failure as a
+// FileError (kNone for success) and never ends the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr char kPathSeparator = '/';
+
+// The reasons for a failure that the program tells apart.
+enum class FileError {
+  kNone,
+  kNotFound,      // no such file
+  kNotDirectory,  // a step of the path is not a directory
+  kNameTooLong,
+  kLinkLoop,
+  kTooManyOpen,
+  kPermission,
+  kIsDirectory,
+  kNotEmpty,
+  kBadHandle,
+  kNoMemory,
+  kNoDevice,
+  kBusy,
+  kCrossDevice,
+  kReadOnly,
+  kNoSpace,  // disk full, quota or file size limit
+  kInUse,    // a running program file
+  kExists,
+  kInvalid,
+  kIo,
+  kTimedOut,
+  kOther,
+};
+
+// The reason for an errno value of the system.
+FileError FileErrorFromErrno(int err);
+
+using FileHandle = int;
+constexpr FileHandle kNoFile = -1;
+
+enum OpenFlags : unsigned {
+  kOpenRead = 1,
+  kOpenWrite = 2,
+  kOpenReadWrite = kOpenRead | kOpenWrite,
+  kOpenCreate = 4,
+  kOpenTruncate = 8,
+  kOpenAppend = 16,
+  kOpenExclusive = 32,    // with kOpenCreate: fails with kExists when the name is taken
+  kOpenNonBlocking = 64,  // a named pipe does not hang the open
+  kOpenDirectory = 128,   // the directory itself, for SyncFile
+};
+
+// Names are used whole. An empty name or one holding a NUL byte names nothing (kNotFound).
+// The handle is not inherited by child programs.
+FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle);
+// An interrupted close counts as done.
+FileError CloseFile(FileHandle handle);
+// Read until the size is reached or the file ends; done is what was read.
+FileError ReadFull(FileHandle handle, void* data, size_t size, size_t& done);
+FileError ReadFullAt(FileHandle handle, int64_t offset, void* data, size_t size, size_t& done);
+// Writes every byte; a write that takes nothing is a full disk (kNoSpace).
+FileError WriteAll(FileHandle handle, const void* data, size_t size);
+FileError WriteAllAt(FileHandle handle, int64_t offset, const void* data, size_t size);
+FileError TruncateFile(FileHandle handle, int64_t length);
+// Waits until what was written is on the disk.
+FileError SyncFile(FileHandle handle);
+
+enum class FileKind { kRegular, kDirectory, kOther };
+struct FileTimes {
+  int64_t accessSeconds = 0;
+  int64_t accessNanoseconds = 0;
+  int64_t modifySeconds = 0;
+  int64_t modifyNanoseconds = 0;
+};
+struct FileStatus {
+  FileKind kind = FileKind::kOther;
+  int64_t size = 0;
+  // Two names with the same device and file number are one file.
+  uint64_t device = 0;
+  uint64_t fileNumber = 0;
+  FileTimes times;
+};
+FileError StatusOfFile(FileHandle handle, FileStatus& status);
+// Follows symbolic links.
+FileError StatusOfName(std::string_view name, FileStatus& status);
+FileError SetFileTimes(FileHandle handle, const FileTimes& times);
+
+FileError RenameFile(std::string_view from, std::string_view to);
+FileError RemoveFile(std::string_view name);
+FileError MakeDirectory(std::string_view name);
+// The names in the directory, "." and ".." left out, in the order the system gives them.
+FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
+// True when the name matches the pattern of * and ? wildcards.
+bool NameMatchesPattern(std::string_view pattern, std::string_view name);
+
+// The full path of the running program file; empty when unknown.
+std::string ProgramFilePath();
+// The folder the program was started in; empty when unknown.
+std::string CurrentDirectory();
+// A number that no other running program has, for names of temporary files.
+int ProcessNumber();

@@ -1,0 +1,257 @@
+// The file system on Linux: POSIX calls, each retried when a signal interrupts it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_system.h"
+
+namespace {
+
+// A name holding a NUL byte cannot reach the system whole and names nothing.
+bool SystemName(std::string_view name, std::string& cName) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  cName.assign(name);
+  return true;
+}
+
+FileError LastError() { return FileErrorFromErrno(errno); }
+
+int SystemFlags(unsigned flags) {
+  int system = O_CLOEXEC;
+  if ((flags & kOpenReadWrite) == kOpenReadWrite) {
+    system |= O_RDWR;
+  } else if (flags & kOpenWrite) {
+    system |= O_WRONLY;
+  } else {
+    system |= O_RDONLY;
+  }
+  if (flags & kOpenCreate) system |= O_CREAT;
+  if (flags & kOpenTruncate) system |= O_TRUNC;
+  if (flags & kOpenAppend) system |= O_APPEND;
+  if (flags & kOpenExclusive) system |= O_EXCL;
+  if (flags & kOpenNonBlocking) system |= O_NONBLOCK;
+  if (flags & kOpenDirectory) system |= O_DIRECTORY;
+  return system;
+}
+
+void FillStatus(const struct stat& info, FileStatus& status) {
+  status.kind = S_ISREG(info.st_mode)   ? FileKind::kRegular
+                : S_ISDIR(info.st_mode) ? FileKind::kDirectory
+                                        : FileKind::kOther;
+  status.size = static_cast<int64_t>(info.st_size);
+  status.device = static_cast<uint64_t>(info.st_dev);
+  status.fileNumber = static_cast<uint64_t>(info.st_ino);
+  status.times.accessSeconds = static_cast<int64_t>(info.st_atim.tv_sec);
+  status.times.accessNanoseconds = static_cast<int64_t>(info.st_atim.tv_nsec);
+  status.times.modifySeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  status.times.modifyNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+FileError FileErrorFromErrno(int err) {
+  switch (err) {
+    case 0: return FileError::kNone;
+    case ENOENT: return FileError::kNotFound;
+    case ENOTDIR: return FileError::kNotDirectory;
+    case ENAMETOOLONG: return FileError::kNameTooLong;
+    case ELOOP: return FileError::kLinkLoop;
+    case EMFILE:
+    case ENFILE: return FileError::kTooManyOpen;
+    case EACCES:
+    case EPERM: return FileError::kPermission;
+    case EISDIR: return FileError::kIsDirectory;
+    case ENOTEMPTY: return FileError::kNotEmpty;
+    case EBADF: return FileError::kBadHandle;
+    case ENOMEM: return FileError::kNoMemory;
+    case ENODEV:
+    case ENXIO: return FileError::kNoDevice;
+    case EBUSY: return FileError::kBusy;
+    case EXDEV: return FileError::kCrossDevice;
+    case EROFS: return FileError::kReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::kNoSpace;
+    case ETXTBSY: return FileError::kInUse;
+    case EEXIST: return FileError::kExists;
+    case EINVAL: return FileError::kInvalid;
+    case EIO: return FileError::kIo;
+    case ETIMEDOUT: return FileError::kTimedOut;
+    default: return FileError::kOther;
+  }
+}
+
+FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle) {
+  handle = kNoFile;
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  int fd;
+  do {
+    fd = ::open(cName.c_str(), SystemFlags(flags), 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return LastError();
+  handle = fd;
+  return FileError::kNone;
+}
+
+FileError CloseFile(FileHandle handle) {
+  if (::close(handle) != 0 && errno != EINTR) return LastError();
+  return FileError::kNone;
+}
+
+FileError ReadFull(FileHandle handle, void* data, size_t size, size_t& done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(handle, static_cast<char*>(data) + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LastError();
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return FileError::kNone;
+}
+
+FileError ReadFullAt(FileHandle handle, int64_t offset, void* data, size_t size, size_t& done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(handle, static_cast<char*>(data) + done, size - done,
+                                static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LastError();
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return FileError::kNone;
+}
+
+FileError WriteAll(FileHandle handle, const void* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(handle, static_cast<const char*>(data) + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return LastError();
+    if (put == 0) return FileError::kNoSpace;
+    done += static_cast<size_t>(put);
+  }
+  return FileError::kNone;
+}
+
+FileError WriteAllAt(FileHandle handle, int64_t offset, const void* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::pwrite(handle, static_cast<const char*>(data) + done, size - done,
+                                 static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return LastError();
+    if (put == 0) return FileError::kNoSpace;
+    done += static_cast<size_t>(put);
+  }
+  return FileError::kNone;
+}
+
+FileError TruncateFile(FileHandle handle, int64_t length) {
+  if (::ftruncate(handle, static_cast<off_t>(length)) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError SyncFile(FileHandle handle) {
+  if (::fsync(handle) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError StatusOfFile(FileHandle handle, FileStatus& status) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return LastError();
+  FillStatus(info, status);
+  return FileError::kNone;
+}
+
+FileError StatusOfName(std::string_view name, FileStatus& status) {
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  struct stat info {};
+  if (::stat(cName.c_str(), &info) != 0) return LastError();
+  FillStatus(info, status);
+  return FileError::kNone;
+}
+
+FileError SetFileTimes(FileHandle handle, const FileTimes& times) {
+  timespec system[2]{};
+  system[0].tv_sec = static_cast<time_t>(times.accessSeconds);
+  system[0].tv_nsec = static_cast<long>(times.accessNanoseconds);
+  system[1].tv_sec = static_cast<time_t>(times.modifySeconds);
+  system[1].tv_nsec = static_cast<long>(times.modifyNanoseconds);
+  if (::futimens(handle, system) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError RenameFile(std::string_view from, std::string_view to) {
+  std::string cFrom;
+  std::string cTo;
+  if (!SystemName(from, cFrom) || !SystemName(to, cTo)) return FileError::kNotFound;
+  if (::rename(cFrom.c_str(), cTo.c_str()) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError RemoveFile(std::string_view name) {
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  if (::unlink(cName.c_str()) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError MakeDirectory(std::string_view name) {
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  if (::mkdir(cName.c_str(), 0777) != 0) return LastError();
+  return FileError::kNone;
+}
+
+FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
+  names.clear();
+  std::string cName;
+  if (!SystemName(dir, cName)) return FileError::kNotFound;
+  DIR* stream = ::opendir(cName.c_str());
+  if (stream == nullptr) return LastError();
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(stream);
+  return FileError::kNone;
+}
+
+bool NameMatchesPattern(std::string_view pattern, std::string_view name) {
+  std::string cPattern;
+  std::string cName;
+  if (!SystemName(pattern, cPattern) || !SystemName(name, cName)) return false;
+  return ::fnmatch(cPattern.c_str(), cName.c_str(), 0) == 0;
+}
+
+std::string ProgramFilePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < path.size()) {
+      path.resize(static_cast<size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> name(4096);
+  while (::getcwd(name.data(), name.size()) == nullptr) {
+    if (errno != ERANGE || name.size() > (1u << 20)) return std::string();
+    name.resize(name.size() * 2);
+  }
+  return std::string(name.data());
+}
+
+int ProcessNumber() { return static_cast<int>(::getpid()); }
