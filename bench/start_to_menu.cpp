@@ -27,6 +27,7 @@
 #include "shell/program.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 namespace {
 

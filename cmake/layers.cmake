@@ -1,10 +1,10 @@
-# tallyroom_layer(NAME [BELOW LOWER]): the library tallyroom_NAME of the sources in src/NAME,
-# linked to the layer directly below it. Its include folder (build/layers/NAME) links to
+# tallyroom_layer(NAME [BELOW LOWER] [EXCLUDE FILE...]): the library tallyroom_NAME of the
+# sources in src/NAME (but the files excluded), linked to the layer directly below it. Its include folder (build/layers/NAME) links to
 # src/NAME and to every folder below it, and to nothing else.
 set(TALLYROOM_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
 function(tallyroom_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "BELOW" "")
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "BELOW" "EXCLUDE")
   set(folders ${name})
   if(LAYER_BELOW)
     get_property(lower GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${LAYER_BELOW})
@@ -20,6 +20,9 @@ function(tallyroom_layer name)
   endforeach()
 
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  foreach(excluded ${LAYER_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${name}/${excluded})
+  endforeach()
   add_library(tallyroom_${name} STATIC ${sources})
   target_include_directories(tallyroom_${name} PUBLIC ${include_dir})
   if(LAYER_BELOW)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/host.h"
+
 namespace {
 
 // A name holding a NUL byte cannot reach the system whole and names nothing.
@@ -82,4 +84,4 @@ int DeleteFile(std::string_view name) {
   return DosErrorForName(error, name);
 }
 
-std::string ProgramPath() { return ProgramFilePath(); }
+std::string ProgramPath() { return HostProgramPath(); }

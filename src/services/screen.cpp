@@ -1,10 +1,9 @@
 #include "services/screen.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 #include "platform/console_backend.h"
+#include "platform/host.h"
 #include "platform/keys.h"
 
 namespace {
@@ -33,8 +32,6 @@ struct Console {
   EditorSettingsGroup1 settings1{95, 0, 0, 0, 1};
   EditorSettingsGroup2 settings2{0, 1};
   EditorSettingsGroup3 settings3{1, 0};
-  std::string fixedDate;
-  std::string fixedTime;
 };
 
 Console console;
@@ -322,31 +319,10 @@ void ConsoleWrite(std::string_view bytes) {
 }
 
 void PresentScreen() {
-  InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
-                   console.cursorStart);
+  InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(),
+                                    console.cursorShown, console.cursorStart);
 }
 
-void SetClock(std::string_view date, std::string_view time) {
-  console.fixedDate = date;
-  console.fixedTime = time;
-}
+std::string ClockDate() { return HostDate(); }
 
-namespace {
-std::string FormatNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-}  // namespace
-
-std::string ClockDate() {
-  return console.fixedDate.empty() ? FormatNow("%m-%d-%Y") : console.fixedDate;
-}
-
-std::string ClockTime() {
-  if (!console.fixedDate.empty()) return console.fixedTime.empty() ? "12:00:00" : console.fixedTime;
-  return FormatNow("%H:%M:%S");
-}
+std::string ClockTime() { return HostTime(); }

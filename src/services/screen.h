@@ -136,8 +136,6 @@ void PresentScreen();
 // Current date as "MM-DD-YYYY" and time as "HH:MM:SS", 24-hour.
 std::string ClockDate();
 std::string ClockTime();
-// Tests fix the clock; an empty date returns to the real clock.
-void SetClock(std::string_view date, std::string_view time);
 
 // Resets every cell, the cursor, colours, confinement, lock keys and editor settings to the
 // state of a freshly started console.

@@ -12,16 +12,7 @@
 #include "shell/messages.h"
 #include "shell/recovery.h"
 
-namespace {
-
-std::string programDirForTests;
-
-}  // namespace
-
-void SetProgramDirForTests(std::string_view dir) { programDirForTests = dir; }
-
 std::string ProgramDirectory() {
-  if (!programDirForTests.empty()) return programDirForTests;
   const std::string path = ProgramPath();
   const size_t slash = path.rfind(kPathSeparator);
   return slash == std::string::npos ? path : path.substr(0, slash);

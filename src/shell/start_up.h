@@ -13,5 +13,3 @@ void ClearWorkDirectory(std::string_view dir);
 
 // The directory that holds the program file (and so KAVEL.CFG and the work directories).
 std::string ProgramDirectory();
-// Tests put the program directory elsewhere; an empty text returns to the program file's own.
-void SetProgramDirForTests(std::string_view dir);

@@ -5,6 +5,7 @@
 
 #include "platform/console_backend.h"
 #include "services/screen.h"
+#include "testing/test_hooks.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ const ConsoleBackend kHeadlessBackend{HeadlessPresent, HeadlessReadKey, Headless
 void StartHeadlessConsole() {
   headless = Headless{};
   ResetScreen();
+  SetClock("", "");
   InstallConsoleBackend(&kHeadlessBackend);
 }
 

@@ -4,6 +4,7 @@
 
 #include "betting_fixture.h"
 #include "services/screen.h"
+#include "testing/test_hooks.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 BettingFixture::BettingFixture(bool pro) {
   StartHeadlessConsole();

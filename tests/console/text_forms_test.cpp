@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/screen.h"
+#include "testing/test_hooks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 namespace {
 std::string MakeWorkDir() {

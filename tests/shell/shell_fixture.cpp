@@ -8,6 +8,7 @@
 #include "services/screen.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 void ShellTest::SetUp() {
   StartHeadlessConsole();
