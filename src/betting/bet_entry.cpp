@@ -129,15 +129,12 @@ void BetEntry() {
     PressAnyKey();
     return;
   }
+  // The open files close themselves on every way out; the picks of a combination that was not
+  // finished are forgotten.
   openPicks.clear();
-  struct CloseOnLeave {
-    BetSession& session;
-    ~CloseOnLeave() {
-      CloseSchedule(session.schedule);
-      CloseDataFile(session.gameStat);
-      openPicks.clear();
-    }
-  } closeOnLeave{session};
+  struct ForgetPicksOnLeave {
+    ~ForgetPicksOnLeave() { openPicks.clear(); }
+  } forgetPicks;
 
   if (session.schedule.gameCount < 1) {
     CenterMessage("Schedule File Is Empty", 19);
@@ -149,4 +146,7 @@ void BetEntry() {
   RunDialogue(session);
   if (messageUnanswered) PressAnyKey();
   messageUnanswered = false;
+  // The game totals were written in place: a close that fails is reported.
+  CloseSchedule(session.schedule);
+  CloseDataFile(session.gameStat);
 }
