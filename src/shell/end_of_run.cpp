@@ -11,6 +11,7 @@
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/run_state.h"
+#include "shell/start_up.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void BuildUploadPacket(std::string_view packetName) {
 
   // The archiver is our own, beside the program. The list file's at-sign stays inside the
   // quoted word so that the whole argument is one word for the shell.
-  const std::string command = ShellQuote(JoinPath(runState.programDir, "kvzip")) + " " +
+  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvzip")) + " " +
                               ShellQuote(packetPath) + " " + ShellQuote("@" + listPath);
   if (RunInDosWindow(command, "DOS Window : Compressing Upload Packet") != 0) {
     ShowPacketProblem(kCompressProblem);
