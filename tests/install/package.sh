@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package as a user of the machine meets it: CPack builds the .deb, dpkg-deb unpacks
+# The Debian package as a user of the machine meets it: CPack builds the .deb (and the
+# .tar.gz of the same tree), dpkg-deb unpacks
 # it into a temporary root, and an ordinary user (nobody, when the test runs as root: root may
 # write to any folder) starts the unpacked program in tmux on a sample season:
 #   1. first start with XDG_DATA_HOME unset: the questions, one straight bet, the upload
@@ -39,8 +40,8 @@ STATUS_FILE="$TMUX_DIR/status"
 e2e_tmux() { as_user env TMUX_TMPDIR="$TMUX_DIR" tmux -L "$E2E_SOCKET" "$@"; }
 
 # ---- the package ----
-cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
-  { cat "$WORK/cpack.log" >&2; e2e_fail "cpack did not build the .deb"; }
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -G "DEB;TGZ" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
+  { cat "$WORK/cpack.log" >&2; e2e_fail "cpack did not build the packages"; }
 DEB=$(ls "$WORK"/pkg/tallyroom_*.deb 2>/dev/null | head -1)
 [ -n "$DEB" ] || e2e_fail "no .deb in $WORK/pkg"
 depends=$(dpkg-deb -f "$DEB" Depends)
@@ -57,6 +58,12 @@ for f in tallyroom kvunzip kvzip; do [ -x "$PROGRAM_DIR/$f" ] || e2e_fail "no $f
 [ "$(readlink "$ROOT/usr/bin/tallyroom")" = "../lib/tallyroom/tallyroom" ] ||
   e2e_fail "usr/bin/tallyroom does not lead to the program"
 PACKAGED=$(ls -A "$PROGRAM_DIR")
+# The .tar.gz holds the same tree under a folder of its own.
+TGZ=$(ls "$WORK"/pkg/tallyroom-*.tar.gz 2>/dev/null | head -1)
+[ -n "$TGZ" ] || e2e_fail "no .tar.gz in $WORK/pkg"
+mkdir "$WORK/tgz" && tar -xzf "$TGZ" -C "$WORK/tgz" || e2e_fail "the .tar.gz does not unpack"
+[ "$(cd "$WORK"/tgz/tallyroom-* && find . | sort)" = "$(cd "$ROOT/usr" && find . | sort)" ] ||
+  e2e_fail "the .tar.gz and the .deb differ"
 # cmake --install lays out the same tree under any prefix.
 cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null || e2e_fail "cmake --install failed"
 [ "$(cd "$WORK/prefix" && find . | sort)" = "$(cd "$ROOT/usr" && find . | sort)" ] ||
@@ -77,12 +84,13 @@ run_program() {
   while [ "$1" != "--" ]; do settings+=("$1"); shift; done
   shift
   rm -f "$STATUS_FILE"
-  e2e_start "$dir" sh -c "\"\$@\"; echo \$? >$(printf '%q' "$STATUS_FILE")" sh \
+  e2e_start "$dir" sh -c "\"\$@\"; echo \$? >$(printf '%q' "$STATUS_FILE"); exec sleep 300" sh \
     env -u HOME -u XDG_DATA_HOME "${settings[@]}" "$@"
 }
 
 # exit_status [SECONDS]: the program's exit status once it has ended. A shell around the
-# program writes it down: tmux does not always collect the status of a pane that ends quickly.
+# program writes it down and keeps the pane open: tmux does not always collect the status of a
+# pane that ends quickly, and a pane that ends before remain-on-exit is set takes its screen.
 exit_status() {
   local limit="${1:-20}" waited=0
   while [ ! -s "$STATUS_FILE" ]; do
