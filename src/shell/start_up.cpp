@@ -7,6 +7,7 @@
 #include "shell/config_screen.h"
 #include "shell/messages.h"
 #include "shell/program_end.h"
+#include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
 
@@ -46,7 +47,7 @@ void ClearWorkDirectory(std::string_view dir) {
 void StartUp() {
   ClearScreen();
   TitleBanner();
-  runState.programDir = ProgramDirectory();
+  runState.programDir = ProgramFolder(ProgramDirectory());
   runState.downloadDir.clear();
   runState.uploadDir.clear();
 

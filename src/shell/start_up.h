@@ -14,7 +14,8 @@ void ClearWorkDirectory(std::string_view dir);
 // A missing directory's message in light magenta, and the program ends.
 [[noreturn]] void EndWithDirectoryMessage(std::string_view message);
 
-// The directory that holds the program file (and so KAVEL.CFG and the work directories).
+// The directory that holds the program file and its archiver helpers. KAVEL.CFG and the work
+// directories live in runState.programDir (see ProgramFolder).
 std::string ProgramDirectory();
 // Tests put the program directory elsewhere; an empty text returns to the program file's own.
 void SetProgramDirForTests(std::string_view dir);
