@@ -92,7 +92,7 @@ class HomeFolderTest : public ShellTest {
 };
 
 TEST_F(HomeFolderTest, AnInstalledCopyKeepsItsFilesInTheUsersDataFolder) {
-  if (!InstallHelpers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
   MarkInstalled();
   // XDG_DATA_HOME set, unset, empty and relative: the last three fall back to HOME.
   const std::string xdg = temp.Join("xdg");
@@ -130,7 +130,7 @@ TEST_F(HomeFolderTest, AnInstalledCopyKeepsItsFilesInTheUsersDataFolder) {
 }
 
 TEST_F(HomeFolderTest, ACopiedFolderKeepsItsFilesBesideTheProgram) {
-  if (!InstallHelpers()) GTEST_SKIP() << "archivers not built";
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
   ScopedEnv homeEnv("HOME", home.c_str());
   ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
   AnswerFirstStart();
@@ -142,14 +142,27 @@ TEST_F(HomeFolderTest, ACopiedFolderKeepsItsFilesBesideTheProgram) {
 }
 
 TEST_F(HomeFolderTest, AFolderTheUserCannotWriteUsesTheDataFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes to any folder";
-  if (!InstallHelpers()) GTEST_SKIP() << "archivers not built";
-  ::chmod(installDir.c_str(), 0555);
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
+  // Root writes to any folder whatever its mode: for root the folder is a read-only mount.
+  const bool asRoot = ::geteuid() == 0;
+  const std::string quoted = ShellQuote(installDir);
+  if (asRoot) {
+    ASSERT_EQ(std::system(("mount --bind " + quoted + " " + quoted + " && mount -o remount,ro,bind " +
+                           quoted + " " + quoted)
+                              .c_str()),
+              0);
+  } else {
+    ::chmod(installDir.c_str(), 0555);
+  }
   ScopedEnv homeEnv("HOME", home.c_str());
   ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
   AnswerFirstStart();
   RunProgram();
-  ::chmod(installDir.c_str(), 0755);
+  if (asRoot) {
+    EXPECT_EQ(std::system(("umount " + quoted).c_str()), 0);
+  } else {
+    ::chmod(installDir.c_str(), 0755);
+  }
   EXPECT_EQ(runState.programDir, home + "/.local/share/tallyroom");
   ExpectInstallDirUntouched();
 }
