@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -17,6 +18,8 @@
 #include "platform/terminal_console.h"
 #include "services/keys.h"
 #include "services/screen.h"
+#include "support/comma_locale.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -435,4 +438,27 @@ TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithCursorVisibilityElsewhe
   EXPECT_EQ(bytes.insert, "\x1b[34l");
   EXPECT_EQ(bytes.overwriteAgain, "\x1b[34h\x1b[?25h");
   EXPECT_EQ((bytes.overwrite + bytes.insert + bytes.atExit).find(" q"), std::string::npos);
+}
+
+namespace {
+
+void ReportTheLocale() {
+  if (!StartTerminalConsole()) _exit(2);
+  const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string characters = std::setlocale(LC_CTYPE, nullptr);
+  StopTerminalConsole();
+  Report(numeric + " " + characters);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, OnlyTheCharacterSetIsTakenFromTheEnvironment) {
+  TempDir folder;
+  if (!MakeCommaLocale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kCommaLocale;
+  setenv("LOCPATH", folder.path.c_str(), 1);
+  PtyChild child = StartChild(ReportTheLocale, kCommaLocale);
+  unsetenv("LOCPATH");
+  EXPECT_EQ(NextReport(child), std::string("C ") + kCommaLocale);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
