@@ -8,7 +8,7 @@ packages=(
   libncurses-dev libzip-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux zip unzip python3
+  tmux zip unzip python3 locales
   cups cups-client cups-bsd
 )
 

@@ -7,14 +7,19 @@ E2E_SESSION="run"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
-# e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session.
+# e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session. The program's
+# terminal type and locale are E2E_TERM (tmux-256color) and E2E_LOCALE (C.UTF-8); E2E_LOCPATH,
+# when set, is where the locale is found.
 e2e_start() {
   local dir="$1"
   shift
-  local command
+  local command environment
   printf -v command '%q ' "$@"
+  printf -v environment 'TERM=%q LANG=%q LC_ALL=%q' "${E2E_TERM:-tmux-256color}" \
+    "${E2E_LOCALE:-C.UTF-8}" "${E2E_LOCALE:-C.UTF-8}"
+  [ -z "${E2E_LOCPATH:-}" ] || environment+=" LOCPATH=$(printf '%q' "$E2E_LOCPATH")"
   e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 exec $command"
+    "cd $(printf '%q' "$dir") && $environment exec $command"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
   e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
 }
