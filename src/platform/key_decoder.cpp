@@ -174,8 +174,11 @@ std::string SequenceKey(char32_t introducer, std::u32string_view parameters,
     return NamedKeyCode(TildeKey(p.first), modifiers);
   }
   // Older forms put the modifier alone: "ESC [ 5 D", "ESC O 5 P".
-  if (p.count == 1 && p.first > 1) modifiers = ModifierBits(p.first);
-  else if (p.count > 0 && p.first != 1) return {};
+  if (p.count == 1 && p.first > 1) {
+    modifiers = ModifierBits(p.first);
+  } else if (p.count > 0 && p.first != 1) {
+    return {};
+  }
   if (introducer == '[' && final == 'Z' && p.count == 0) return ExtendedKey(kScanShiftTab);
   if (introducer == '[' && final >= 'a' && final <= 'd' && p.count == 0)
     return NamedKeyCode(LetterKey(final - 'a' + 'A'), kShift);  // rxvt's Shift-arrows

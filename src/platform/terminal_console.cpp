@@ -556,6 +556,9 @@ void StopTerminalConsole() {
   }
   terminal.screen = nullptr;
   RemoveSignalHandlers();
+  // The kernel may deliver the hang-up of a terminal already gone only now; it must not end
+  // the program while it winds down.
+  if (terminalGone) std::signal(SIGHUP, SIG_IGN);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;

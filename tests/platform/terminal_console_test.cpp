@@ -288,7 +288,7 @@ TEST(TerminalConsole, HangUpAndTermLetTheRunWindDownWithEscapes) {
     }
     EXPECT_EQ(NextReport(child), "27.27.27.");
     const int status = Finish(child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(child.output.find("drawn after the end", mark), std::string::npos);
   }
 }
