@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libclang-rt-dev follows the default clang: the fuzzer runtime of that version.
   clang libclang-rt-dev
-  tmux zip unzip python3 procps bc
+  tmux zip unzip python3 procps bc locales
   cups cups-client cups-bsd
   # The .deb (dpkg-shlibdeps, file) and the manual page's check.
   dpkg-dev file groff-base

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -44,8 +46,10 @@ struct Terminal {
   bool cursorShown = true;
   int cursorStartLine = 6;
   int cursorVisibility = -1;  // as last given to curs_set
+  int cursorStyle = -1;       // as last sent with Ss (DECSCUSR), -1 before any
   bool tooSmall = false;
-  ExtraKeyCodes extras;
+  KeyDecoder keyDecoder;
+  std::deque<std::string> keys;  // decoded and not yet read
   termios savedModes{};
   bool haveSavedModes = false;
 };
@@ -126,18 +130,11 @@ const char* Capability(const char* name) {
   return text;
 }
 
-int KeyCodeOfCapability(const char* name) {
-  const char* text = Capability(name);
-  if (text == nullptr) return -1;
-  const int code = key_defined(text);
-  return code > 0 ? code : -1;
-}
-
-// The bytes that the fatal-signal handler writes: attributes off, cursor on, keypad off and
-// the terminal's own screen back.
+// The bytes that the fatal-signal handler writes: attributes off, the terminal's own cursor
+// style, cursor on, keypad off and the terminal's own screen back.
 void PrepareRestoreBytes() {
   restoreLength = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+  for (const char* name : {"sgr0", "Se", "cnorm", "rmkx", "rmcup"}) {
     const char* text = Capability(name);
     if (text == nullptr) continue;
     const size_t length = std::strlen(text);
@@ -207,12 +204,29 @@ void PutCell(int row, int col, Cell cell) {
   mvadd_wch(row, col, &character);
 }
 
+// DECSCUSR styles: the PC's blinking underline, and its blinking block for a tall cursor.
+constexpr int kUnderlineStyle = 3;
+constexpr int kBlockStyle = 1;
+
+// The field editor's insert cursor starts half-way down the cell (line 4 of 0 to 7); the
+// normal and overwrite cursor is the bottom two lines.
+bool TallCursor() { return terminal.cursorStartLine <= 4; }
+
 void PlaceCursor() {
-  const int visibility =
-      terminal.cursorShown ? (terminal.cursorStartLine < 4 ? 2 : 1) : 0;
+  const char* setStyle = Capability("Ss");
+  int visibility = 0;
+  if (terminal.cursorShown) visibility = setStyle == nullptr && TallCursor() ? 2 : 1;
   if (visibility != terminal.cursorVisibility) {
     curs_set(visibility);
     terminal.cursorVisibility = visibility;
+  }
+  const int style = TallCursor() ? kBlockStyle : kUnderlineStyle;
+  if (setStyle != nullptr && visibility != 0 && style != terminal.cursorStyle) {
+    // putp goes through standard output, not curses' own buffer, which holds nothing unsent
+    // here: sent at once, the bytes cannot fall inside another sequence.
+    putp(tiparm(setStyle, style));
+    std::fflush(stdout);
+    terminal.cursorStyle = style;
   }
   move(std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
        std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
@@ -266,21 +280,31 @@ void DrainWakePipe() {
   }
 }
 
-// Blocks until the terminal has input, a signal arrives or the terminal goes away.
-void WaitForInput() {
+// Blocks until the terminal has input, a signal arrives, the terminal goes away or, with a
+// timeout of 0 or more, that many milliseconds pass; false only for the timeout.
+bool WaitForInput(int timeoutMs = -1) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-  const int ready = poll(fds, 2, -1);
-  if (ready < 0) return;  // a signal: the caller looks at the flags and the keys again
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready == 0) return false;
+  if (ready < 0) return true;  // a signal: the caller looks at the flags and the keys again
   if (fds[1].revents) DrainWakePipe();
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     terminalGone = 1;
-    return;
+    return true;
   }
   if (fds[0].revents & POLLIN) {
     // Readable with nothing to read is the end of the input.
     int waiting = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) terminalGone = 1;
   }
+  return true;
+}
+
+void QueueDecodedKeys(std::vector<std::string>& decoded) {
+  // Keys typed while the screen cannot be shown are dropped.
+  if (!terminal.tooSmall)
+    for (std::string& key : decoded) terminal.keys.push_back(std::move(key));
+  decoded.clear();
 }
 
 void TerminalPresent(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
@@ -300,18 +324,31 @@ bool TerminalReadKey(std::string& key, bool wait) {
       key = std::string(1, '\x1b');
       return true;
     }
+    if (!terminal.keys.empty()) {
+      key = std::move(terminal.keys.front());
+      terminal.keys.pop_front();
+      return true;
+    }
+    std::vector<std::string> decoded;
     wint_t code = 0;
     nodelay(stdscr, TRUE);
     const int result = wget_wch(stdscr, &code);
-    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
-      OnResize();
+    if (result == KEY_CODE_YES) {
+      if (code == KEY_RESIZE) OnResize();
       continue;
     }
-    if (result != ERR) {
-      // Keys typed while the screen cannot be shown are dropped.
-      if (terminal.tooSmall) continue;
-      key = DecodeKey(result == KEY_CODE_YES, static_cast<uint32_t>(code), terminal.extras);
-      if (!key.empty()) return true;
+    if (result == OK) {
+      FeedKeyInput(terminal.keyDecoder, static_cast<char32_t>(code), decoded);
+      QueueDecodedKeys(decoded);
+      continue;
+    }
+    // Nothing more to read: the start of an escape sequence waits a moment for its rest.
+    const int delay = KeyInputDelay(terminal.keyDecoder);
+    if (delay > 0) {
+      if (!WaitForInput(delay)) {
+        EndKeyInputWait(terminal.keyDecoder, decoded);
+        QueueDecodedKeys(decoded);
+      }
       continue;
     }
     if (!wait) return false;
@@ -342,7 +379,9 @@ bool StartTerminalConsole() {
     std::fprintf(stderr, "The Tallyroom must be started in a terminal.\n");
     return false;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character set comes from the environment: numbers, messages and everything
+  // else stay in the C locale's form whatever the player's language.
+  std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   terminal.haveSavedModes = tcgetattr(STDIN_FILENO, &terminal.savedModes) == 0;
@@ -375,8 +414,9 @@ bool StartTerminalConsole() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
+  // The keys' escape sequences are decoded here (platform/key_decoder), not by curses, so
+  // that they do not depend on how complete the terminal description is.
+  keypad(stdscr, FALSE);
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_iflag & IXON)) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -384,13 +424,10 @@ bool StartTerminalConsole() {
     def_prog_mode();
   }
   ChooseColourMode();
-  terminal.extras.ctrlLeft = KeyCodeOfCapability("kLFT5");
-  terminal.extras.ctrlRight = KeyCodeOfCapability("kRIT5");
-  terminal.extras.ctrlEnd = KeyCodeOfCapability("kEND5");
-  terminal.extras.ctrlHome = KeyCodeOfCapability("kHOM5");
-  terminal.extras.ctrlPgUp = KeyCodeOfCapability("kPRV5");
-  terminal.extras.ctrlPgDn = KeyCodeOfCapability("kNXT5");
   PrepareRestoreBytes();
+  terminal.keyDecoder = KeyDecoder{};
+  terminal.keys.clear();
+  terminal.cursorStyle = -1;
 
   terminal.started = true;
   terminal.shownValid = false;
@@ -420,25 +457,73 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
-// The rows of the last screen that hold something, as plain text: the closing screen says what
-// to upload, and a terminal with an alternate screen would take it away when the program ends.
-std::string LastScreenText() {
+void AppendCapability(std::string& text, const char* name) {
+  if (const char* value = Capability(name)) text += value;
+}
+
+void AppendColour(std::string& text, const char* name, short colour) {
+  if (const char* value = Capability(name)) text += tiparm(value, static_cast<int>(colour));
+}
+
+// The terminal's bytes for showing an attribute byte in plain output, from everything off.
+std::string AttributeBytes(uint8_t attr) {
+  const int foreground = attr & 15;
+  const int background = (attr >> 4) & 7;
   std::string text;
-  int pendingEmptyRows = 0;
-  bool anyRow = false;
+  AppendCapability(text, "sgr0");
+  if (attr & 128) AppendCapability(text, "blink");
+  switch (terminal.colourMode) {
+    case ColourMode::kSixteen:
+      AppendColour(text, "setaf", CursesColour(foreground, foreground >= 8));
+      AppendColour(text, "setab", CursesColour(background, false));
+      break;
+    case ColourMode::kEight:
+      if (foreground >= 8) AppendCapability(text, "bold");
+      AppendColour(text, "setaf", CursesColour(foreground, false));
+      AppendColour(text, "setab", CursesColour(background, false));
+      break;
+    case ColourMode::kNone:
+      if (background != 0) AppendCapability(text, "rev");
+      if (foreground >= 8) AppendCapability(text, "bold");
+      break;
+  }
+  return text;
+}
+
+// A cell that shows nothing once the program's screen is gone: a blank on black.
+bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) == 0; }
+
+// The last screen's rows from the first to the last that shows something, in their colours
+// and reset after: the closing screen says what to upload, and a terminal with an alternate
+// screen would take it away when the program ends. Built while the terminal description is
+// still at hand.
+std::string LastScreenText() {
+  int firstRow = -1;
+  int lastRow = -1;
+  int lastCol[kScreenRows];
   for (int row = 0; row < kScreenRows; ++row) {
-    std::string line;
+    lastCol[row] = -1;
     for (int col = 0; col < kScreenCols; ++col)
-      AppendUtf8(line, Cp437ToUnicode(terminal.shown[row * kScreenCols + col].ch));
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) {
-      if (anyRow) ++pendingEmptyRows;
-      continue;
+      if (!ShowsNothing(terminal.shown[row * kScreenCols + col])) lastCol[row] = col;
+    if (lastCol[row] < 0) continue;
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  std::string reset;
+  AppendCapability(reset, "sgr0");
+  std::string text;
+  for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
+    int attr = -1;
+    for (int col = 0; col <= lastCol[row]; ++col) {
+      const Cell cell = terminal.shown[row * kScreenCols + col];
+      if (cell.attr != attr) {
+        text += AttributeBytes(cell.attr);
+        attr = cell.attr;
+      }
+      AppendUtf8(text, Cp437ToUnicode(cell.ch));
     }
-    text.append(static_cast<size_t>(pendingEmptyRows), '\n');
-    pendingEmptyRows = 0;
-    anyRow = true;
-    text += line;
+    // Reset before the line end, so that no background colour runs on to the row's end.
+    if (attr >= 0) text += reset;
     text += '\n';
   }
   return text;
@@ -455,15 +540,25 @@ void StopTerminalConsole() {
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
     const bool alternateScreen = Capability("smcup") != nullptr;
+    const std::string lastScreen = alternateScreen ? LastScreenText() : "";
+    // The terminal's own cursor style back, when the program changed it.
+    const char* resetStyle = Capability("Se");
+    if (terminal.cursorStyle != -1 && resetStyle != nullptr) {
+      putp(resetStyle);
+      std::fflush(stdout);
+    }
     endwin();
     delscreen(terminal.screen);
-    if (alternateScreen) {
-      std::fputs(LastScreenText().c_str(), stdout);
+    if (!lastScreen.empty()) {
+      std::fputs(lastScreen.c_str(), stdout);
       std::fflush(stdout);
     }
   }
   terminal.screen = nullptr;
   RemoveSignalHandlers();
+  // The kernel may deliver the hang-up of a terminal already gone only now; it must not end
+  // the program while it winds down.
+  if (terminalGone) std::signal(SIGHUP, SIG_IGN);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;

@@ -90,5 +90,6 @@ void StartUp() {
   Locate(5, 1);
   PrintBlanks(27);
   PrintLine("Clearing Work Directories");
+  PresentScreen();
   for (int s = 1; s <= kSportCount; ++s) ClearWorkDirectory(runState.sportWorkDir[s]);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -17,6 +18,8 @@
 #include "platform/terminal_console.h"
 #include "services/keys.h"
 #include "services/screen.h"
+#include "support/comma_locale.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -51,8 +54,9 @@ struct PtyChild {
   std::string output;
 };
 
-// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale.
-PtyChild StartChild(void (*body)(), const char* locale) {
+// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale and
+// terminal type.
+PtyChild StartChild(void (*body)(), const char* locale, const char* term = "tmux-256color") {
   int pipeFds[2];
   int goFds[2];
   if (pipe(pipeFds) != 0 || pipe(goFds) != 0) std::abort();
@@ -66,7 +70,7 @@ PtyChild StartChild(void (*body)(), const char* locale) {
     close(goFds[1]);
     reportFd = pipeFds[1];
     goFd = goFds[0];
-    setenv("TERM", "tmux-256color", 1);
+    setenv("TERM", term, 1);
     setenv("LC_ALL", locale, 1);
     unsetenv("LANG");
     body();
@@ -226,16 +230,24 @@ TEST(TerminalConsole, KeysArriveInTheConsolesCodes) {
     std::string bytes;
     std::string key;
   };
+  // Alt+d and an unknown sequence give no key at all: the key after them is the next report.
   const Case cases[] = {
       {"\r", "13."},         {"\x7f", "8."},          {"\x03", "3."},
       {"\x11", "17."},       {"\x13", "19."},         {"\x1bOA", "0.72."},
       {"\x1bOB", "0.80."},   {"\x1b[1;5D", "0.115."}, {"\x1b[1;5C", "0.116."},
       {"\x1b[1;5F", "0.117."}, {"\x1b[3~", "0.83."},  {"\xC2\xBD", "171."},
+      {"\x1b[1~", "0.71."},  {"\x1b[4~", "0.79."},    {"\x1b" "d" "z", "122."},
+      {"\x1b[99~z", "122."}, {"\x1b[1~\x1b[4~", "0.71."}, {"", "0.79."},
   };
   for (const Case& c : cases) {
     SendKeys(child, c.bytes);
     EXPECT_EQ(NextReport(child), c.key) << KeyText(c.bytes);
   }
+  // A sequence that arrives in two reads, a few milliseconds apart.
+  SendKeys(child, "\x1b[");
+  usleep(10000);
+  SendKeys(child, "1;5D");
+  EXPECT_EQ(NextReport(child), "0.115.");
   const auto sent = Clock::now();
   SendKeys(child, "\x1b");
   EXPECT_EQ(NextReport(child), "27.");
@@ -276,7 +288,7 @@ TEST(TerminalConsole, HangUpAndTermLetTheRunWindDownWithEscapes) {
     }
     EXPECT_EQ(NextReport(child), "27.27.27.");
     const int status = Finish(child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(child.output.find("drawn after the end", mark), std::string::npos);
   }
 }
@@ -306,22 +318,147 @@ void EndOnAClosingScreen() {
   if (!StartTerminalConsole()) _exit(2);
   SetColour(14, 0);
   ClearScreen();
-  WriteAt("Upload 'WGR_xxx.UP' To The BBS", 14, 17, 0x0E);
+  WriteAt("Upload 'WGR_xxx.UP' To The BBS", 14, 17, 0x0C);
   WriteAt("1\xAB", 15, 1, 0x07);
+  WriteAt(" on blue ", 17, 3, 0x1F);
   PresentScreen();
   StopTerminalConsole();
 }
 
+// The text with the terminal's control sequences, shifts and carriage returns taken out.
+std::string WithoutEscapes(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\x0e' || bytes[i] == '\x0f') continue;
+    if (bytes[i] != '\x1b') {
+      text += bytes[i];
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
+    } else {
+      i += bytes[i + 1] == '(' ? 2 : 1;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
-TEST(TerminalConsole, TheLastScreenStaysAfterTheAlternateScreenIsLeft) {
+TEST(TerminalConsole, TheLastScreenStaysInItsColoursAfterTheAlternateScreenIsLeft) {
   PtyChild child = StartChild(EndOnAClosingScreen, "C.UTF-8");
   const int status = Finish(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const size_t left = child.output.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
-  const std::string after = child.output.substr(left);
-  const std::string expected = std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS";
-  EXPECT_NE(after.find(expected), std::string::npos);
-  EXPECT_NE(after.find("1\xC2\xBD"), std::string::npos);
+  const std::string after = child.output.substr(left + 8);
+  // tmux-256color: sgr0 is ESC [ m SI; light red is colour 9, blue background 44.
+  const std::string reset = "\x1b[m\x0f";
+  EXPECT_NE(after.find(reset + "\x1b[91m\x1b[40mUpload 'WGR_xxx.UP' To The BBS" + reset + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(after.find(reset + "\x1b[97m\x1b[44m on blue " + reset + "\r\n"), std::string::npos);
+  // From the first to the last row that shows something, the empty row between them kept.
+  EXPECT_EQ(WithoutEscapes(after), std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS\n" +
+                                       "1\xC2\xBD\n\n   on blue \n");
+  EXPECT_EQ(after.substr(after.size() - reset.size() - 2), reset + "\r\n");
+}
+
+namespace {
+
+void ToggleTheCursorShape() {
+  if (!StartTerminalConsole()) _exit(2);
+  ShowCursor(true);
+  SetCursorShape(6, 7);  // overwrite: the bottom two lines
+  PresentScreen();
+  Report("overwrite");
+  WaitForGo();
+  SetCursorShape(4, 7);  // insert: the lower half
+  PresentScreen();
+  Report("insert");
+  WaitForGo();
+  SetCursorShape(6, 7);
+  PresentScreen();
+  Report("overwrite again");
+  WaitForGo();
+  StopTerminalConsole();
+}
+
+struct ShapeBytes {
+  std::string overwrite, insert, overwriteAgain, atExit;
+};
+
+ShapeBytes CursorShapeBytes(const char* term) {
+  ShapeBytes bytes;
+  PtyChild child = StartChild(ToggleTheCursorShape, "C.UTF-8", term);
+  size_t mark = child.output.size();
+  auto take = [&](std::string& into) {
+    into = child.output.substr(mark);
+    mark = child.output.size();
+  };
+  EXPECT_EQ(NextReport(child), "overwrite");
+  take(bytes.overwrite);
+  Go(child);
+  EXPECT_EQ(NextReport(child), "insert");
+  take(bytes.insert);
+  Go(child);
+  EXPECT_EQ(NextReport(child), "overwrite again");
+  take(bytes.overwriteAgain);
+  Go(child);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  take(bytes.atExit);
+  return bytes;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string text;
+  for (unsigned char ch : bytes) text += ch == 0x1b ? std::string("\\E") : std::string(1, static_cast<char>(ch));
+  return text;
+}
+
+}  // namespace
+
+TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithTheCursorStyleCapability) {
+  // tmux-256color has Ss (DECSCUSR) and Se.
+  const ShapeBytes bytes = CursorShapeBytes("tmux-256color");
+  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
+            << Printable(bytes.overwriteAgain) << "\n";
+  EXPECT_NE(bytes.overwrite.find("\x1b[3 q"), std::string::npos);  // blinking underline
+  EXPECT_EQ(bytes.insert, "\x1b[1 q");                             // blinking block
+  EXPECT_EQ(bytes.overwriteAgain, "\x1b[3 q");
+  EXPECT_NE(bytes.atExit.find("\x1b[2 q"), std::string::npos);     // the terminal's own (Se)
+}
+
+TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithCursorVisibilityElsewhere) {
+  // screen has no Ss: very visible (cvvis) for insert, normal (cnorm) for overwrite.
+  const ShapeBytes bytes = CursorShapeBytes("screen");
+  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
+            << Printable(bytes.overwriteAgain) << "\n";
+  EXPECT_EQ(bytes.insert, "\x1b[34l");
+  EXPECT_EQ(bytes.overwriteAgain, "\x1b[34h\x1b[?25h");
+  EXPECT_EQ((bytes.overwrite + bytes.insert + bytes.atExit).find(" q"), std::string::npos);
+}
+
+namespace {
+
+void ReportTheLocale() {
+  if (!StartTerminalConsole()) _exit(2);
+  const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string characters = std::setlocale(LC_CTYPE, nullptr);
+  StopTerminalConsole();
+  Report(numeric + " " + characters);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, OnlyTheCharacterSetIsTakenFromTheEnvironment) {
+  TempDir folder;
+  if (!MakeCommaLocale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kCommaLocale;
+  setenv("LOCPATH", folder.path.c_str(), 1);
+  PtyChild child = StartChild(ReportTheLocale, kCommaLocale);
+  unsetenv("LOCPATH");
+  EXPECT_EQ(NextReport(child), std::string("C ") + kCommaLocale);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
