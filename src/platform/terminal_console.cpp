@@ -19,26 +19,24 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_output.h"
 #include "services/console_backend.h"
 #include "services/screen.h"
 
 namespace {
 
 constexpr int kCellCount = kScreenRows * kScreenCols;
-constexpr int kPairCount = 128;
-
-enum class ColourMode { kNone, kEight, kSixteen };
 
 struct Terminal {
   bool started = false;
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
-  ColourMode colourMode = ColourMode::kNone;
-  bool pairReady[kPairCount] = {};
   // What the program last asked to show, and what the terminal shows now.
   Cell wanted[kCellCount];
   Cell shown[kCellCount];
   bool shownValid = false;
+  std::string pendingOutput;  // the bytes of the update being put together
+  TerminalUpdateObserver updateObserver = nullptr;
   int cursorRow = 1;
   int cursorCol = 1;
   bool cursorShown = true;
@@ -149,64 +147,6 @@ void PrepareRestoreBytes() {
   restoreLength += 2;
 }
 
-void ChooseColourMode() {
-  terminal.colourMode = ColourMode::kNone;
-  std::fill(std::begin(terminal.pairReady), std::end(terminal.pairReady), false);
-  if (!has_colors() || start_color() == ERR) return;
-  // Pair 0 is the terminal's default pair; making it white on black lets it stand for the
-  // most common attribute (7) in the numbering of PairNumber.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= kPairCount) {
-    terminal.colourMode = ColourMode::kSixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    terminal.colourMode = ColourMode::kEight;
-  }
-}
-
-short CursesColour(int dosColour, bool bright) {
-  static constexpr short kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return static_cast<short>(kOrder[dosColour & 7] + (bright ? 8 : 0));
-}
-
-// The colour pair of a foreground and background, set up the first time it is used. The
-// numbering puts white on black at pair 0.
-short PairNumber(int foreground, int background) {
-  const bool sixteen = terminal.colourMode == ColourMode::kSixteen;
-  const int index = sixteen ? ((background << 4) | foreground) ^ 7
-                            : ((background << 3) | (foreground & 7)) ^ 7;
-  if (index != 0 && !terminal.pairReady[index]) {
-    init_pair(static_cast<short>(index), CursesColour(foreground, sixteen && foreground >= 8),
-              CursesColour(background, false));
-    terminal.pairReady[index] = true;
-  }
-  return static_cast<short>(index);
-}
-
-void PutCell(int row, int col, Cell cell) {
-  const int foreground = cell.attr & 15;
-  const int background = (cell.attr >> 4) & 7;
-  attr_t attrs = (cell.attr & 128) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (terminal.colourMode) {
-    case ColourMode::kSixteen:
-      pair = PairNumber(foreground, background);
-      break;
-    case ColourMode::kEight:
-      pair = PairNumber(foreground, background);
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-    case ColourMode::kNone:
-      if (background != 0) attrs |= A_REVERSE;
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-  }
-  const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t character;
-  setcchar(&character, glyph, attrs, pair, nullptr);
-  mvadd_wch(row, col, &character);
-}
-
 void PlaceCursor() {
   const int visibility =
       terminal.cursorShown ? (terminal.cursorStartLine < 4 ? 2 : 1) : 0;
@@ -214,8 +154,8 @@ void PlaceCursor() {
     curs_set(visibility);
     terminal.cursorVisibility = visibility;
   }
-  move(std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
-       std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
+  AppendCursorMove(terminal.pendingOutput, std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
+                   std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
 }
 
 bool Drawing() { return terminal.started && !keysClosed && !terminalGone; }
@@ -233,20 +173,24 @@ void ShowTooSmall() {
   refresh();
 }
 
-// Sends the cells that differ from what the terminal shows.
+// Sends the cells that look different from what the terminal shows, in one write. Curses
+// keeps the keyboard, the modes and the messages of a too small window; the screen's cells go
+// out here, so curses draws nothing over them.
 void Draw() {
   if (!Drawing() || terminal.tooSmall) return;
-  if (!terminal.shownValid) clear();
-  for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = terminal.wanted[i];
-    const Cell old = terminal.shown[i];
-    if (terminal.shownValid && cell.ch == old.ch && cell.attr == old.attr) continue;
-    PutCell(i / kScreenCols, i % kScreenCols, cell);
-    terminal.shown[i] = cell;
+  std::string& bytes = terminal.pendingOutput;
+  bytes.clear();
+  if (!terminal.shownValid) {
+    // Whatever curses still has to send (its set-up, a repaint after a resize) goes first.
+    refresh();
+    SetTerminalOutputSize(LINES, COLS);
+    ForgetTerminalOutputState();
   }
+  AppendScreenUpdate(bytes, terminal.shown, terminal.wanted, !terminal.shownValid);
   terminal.shownValid = true;
   PlaceCursor();
-  refresh();
+  WriteToTerminal(STDOUT_FILENO, bytes);
+  if (terminal.updateObserver != nullptr) terminal.updateObserver(terminal.shown, bytes.size());
 }
 
 void OnResize() {
@@ -334,6 +278,13 @@ const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey, Terminal
 
 void StopAtExit() { StopTerminalConsole(); }
 
+// The screen's colours stay set between updates; the terminal is given back without them.
+void ResetTerminalAttributes() {
+  std::string bytes;
+  AppendAttributeReset(bytes);
+  WriteToTerminal(STDOUT_FILENO, bytes);
+}
+
 }  // namespace
 
 bool StartTerminalConsole() {
@@ -383,7 +334,7 @@ bool StartTerminalConsole() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  ChooseColourMode();
+  LoadTerminalOutput(LINES, COLS);
   terminal.extras.ctrlLeft = KeyCodeOfCapability("kLFT5");
   terminal.extras.ctrlRight = KeyCodeOfCapability("kRIT5");
   terminal.extras.ctrlEnd = KeyCodeOfCapability("kEND5");
@@ -455,6 +406,7 @@ void StopTerminalConsole() {
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
     const bool alternateScreen = Capability("smcup") != nullptr;
+    ResetTerminalAttributes();
     endwin();
     delscreen(terminal.screen);
     if (alternateScreen) {
@@ -468,4 +420,8 @@ void StopTerminalConsole() {
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;
   fatalModesValid = 0;
+}
+
+void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
+  terminal.updateObserver = observer;
 }
