@@ -190,7 +190,7 @@ void Draw() {
   terminal.shownValid = true;
   PlaceCursor();
   WriteToTerminal(STDOUT_FILENO, bytes);
-  if (terminal.updateObserver != nullptr) terminal.updateObserver(terminal.shown, bytes.size());
+  if (terminal.updateObserver != nullptr) terminal.updateObserver(terminal.shown);
 }
 
 void OnResize() {

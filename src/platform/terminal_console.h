@@ -2,8 +2,6 @@
 // decodes keys to the console's codes, and restores the terminal on every way out.
 #pragma once
 
-#include <cstddef>
-
 #include "services/screen.h"
 
 // Takes over the terminal and installs the terminal backend. Returns false, with a message on
@@ -11,7 +9,7 @@
 bool StartTerminalConsole();
 // Gives the terminal back as it was; safe to call more than once.
 void StopTerminalConsole();
-// For measurements: called after every update of the terminal with the cells it shows and the
-// bytes the update sent (the cursor's visibility, which curses sends, is not counted).
-using TerminalUpdateObserver = void (*)(const Cell* cells, size_t bytesSent);
+// For measurements: called after every update of the terminal, once its bytes are written,
+// with the cells the terminal shows.
+using TerminalUpdateObserver = void (*)(const Cell* cells);
 void SetTerminalUpdateObserver(TerminalUpdateObserver observer);
