@@ -561,7 +561,10 @@ void MakeUpdate(int step) {
 
 constexpr int kUpdateSteps = 13;
 
+const char* updateTerminal = "tmux-256color";
+
 void ShowUpdates() {
+  setenv("TERM", updateTerminal, 1);
   if (!StartTerminalConsole()) _exit(2);
   for (int step = 0; step < kUpdateSteps; ++step) {
     MakeUpdate(step);
@@ -578,9 +581,7 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-}  // namespace
-
-TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
+void CheckUpdates() {
   PtyChild child = StartChild(ShowUpdates, "C.UTF-8");
   StartHeadlessConsole();
   Emulator screen;
@@ -614,4 +615,14 @@ TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
   // the blanks after the names.
   EXPECT_LE(CountOf(sent[7], " "), 6u * 9u);
   EXPECT_LT(sent[7].size(), 250u);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    updateTerminal = term;
+    CheckUpdates();
+  }
 }
