@@ -39,6 +39,7 @@
 #include "platform/terminal_console.h"
 #include "sample_season.h"
 #include "services/screen.h"
+#include "shell/dos_window.h"
 #include "shell/program.h"
 #include "shell/start_up.h"
 
@@ -269,12 +270,19 @@ void OnUpdate(const Cell* cells) {
   if (read(answerFd, &answer, 1) != 1) _exit(5);
 }
 
-[[noreturn]] void RunProgramOnTerminal(const std::string& programDir) {
+// First a command window whose lines come one at a time, as from a slower archiver; a key
+// then starts the program itself.
+[[noreturn]] void RunProgramOnTerminal(const std::string& programDir,
+                                       const std::string& slowCommand) {
   setenv("TERM", "tmux-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   SetProgramDirForTests(programDir);
   if (!StartTerminalConsole()) _exit(2);
   SetTerminalUpdateObserver(OnUpdate);
+  SetColour(7, 0);
+  ClearScreen();
+  RunInDosWindow(slowCommand, "DOS Window : Decompressing PRO FOOTBALL Packet");
+  WaitKey();
   RunProgram();
   StopTerminalConsole();
   _exit(0);
@@ -287,6 +295,9 @@ struct Totals {
   size_t minimum = 0;
   int cells = 0;
   int updates = 0;
+  std::vector<size_t> eachBytes;
+  std::vector<size_t> eachMinimum;
+  std::vector<int> eachCells;
 };
 
 struct Session {
@@ -295,6 +306,7 @@ struct Session {
   int answers = -1;
   std::string pendingLine;
   size_t unclaimedBytes = 0;  // read from the terminal, not yet given to an update
+  bool lastInWindow = false;
 };
 
 size_t ReadTerminal(Session& session, int waitMs) {
@@ -311,8 +323,10 @@ size_t ReadTerminal(Session& session, int waitMs) {
   return total;
 }
 
-// Serves the child's updates until none has come for quietMs; adds them up by kind.
-void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows) {
+// Serves the child's updates until none has come for quietMs and adds them up: all of them,
+// those while a command window is open, and of those the ones after the window's first (which
+// draws the window), that is the child program's output.
+void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows, Totals* output) {
   auto lastUpdate = Clock::now();
   while (Clock::now() - lastUpdate < std::chrono::milliseconds(quietMs)) {
     pollfd fds[2] = {{session.master, POLLIN, 0}, {session.records, POLLIN, 0}};
@@ -333,12 +347,18 @@ void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows) {
     int window = 0;
     std::sscanf(session.pendingLine.c_str(), "%zu %d %d", &minimumBytes, &cells, &window);
     session.pendingLine.clear();
-    for (Totals* totals : {&all, window && inWindows ? inWindows : nullptr}) {
+    const bool opening = window && !session.lastInWindow;
+    session.lastInWindow = window != 0;
+    for (Totals* totals : {&all, window ? inWindows : nullptr,
+                           window && !opening ? output : nullptr}) {
       if (totals == nullptr) continue;
       totals->bytes += session.unclaimedBytes;
       totals->minimum += minimumBytes;
       totals->cells += cells;
       ++totals->updates;
+      totals->eachBytes.push_back(session.unclaimedBytes);
+      totals->eachMinimum.push_back(minimumBytes);
+      totals->eachCells.push_back(cells);
     }
     session.unclaimedBytes = 0;
     if (write(session.answers, "g", 1) != 1) return;
@@ -364,13 +384,17 @@ int ScrolledLines(const std::string& packet, const std::string& scratch) {
 }
 
 struct RunFigures {
+  Totals slowWindow;
+  Totals slowOutput;
   Totals startUp;
   Totals windows;
+  Totals childOutput;
   std::vector<Totals> steps;
   bool ended = false;
 };
 
-bool RunOnce(const std::string& programDir, RunFigures& figures) {
+bool RunOnce(const std::string& programDir, const std::string& slowCommand,
+             RunFigures& figures) {
   int recordPipe[2];
   int answerPipe[2];
   if (pipe2(recordPipe, O_CLOEXEC) != 0 || pipe2(answerPipe, O_CLOEXEC) != 0) return false;
@@ -385,19 +409,22 @@ bool RunOnce(const std::string& programDir, RunFigures& figures) {
     close(answerPipe[1]);
     recordFd = recordPipe[1];
     answerFd = answerPipe[0];
-    RunProgramOnTerminal(programDir);
+    RunProgramOnTerminal(programDir, slowCommand);
   }
   close(recordPipe[1]);
   close(answerPipe[0]);
   session.records = recordPipe[0];
   session.answers = answerPipe[1];
 
-  Collect(session, 500, figures.startUp, &figures.windows);
+  Totals slowAll;
+  Collect(session, 500, slowAll, &figures.slowWindow, &figures.slowOutput);
+  if (write(session.master, "x", 1) != 1) return false;
+  Collect(session, 500, figures.startUp, &figures.windows, &figures.childOutput);
   for (const Step& step : Steps()) {
     const size_t length = std::strlen(step.bytes);
     if (write(session.master, step.bytes, length) != static_cast<ssize_t>(length)) return false;
     Totals totals;
-    Collect(session, 300, totals, nullptr);
+    Collect(session, 300, totals, nullptr, nullptr);
     figures.steps.push_back(totals);
   }
   // Escape ends the run: the upload packets are made, the closing screen is shown.
@@ -411,7 +438,7 @@ bool RunOnce(const std::string& programDir, RunFigures& figures) {
       waitpid(pid, &status, 0);
       break;
     }
-    Collect(session, 50, rest, nullptr);
+    Collect(session, 50, rest, nullptr, nullptr);
   }
   close(session.master);
   close(session.records);
@@ -486,17 +513,31 @@ int main(int argc, char** argv) {
   int scrolledLines = 0;
   for (const char* packet : {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN", "WGR_CBB.DWN"})
     scrolledLines += ScrolledLines(download + "/" + packet, root + "/scratch");
+  // The pro football listing: the lines that fill the window at once, then each of the others
+  // alone, 20 ms apart, so that every one of them scrolls the window in an update of its own.
+  const int slowScrolls = ScrolledLines(download + "/WGR_PFB.DWN", root + "/scratch");
+  const std::string listing = bench_season::Quoted(root + "/listing");
+  const std::string slowCommand =
+      bench_season::Quoted(bench_season::kBinDir + "/kvunzip") + " -o " +
+      bench_season::Quoted(download + "/WGR_PFB.DWN") + " " +
+      bench_season::Quoted(root + "/scratch") + " >" + listing + " && head -n " +
+      std::to_string(kWindowRows - 1) + " " + listing + " && tail -n +" +
+      std::to_string(kWindowRows) + " " + listing +
+      " | while IFS= read -r line; do sleep 0.02; printf '%s\\n' \"$line\"; done";
 
   Row startUp("start-up to the menu, all of it");
   Row windows("the four command windows");
+  Row output("their output, after each window is drawn");
   Row perLine("command window, per scrolled line");
+  Row slowLine("the same, each line alone: per scrolled line");
+  Range windowUpdates;
   std::vector<Row> steps;
   for (const Step& step : Steps()) steps.emplace_back(step.what);
   bool allEnded = true;
   for (int run = 0; run < runs; ++run) {
     RunFigures figures;
     minimum = Minimum{};
-    if (!RunOnce(programDir, figures) || figures.steps.size() != Steps().size()) {
+    if (!RunOnce(programDir, slowCommand, figures) || figures.steps.size() != Steps().size()) {
       std::fprintf(stderr, "terminal_bytes: the run on the terminal failed\n");
       bench_season::RemoveTree(root);
       return 1;
@@ -504,10 +545,28 @@ int main(int argc, char** argv) {
     allEnded = allEnded && figures.ended;
     startUp.Add(figures.startUp.bytes, figures.startUp.minimum, figures.startUp.cells);
     windows.Add(figures.windows.bytes, figures.windows.minimum, figures.windows.cells);
+    windowUpdates.Add(figures.childOutput.updates);
+    const Totals& shown = figures.childOutput;
+    output.Add(shown.bytes, shown.minimum, shown.cells);
     if (scrolledLines > 0) {
-      perLine.Add(figures.windows.bytes / static_cast<size_t>(scrolledLines),
-                  figures.windows.minimum / static_cast<size_t>(scrolledLines),
-                  figures.windows.cells / scrolledLines);
+      const auto lines = static_cast<size_t>(scrolledLines);
+      perLine.Add((shown.bytes + lines / 2) / lines, (shown.minimum + lines / 2) / lines,
+                  (shown.cells + scrolledLines / 2) / scrolledLines);
+    }
+    const Totals& slow = figures.slowOutput;
+    if (slowScrolls > 0 && slow.eachBytes.size() >= static_cast<size_t>(slowScrolls)) {
+      size_t bytes = 0;
+      size_t least = 0;
+      int cells = 0;
+      for (size_t i = slow.eachBytes.size() - static_cast<size_t>(slowScrolls);
+           i < slow.eachBytes.size(); ++i) {
+        bytes += slow.eachBytes[i];
+        least += slow.eachMinimum[i];
+        cells += slow.eachCells[i];
+      }
+      const auto count = static_cast<size_t>(slowScrolls);
+      slowLine.Add((bytes + count / 2) / count, (least + count / 2) / count,
+                   (cells + slowScrolls / 2) / slowScrolls);
     }
     for (size_t i = 0; i < steps.size(); ++i)
       steps[i].Add(figures.steps[i].bytes, figures.steps[i].minimum, figures.steps[i].cells);
@@ -519,8 +578,11 @@ int main(int argc, char** argv) {
   std::printf("  %-44s %11s %11s %11s %9s\n", "update", "bytes", "minimum", "ratio", "cells");
   startUp.Print();
   windows.Print();
-  std::printf("    (%d lines scrolled in the four windows)\n", scrolledLines);
+  output.Print();
+  std::printf("    (%d lines scrolled, shown in %s updates)\n", scrolledLines,
+              windowUpdates.Text("%.0f").c_str());
   perLine.Print();
+  slowLine.Print();
   for (const Row& row : steps) row.Print();
   if (!allEnded) std::printf("  WARNING: the program on the terminal did not end cleanly\n");
   return allEnded ? 0 : 1;
