@@ -160,7 +160,16 @@ void PlaceCursor() {
 
 bool Drawing() { return terminal.started && !keysClosed && !terminalGone; }
 
+// The screen's colours stay set between updates; curses, which writes the message of a too
+// small window, and the terminal's owner after the program expect them off.
+void ResetTerminalAttributes() {
+  std::string bytes;
+  AppendAttributeReset(bytes);
+  WriteToTerminal(STDOUT_FILENO, bytes);
+}
+
 void ShowTooSmall() {
+  ResetTerminalAttributes();
   clear();
   const char* lines[] = {"The window is too small.", "Please make it 80 x 25 or larger."};
   for (int i = 0; i < 2; ++i) {
@@ -277,13 +286,6 @@ const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey, Terminal
                                       TerminalPause};
 
 void StopAtExit() { StopTerminalConsole(); }
-
-// The screen's colours stay set between updates; the terminal is given back without them.
-void ResetTerminalAttributes() {
-  std::string bytes;
-  AppendAttributeReset(bytes);
-  WriteToTerminal(STDOUT_FILENO, bytes);
-}
 
 }  // namespace
 
