@@ -21,26 +21,24 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_output.h"
 #include "services/console_backend.h"
 #include "services/screen.h"
 
 namespace {
 
 constexpr int kCellCount = kScreenRows * kScreenCols;
-constexpr int kPairCount = 128;
-
-enum class ColourMode { kNone, kEight, kSixteen };
 
 struct Terminal {
   bool started = false;
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
-  ColourMode colourMode = ColourMode::kNone;
-  bool pairReady[kPairCount] = {};
   // What the program last asked to show, and what the terminal shows now.
   Cell wanted[kCellCount];
   Cell shown[kCellCount];
   bool shownValid = false;
+  std::string pendingOutput;  // the bytes of the update being put together
+  TerminalUpdateObserver updateObserver = nullptr;
   int cursorRow = 1;
   int cursorCol = 1;
   bool cursorShown = true;
@@ -146,64 +144,6 @@ void PrepareRestoreBytes() {
   restoreLength += 2;
 }
 
-void ChooseColourMode() {
-  terminal.colourMode = ColourMode::kNone;
-  std::fill(std::begin(terminal.pairReady), std::end(terminal.pairReady), false);
-  if (!has_colors() || start_color() == ERR) return;
-  // Pair 0 is the terminal's default pair; making it white on black lets it stand for the
-  // most common attribute (7) in the numbering of PairNumber.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= kPairCount) {
-    terminal.colourMode = ColourMode::kSixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    terminal.colourMode = ColourMode::kEight;
-  }
-}
-
-short CursesColour(int dosColour, bool bright) {
-  static constexpr short kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return static_cast<short>(kOrder[dosColour & 7] + (bright ? 8 : 0));
-}
-
-// The colour pair of a foreground and background, set up the first time it is used. The
-// numbering puts white on black at pair 0.
-short PairNumber(int foreground, int background) {
-  const bool sixteen = terminal.colourMode == ColourMode::kSixteen;
-  const int index = sixteen ? ((background << 4) | foreground) ^ 7
-                            : ((background << 3) | (foreground & 7)) ^ 7;
-  if (index != 0 && !terminal.pairReady[index]) {
-    init_pair(static_cast<short>(index), CursesColour(foreground, sixteen && foreground >= 8),
-              CursesColour(background, false));
-    terminal.pairReady[index] = true;
-  }
-  return static_cast<short>(index);
-}
-
-void PutCell(int row, int col, Cell cell) {
-  const int foreground = cell.attr & 15;
-  const int background = (cell.attr >> 4) & 7;
-  attr_t attrs = (cell.attr & 128) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (terminal.colourMode) {
-    case ColourMode::kSixteen:
-      pair = PairNumber(foreground, background);
-      break;
-    case ColourMode::kEight:
-      pair = PairNumber(foreground, background);
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-    case ColourMode::kNone:
-      if (background != 0) attrs |= A_REVERSE;
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-  }
-  const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t character;
-  setcchar(&character, glyph, attrs, pair, nullptr);
-  mvadd_wch(row, col, &character);
-}
-
 // DECSCUSR styles: the PC's blinking underline, and its blinking block for a tall cursor.
 constexpr int kUnderlineStyle = 3;
 constexpr int kBlockStyle = 1;
@@ -222,19 +162,26 @@ void PlaceCursor() {
   }
   const int style = TallCursor() ? kBlockStyle : kUnderlineStyle;
   if (setStyle != nullptr && visibility != 0 && style != terminal.cursorStyle) {
-    // putp goes through standard output, not curses' own buffer, which holds nothing unsent
-    // here: sent at once, the bytes cannot fall inside another sequence.
-    putp(tiparm(setStyle, style));
-    std::fflush(stdout);
+    // Part of the update being put together, so the bytes cannot fall inside another sequence.
+    terminal.pendingOutput += tiparm(setStyle, style);
     terminal.cursorStyle = style;
   }
-  move(std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
-       std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
+  AppendCursorMove(terminal.pendingOutput, std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
+                   std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
 }
 
 bool Drawing() { return terminal.started && !keysClosed && !terminalGone; }
 
+// The screen's colours stay set between updates; curses, which writes the message of a too
+// small window, and the terminal's owner after the program expect them off.
+void ResetTerminalAttributes() {
+  std::string bytes;
+  AppendAttributeReset(bytes);
+  WriteToTerminal(STDOUT_FILENO, bytes);
+}
+
 void ShowTooSmall() {
+  ResetTerminalAttributes();
   clear();
   const char* lines[] = {"The window is too small.", "Please make it 80 x 25 or larger."};
   for (int i = 0; i < 2; ++i) {
@@ -247,20 +194,24 @@ void ShowTooSmall() {
   refresh();
 }
 
-// Sends the cells that differ from what the terminal shows.
+// Sends the cells that look different from what the terminal shows, in one write. Curses
+// keeps the keyboard, the modes and the messages of a too small window; the screen's cells go
+// out here, so curses draws nothing over them.
 void Draw() {
   if (!Drawing() || terminal.tooSmall) return;
-  if (!terminal.shownValid) clear();
-  for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = terminal.wanted[i];
-    const Cell old = terminal.shown[i];
-    if (terminal.shownValid && cell.ch == old.ch && cell.attr == old.attr) continue;
-    PutCell(i / kScreenCols, i % kScreenCols, cell);
-    terminal.shown[i] = cell;
+  std::string& bytes = terminal.pendingOutput;
+  bytes.clear();
+  if (!terminal.shownValid) {
+    // Whatever curses still has to send (its set-up, a repaint after a resize) goes first.
+    refresh();
+    SetTerminalOutputSize(LINES, COLS);
+    ForgetTerminalOutputState();
   }
+  AppendScreenUpdate(bytes, terminal.shown, terminal.wanted, !terminal.shownValid);
   terminal.shownValid = true;
   PlaceCursor();
-  refresh();
+  WriteToTerminal(STDOUT_FILENO, bytes);
+  if (terminal.updateObserver != nullptr) terminal.updateObserver(terminal.shown);
 }
 
 void OnResize() {
@@ -423,7 +374,7 @@ bool StartTerminalConsole() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  ChooseColourMode();
+  LoadTerminalOutput(LINES, COLS);
   PrepareRestoreBytes();
   terminal.keyDecoder = KeyDecoder{};
   terminal.keys.clear();
@@ -444,50 +395,8 @@ bool StartTerminalConsole() {
 
 namespace {
 
-void AppendUtf8(std::string& text, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    text += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    text += static_cast<char>(0xC0 | (codePoint >> 6));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (codePoint >> 12));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 void AppendCapability(std::string& text, const char* name) {
   if (const char* value = Capability(name)) text += value;
-}
-
-void AppendColour(std::string& text, const char* name, short colour) {
-  if (const char* value = Capability(name)) text += tiparm(value, static_cast<int>(colour));
-}
-
-// The terminal's bytes for showing an attribute byte in plain output, from everything off.
-std::string AttributeBytes(uint8_t attr) {
-  const int foreground = attr & 15;
-  const int background = (attr >> 4) & 7;
-  std::string text;
-  AppendCapability(text, "sgr0");
-  if (attr & 128) AppendCapability(text, "blink");
-  switch (terminal.colourMode) {
-    case ColourMode::kSixteen:
-      AppendColour(text, "setaf", CursesColour(foreground, foreground >= 8));
-      AppendColour(text, "setab", CursesColour(background, false));
-      break;
-    case ColourMode::kEight:
-      if (foreground >= 8) AppendCapability(text, "bold");
-      AppendColour(text, "setaf", CursesColour(foreground, false));
-      AppendColour(text, "setab", CursesColour(background, false));
-      break;
-    case ColourMode::kNone:
-      if (background != 0) AppendCapability(text, "rev");
-      if (foreground >= 8) AppendCapability(text, "bold");
-      break;
-  }
-  return text;
 }
 
 // A cell that shows nothing once the program's screen is gone: a blank on black.
@@ -517,10 +426,10 @@ std::string LastScreenText() {
     for (int col = 0; col <= lastCol[row]; ++col) {
       const Cell cell = terminal.shown[row * kScreenCols + col];
       if (cell.attr != attr) {
-        text += AttributeBytes(cell.attr);
+        text += AttributeBytesFromNormal(cell.attr);
         attr = cell.attr;
       }
-      AppendUtf8(text, Cp437ToUnicode(cell.ch));
+      AppendUtf8CodePoint(text, Cp437ToUnicode(cell.ch));
     }
     // Reset before the line end, so that no background colour runs on to the row's end.
     if (attr >= 0) text += reset;
@@ -541,6 +450,7 @@ void StopTerminalConsole() {
   } else {
     const bool alternateScreen = Capability("smcup") != nullptr;
     const std::string lastScreen = alternateScreen ? LastScreenText() : "";
+    ResetTerminalAttributes();
     // The terminal's own cursor style back, when the program changed it.
     const char* resetStyle = Capability("Se");
     if (terminal.cursorStyle != -1 && resetStyle != nullptr) {
@@ -563,4 +473,8 @@ void StopTerminalConsole() {
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;
   fatalModesValid = 0;
+}
+
+void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
+  terminal.updateObserver = observer;
 }
