@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libncurses-dev libzip-dev libcups2-dev
+  libncurses-dev libminizip-dev zlib1g-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux zip unzip python3
+  tmux zip unzip libarchive-tools 7zip python3
   cups cups-client cups-bsd
 )
 
