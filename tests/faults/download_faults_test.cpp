@@ -90,14 +90,15 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
   const struct {
     const char* what;
     std::string bytes;
+    bool refusedByName;  // refused before any member is written
   } cases[] = {
-      {"KAVEL.DAT and kavel.dat", ZipBytes(twins, temp)},
-      {"a 300-character name after 39 members", ZipBytes(longName, temp)},
-      {"truncated", good.substr(0, good.size() * 3 / 5)},
-      {"bad CRC", badCrc},
-      {"10,001 members", ZipBytes(crowd, temp)},
-      {"declares 65 MiB", bomb},
-      {"inflates past what it declares", lyingBomb},
+      {"KAVEL.DAT and kavel.dat", ZipBytes(twins, temp), true},
+      {"a 300-character name after 39 members", ZipBytes(longName, temp), true},
+      {"truncated", good.substr(0, good.size() * 3 / 5), false},
+      {"bad CRC", badCrc, false},
+      {"10,001 members", ZipBytes(crowd, temp), false},
+      {"declares 65 MiB", bomb, false},
+      {"inflates past what it declares", lyingBomb, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,8 +111,7 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
     EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
     EXPECT_EQ(runState.sportAvailable[1], 0);
     EXPECT_EQ(runState.currentSport, 2);
-    const bool refusedByName = &c < &cases[2];
-    if (refusedByName) {
+    if (c.refusedByName) {
       EXPECT_TRUE(FilesIn(WorkDir(1)).empty());  // nothing written before the refusal
     }
     for (const FileSize& file : FilesIn(WorkDir(1))) {

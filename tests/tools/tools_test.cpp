@@ -235,4 +235,34 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   EXPECT_EQ(ReadFileBytes(archive), before);
 }
 
+// A write that fails part way (a file-size cap standing in for a full disk) leaves no half
+// file: kvzip keeps the old archive and removes its temporary file, kvunzip removes the member
+// it was writing.
+TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
+  std::string noise;
+  uint32_t state = 2463534242u;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    noise += static_cast<char>(state >> 24);
+  }
+  WriteFileBytes(tmp.Join("BIG.DAT"), noise);  // does not deflate
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("BIG.DAT") + "\r\n");
+  const std::string archive = tmp.Join("WGR_PFB.UP");
+  WriteFileBytes(archive, "an old packet");
+  const std::string capped = "trap '' XFSZ; ulimit -f 64; ";  // 64 KiB, and a failed write instead of a signal
+  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
+                     ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
+  EXPECT_EQ(ReadFileBytes(archive), "an old packet");
+  EXPECT_EQ(Names(tmp.path), (std::vector<std::string>{"BIG.DAT", "UPLOAD.LST", "WGR_PFB.UP", "makezip.py"}));
+
+  WriteFileBytes(tmp.Join("KAVEL.DAT"), "PRO FOOTBALL\r\n");
+  const std::string packet = tmp.Join("big.zip");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.path) + " && zip -q -0 big.zip KAVEL.DAT BIG.DAT"), 0);
+  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(out)), 0);
+  EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"});
+}
+
 }  // namespace

@@ -63,7 +63,37 @@ with zipfile.ZipFile(sys.stdout.buffer if out == '-' else out, 'w', compression)
             z.write(f)
 )";
 
-// What an archive's headers hold, one word each: "descriptors" (data descriptors), "zip64"
+// Rewrites an archive of 32-bit data descriptors without their optional signature, as some
+// writers make them.
+const char* kUnsignDescriptors = R"(
+import sys, struct
+path = sys.argv[1]
+b = open(path, 'rb').read()
+e = b.rfind(b'PK\x05\x06')
+n, size, at = struct.unpack('<HII', b[e + 10:e + 20])
+central = []
+for i in range(n):
+    nl, xl, cl = struct.unpack('<HHH', b[at + 28:at + 34])
+    central.append(bytearray(b[at:at + 46 + nl + xl + cl]))
+    at += 46 + nl + xl + cl
+out = bytearray()
+for entry in central:
+    local, = struct.unpack('<I', entry[42:46])
+    packed, = struct.unpack('<I', entry[20:24])
+    lnl, lxl = struct.unpack('<HH', b[local + 26:local + 30])
+    end = local + 30 + lnl + lxl + packed
+    entry[42:46] = struct.pack('<I', len(out))
+    out += b[local:end]
+    assert b[end:end + 4] == b'PK\x07\x08'
+    out += b[end + 4:end + 16]
+start = len(out)
+for entry in central: out += entry
+out += b[e:e + 12] + struct.pack('<II', len(out) - start, start) + b[e + 20:]
+open(path, 'wb').write(out)
+)";
+
+// What an archive's headers hold, one word each: "descriptors" (data descriptors),
+// "unsigned-descriptors" (without their signature), "zip64"
 // (zip64 fields in local headers), "stored", "deflated", "folders" (names in folders),
 // "comment", "extras-differ" (local and central extra fields differ).
 const char* kTraits = R"(
@@ -85,7 +115,10 @@ for i in range(n):
         tag, length = struct.unpack('<HH', local_extra[j:j + 4])
         if tag == 1: traits.add('zip64')
         j += 4 + length
-    if flags & 8: traits.add('descriptors')
+    if flags & 8:
+        traits.add('descriptors')
+        packed = struct.unpack('<I', b[at + 20:at + 24])[0]
+        if b[local + 30 + lnl + lxl + packed:][:4] != b'PK\x07\x08': traits.add('unsigned-descriptors')
     if b'/' in name: traits.add('folders')
     if local_extra != central_extra: traits.add('extras-differ')
     traits.add({0: 'stored', 8: 'deflated'}.get(method, 'other'))
@@ -98,6 +131,7 @@ class WritersMatrix : public ::testing::Test {
   WritersMatrix() {
     WriteFileBytes(tmp.Join("pywrite.py"), kPythonWriter);
     WriteFileBytes(tmp.Join("traits.py"), kTraits);
+    WriteFileBytes(tmp.Join("unsign.py"), kUnsignDescriptors);
     sevenZip = Shell("command -v 7z") == 0 ? "7z" : "7zz";
   }
   std::string Traits(const std::string& archive) {
@@ -146,6 +180,9 @@ TEST_F(WritersMatrix, KvunzipUnpacksWhatEveryWriterMakesAsUnzipDoes) {
       {"Python zipfile, stored, unseekable", py + " seekable stored - * | cat > \"$P\"", "descriptors stored"},
       {"Python zipfile, deflated, unseekable", py + " seekable deflated - * | cat > \"$P\"",
        "deflated descriptors"},
+      {"Python zipfile, deflated, unseekable, descriptors without signature",
+       py + " seekable deflated - * | cat > \"$P\" && python3 " + ShellQuote(tmp.Join("unsign.py")) + " \"$P\"",
+       "deflated descriptors unsigned-descriptors"},
       {"Python zipfile, stored, zip64", py + " zip64 stored \"$P\" *", "extras-differ stored zip64"},
       {"Python zipfile, deflated, zip64", py + " zip64 deflated \"$P\" *", "deflated zip64"},
       {"Python zipfile, deflated, zip64, unseekable", py + " zip64 deflated - * | cat > \"$P\"",
