@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -437,6 +438,9 @@ int main(int argc, char** argv) {
   }
   const std::string& archivePath = args[0];
   const std::string& dir = args[1];
+  // With TZ unset the C library looks at /etc/localtime again for every member's time;
+  // naming that same zone once keeps it to one read.
+  ::setenv("TZ", ":/etc/localtime", 0);
 
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return Refuse("cannot open the folder " + dir + ": " + std::strerror(errno));
