@@ -56,6 +56,15 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
+// A member's name as it may be shown in a message: control characters as "?", at most 100
+// characters.
+std::string Shown(std::string_view name) {
+  std::string shown(name.substr(0, 100));
+  for (char& ch : shown)
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+  return name.size() > 100 ? shown + "..." : shown;
+}
+
 bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 
 // What a member's name comes to in the target folder.
@@ -191,7 +200,7 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
       return false;
     }
     const std::string name(nameBuffer.data(), info.size_filename);
-    const std::string quoted = "member \"" + name + "\" ";
+    const std::string quoted = "member \"" + Shown(name) + "\" ";
     NameVerdict verdict = JudgeName(name, info.uncompressed_size != 0);
     if (!verdict.problem.empty()) {
       problem = quoted + verdict.problem;
@@ -230,7 +239,8 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
     }
     const auto [twin, fresh] = taken.emplace(verdict.fileName, name);
     if (!fresh) {
-      problem = "members \"" + twin->second + "\" and \"" + name + "\" both come to " + verdict.fileName;
+      problem = "members \"" + Shown(twin->second) + "\" and \"" + Shown(name) + "\" both come to " +
+                verdict.fileName;
       return false;
     }
     Member member;
