@@ -6,11 +6,12 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libncurses-dev libzip-dev libcups2-dev
+  libncurses-dev libminizip-dev zlib1g-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # libclang-rt-dev follows the default clang: the fuzzer runtime of that version.
   clang libclang-rt-dev
-  tmux zip unzip python3 procps bc locales
+  # The archivers the program stands in for and the ZIP writers and readers of the tests.
+  tmux zip unzip libarchive-tools 7zip python3 procps bc locales
   cups cups-client cups-bsd
   # The .deb (dpkg-shlibdeps, file) and the manual page's check.
   dpkg-dev file groff-base
