@@ -48,6 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those of the shared libraries the three programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcups is loaded only when the card is printed, so the libraries do not name it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 set(CPACK_PACKAGE_DESCRIPTION "A full-screen, keyboard-driven 80 x 25 terminal program \
 for the players of The Tallyroom, a sports-betting game on a bulletin-board system: it reads \

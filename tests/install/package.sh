@@ -45,9 +45,11 @@ cpack --config "$BUILD_DIR/CPackConfig.cmake" -G "DEB;TGZ" -B "$WORK/pkg" >"$WOR
 DEB=$(ls "$WORK"/pkg/tallyroom_*.deb 2>/dev/null | head -1)
 [ -n "$DEB" ] || e2e_fail "no .deb in $WORK/pkg"
 depends=$(dpkg-deb -f "$DEB" Depends)
-for lib in libc6 libncursesw6 libcups2; do
+for lib in libc6 libncursesw6; do
   case "$depends" in *"$lib"*) ;; *) e2e_fail "Depends lacks $lib: $depends" ;; esac
 done
+# Printing loads libcups when it is used, so the package recommends it.
+case "$(dpkg-deb -f "$DEB" Recommends)" in *libcups2*) ;; *) e2e_fail "Recommends lacks libcups2" ;; esac
 ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT" || e2e_fail "dpkg-deb -x failed"
 chmod 755 "$ROOT"
