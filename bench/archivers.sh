@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Our archivers against Info-ZIP's on the same files: the four download packets of the sample
-# season unpacked with kvunzip -o and with unzip -o -q, and their unpacked members packed again
-# with kvzip ARCHIVE @LIST and with zip -q -j ARCHIVE -@ (the same list on standard input).
-# Each round runs both tools in turn over all four packets; the figures are medians over the
-# rounds, so a stray slow round moves neither side.
+# Our archivers against Info-ZIP's on the same files, each case in paired rounds (both tools in
+# turn, the first of the pair alternating), wall time from bash's own clock including process
+# start:
+#   unpack  kvunzip -o P D  vs  unzip -o -q P -d D
+#           the four sample packets and one packet of 2,000 small members, each into emptied
+#           folders and over the files of an earlier unpack;
+#   pack    kvzip A @LIST  vs  zip -q -j A -@ <LIST  (the old archive removed first, as the
+#           program does): a real upload of two files, the 55 members of the largest sample
+#           packet, 2 MB of text in four files.
+# Each line gives the medians of both tools, their ratio, and the spread of the per-round
+# ratios (10th to 90th percentile).
 # Usage: bench/archivers.sh BIN_DIR BUILD_DIR [ROUNDS]
 set -euo pipefail
 bin=${1:?BIN_DIR}
@@ -15,82 +21,122 @@ command -v unzip >/dev/null && command -v zip >/dev/null || {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/download"
+mkdir -p "$work/download" "$work/small"
 "$build/kvseason" "$work/download" --date 2024-11-10 >/dev/null
-packets=("$work"/download/*.DWN)
+sample=("$work"/download/*.DWN)
+for ((i = 0; i < 2000; i++)); do printf 'member %d\r\n%*s\r\n' "$i" $((i % 300)) x >"$work/small/M$i.DAT"; done
+(cd "$work/small" && ls | zip -q -j "$work/SMALL.DWN" -@)
+rm -rf "$work/small"
+crowd=("$work/SMALL.DWN")
 
-# ---- unpacking ----
-unpack_round() {  # TOOL: unpacks all four packets into emptied folders; prints microseconds
-  rm -rf "$work/out"
-  local d p start=$EPOCHREALTIME
-  for p in "${packets[@]}"; do
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# unpack_all TOOL PACKET...: unpacks each packet into $work/out/NAME (which must exist)
+unpack_all() {
+  local tool=$1 p d
+  shift
+  for p in "$@"; do
     d="$work/out/$(basename "$p" .DWN)"
-    mkdir -p "$d"
-    if [ "$1" = kv ]; then
+    if [ "$tool" = kv ]; then
       "$bin/kvunzip" -o "$p" "$d" >/dev/null
     else
       unzip -o -q "$p" -d "$d" >/dev/null
     fi
   done
-  local end=$EPOCHREALTIME
-  echo $(( ${end/./} - ${start/./} ))
 }
 
-median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+fresh_folders() {  # PACKET...: empty folders for the packets
+  rm -rf "$work/out"
+  local p
+  for p in "$@"; do mkdir -p "$work/out/$(basename "$p" .DWN)"; done
+}
 
-members=0
-bytes=0
-for p in "${packets[@]}"; do
-  members=$((members + $(unzip -Z1 "$p" | wc -l)))
-  bytes=$((bytes + $(stat -c %s "$p")))
-done
-
-kv_times=() iz_times=()
-for ((r = 0; r < rounds; r++)); do
-  kv_times+=("$(unpack_round kv)")
-  iz_times+=("$(unpack_round iz)")
-done
-kv=$(printf '%s\n' "${kv_times[@]}" | median)
-iz=$(printf '%s\n' "${iz_times[@]}" | median)
-printf 'unpack: 4 sample packets (%d members, %d bytes), %d rounds: kvunzip -o %.2f ms, unzip -o -q %.2f ms per 4 packets; ratio kvunzip/unzip %.2f\n' \
-  "$members" "$bytes" "$rounds" "$(bc -l <<<"$kv / 1000")" "$(bc -l <<<"$iz / 1000")" \
-  "$(bc -l <<<"$kv / $iz")"
-
-# Both tools unpacked the same member names and bytes.
-unpack_round kv >/dev/null && mv "$work/out" "$work/kv_out"
-unpack_round iz >/dev/null
-diff -r "$work/kv_out" "$work/out" >/dev/null || echo "unpack: WARNING kvunzip and unzip results differ"
-
-# ---- packing: each sport's unpacked members into one archive ----
-for p in "${packets[@]}"; do
-  sport=$(basename "$p" .DWN)
-  find "$work/out/$sport" -type f | sort >"$work/$sport.lst"
-done
-pack_round() {  # TOOL: packs the four member lists; prints microseconds
-  local sport start=$EPOCHREALTIME
-  for p in "${packets[@]}"; do
-    sport=$(basename "$p" .DWN)
-    rm -f "$work/$sport.UP"
-    if [ "$1" = kv ]; then
-      "$bin/kvzip" "$work/$sport.UP" "@$work/$sport.lst" >/dev/null
+# pack_all TOOL LIST...: packs each list into $work/packed/NAME.UP
+pack_all() {
+  local tool=$1 l a
+  shift
+  for l in "$@"; do
+    a="$work/packed/$(basename "$l" .lst).UP"
+    if [ "$tool" = kv ]; then
+      "$bin/kvzip" "$a" "@$l" >/dev/null
     else
-      zip -q -j "$work/$sport.UP" -@ <"$work/$sport.lst" >/dev/null
+      zip -q -j "$a" -@ <"$l" >/dev/null
     fi
   done
-  local end=$EPOCHREALTIME
-  echo $(( ${end/./} - ${start/./} ))
 }
-kv_times=() iz_times=()
-for ((r = 0; r < rounds; r++)); do
-  kv_times+=("$(pack_round kv)")
-  iz_times+=("$(pack_round iz)")
+
+# One timed run of a case for one tool; prints microseconds. The case's set-up is not timed.
+run_case() {  # CASE TOOL
+  local start end
+  case $1 in
+    unpack-empty) fresh_folders "${sample[@]}" ;;
+    unpack-over) fresh_folders "${sample[@]}"; unpack_all "$2" "${sample[@]}" ;;
+    crowd-empty) fresh_folders "${crowd[@]}" ;;
+    crowd-over) fresh_folders "${crowd[@]}"; unpack_all "$2" "${crowd[@]}" ;;
+    pack-*) rm -f "$work"/packed/*.UP ;;  # the program deletes the old packet first
+  esac
+  start=$(now_us)
+  case $1 in
+    unpack-*) unpack_all "$2" "${sample[@]}" ;;
+    crowd-*) unpack_all "$2" "${crowd[@]}" ;;
+    pack-two) pack_all "$2" "$work/lists/UPLOAD.lst" ;;
+    pack-55) pack_all "$2" "$work/lists/CBB55.lst" ;;
+    pack-2mb) pack_all "$2" "$work/lists/TEXT2MB.lst" ;;
+  esac
+  end=$(now_us)
+  echo $((end - start))
+}
+
+# percentile P: of the numbers on standard input
+percentile() { sort -g | awk -v p="$1" '{v[NR]=$1} END {i=int((NR-1)*p/100+0.5)+1; print v[i]}'; }
+
+measure() {  # CASE LABEL
+  local r kv iz kvs=() izs=() ratios=()
+  for ((r = 0; r < rounds; r++)); do
+    if ((r % 2 == 0)); then
+      kv=$(run_case "$1" kv); iz=$(run_case "$1" iz)
+    else
+      iz=$(run_case "$1" iz); kv=$(run_case "$1" kv)
+    fi
+    kvs+=("$kv") izs+=("$iz") ratios+=("$(bc -l <<<"$kv / $iz")")
+  done
+  local kvm izm
+  kvm=$(printf '%s\n' "${kvs[@]}" | percentile 50)
+  izm=$(printf '%s\n' "${izs[@]}" | percentile 50)
+  printf '%-58s ours %7.2f ms  Info-ZIP %7.2f ms  ratio %.2f  (per-round ratios %.2f to %.2f)\n' \
+    "$2" "$(bc -l <<<"$kvm / 1000")" "$(bc -l <<<"$izm / 1000")" "$(bc -l <<<"$kvm / $izm")" \
+    "$(printf '%s\n' "${ratios[@]}" | percentile 10)" "$(printf '%s\n' "${ratios[@]}" | percentile 90)"
+}
+
+members=0
+for p in "${sample[@]}"; do members=$((members + $(unzip -Z1 "$p" | wc -l))); done
+echo "rounds: $rounds; sample packets: 4 ($members members, $(cat "${sample[@]}" | wc -c) bytes); crowd packet: 2,000 members ($(wc -c <"$crowd") bytes)"
+measure unpack-empty "unpack 4 sample packets into empty folders"
+measure unpack-over "unpack 4 sample packets over an earlier unpack"
+measure crowd-empty "unpack 2,000 small members into an empty folder"
+measure crowd-over "unpack 2,000 small members over an earlier unpack"
+
+# Both tools unpacked the same member names and bytes.
+fresh_folders "${sample[@]}" "${crowd[@]}"
+unpack_all kv "${sample[@]}" "${crowd[@]}" && mv "$work/out" "$work/kv_out"
+fresh_folders "${sample[@]}" "${crowd[@]}"
+unpack_all iz "${sample[@]}" "${crowd[@]}"
+diff -r "$work/kv_out" "$work/out" >/dev/null || echo "unpack: WARNING kvunzip and unzip results differ"
+
+# ---- packing ----
+mkdir -p "$work/lists" "$work/packed" "$work/upload" "$work/text"
+head -c 400 /dev/zero | tr '\0' 's' >"$work/upload/STRAIT.007"
+printf 'PRO FOOTBALL\r\nY\r\n7\r\n' >"$work/upload/KVCONFIG.DAT"
+printf '%s\n' "$work/upload/STRAIT.007" "$work/upload/KVCONFIG.DAT" >"$work/lists/UPLOAD.lst"
+biggest=$(for p in "${sample[@]}"; do echo "$(unzip -Z1 "$p" | wc -l) $(basename "$p" .DWN)"; done | sort -n | tail -n 1 | cut -d' ' -f2)
+find "$work/kv_out/$biggest" -type f | sort | head -n 55 >"$work/lists/CBB55.lst"
+for i in 1 2 3 4; do seq -f "line %g of the text, with some words that repeat $i" 1 9000 | head -c 524288 >"$work/text/TEXT$i.DAT"; done
+find "$work/text" -type f | sort >"$work/lists/TEXT2MB.lst"
+measure pack-two "pack a real upload (2 files)"
+measure pack-55 "pack $(wc -l <"$work/lists/CBB55.lst") files ($biggest)"
+measure pack-2mb "pack 2 MB of text (4 files)"
+for tool in kv iz; do
+  rm -f "$work"/packed/*.UP
+  pack_all "$tool" "$work/lists/CBB55.lst" "$work/lists/TEXT2MB.lst"
+  echo "archive sizes ($([ $tool = kv ] && echo kvzip || echo zip)): $(wc -c <"$work/packed/CBB55.UP") and $(wc -c <"$work/packed/TEXT2MB.UP") bytes"
 done
-kv=$(printf '%s\n' "${kv_times[@]}" | median)
-iz=$(printf '%s\n' "${iz_times[@]}" | median)
-pack_round kv >/dev/null
-kv_size=$(cat "$work"/*.UP | wc -c)
-pack_round iz >/dev/null
-iz_size=$(cat "$work"/*.UP | wc -c)
-printf 'pack:   the same %d members into 4 archives, %d rounds: kvzip @list %.2f ms (%d bytes), zip -q -j -@ %.2f ms (%d bytes) per 4 archives; ratio kvzip/zip %.2f\n' \
-  "$members" "$rounds" "$(bc -l <<<"$kv / 1000")" "$kv_size" "$(bc -l <<<"$iz / 1000")" \
-  "$iz_size" "$(bc -l <<<"$kv / $iz")"

@@ -1,14 +1,22 @@
 // From the start of a run to the first key wait of the menu with the four sample packets, and
-// the peak memory of a whole run.
+// the peak memory of a whole run, with and without a large number of bets on file.
 //  - BM_StartToMenuHeadless: RunProgram on the headless console, with the installation's real
 //    kvunzip beside the program directory; the time runs from the call to the first key wait.
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
 //    from the fork to the menu title on the terminal; then Escape ends the run, and the
 //    program's peak resident memory is read from /proc (VmHWM) at the closing screen and
 //    from the child's resource use (ru_maxrss) after it has ended.
+//  - BM_WholeRunWithBets/N: the same installed program over the same packets, except that the
+//    pro football packet brings the card of the bet workload with N bets on file at the board;
+//    the run opens the review, pages it to its end, leaves with Escape and shows its closing
+//    screen. The program's peak memory (VmHWM) is read at the menu, when the review waits for
+//    its last key, and at the program's exit (the run is traced to stop it there); the peak at
+//    exit and the run's ru_maxrss are also given against the goal of 10 MB. The same figures at
+//    1,000 and at 100,000 bets show that they do not grow with the bets.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,10 +24,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "bet_workload.h"
 #include "data/offline_data.h"
 #include "sample_season.h"
 #include "services/run_state.h"
@@ -27,6 +40,7 @@
 #include "shell/program.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
+#include "testing/packet_writer.h"
 #include "testing/test_hooks.h"
 
 namespace {
@@ -176,6 +190,197 @@ BENCHMARK(BM_StartToMenuOnTerminal)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The pro football packet of the bet workload: its card with every bet as the board's (the
+// bets of the workload's plain files go in front of those of their X twins, so the board's
+// files hold them all and the end of the run has nothing to pack).
+bool WriteWorkloadPacket(int bets, const std::string& packetPath, bench_bets::Workload& load) {
+  load = bench_bets::WriteWorkload(bets);
+  const std::string plainBases[] = {"STRAIT.", "OVER.", "PARLAY.", "TEASER."};
+  std::vector<PacketMember> members;
+  std::vector<PacketMember> plain;
+  for (const auto& entry : std::filesystem::directory_iterator(load.dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    PacketMember member{entry.path().filename().string(),
+                        std::string(std::istreambuf_iterator<char>(in), {})};
+    bool isPlain = false;
+    for (const std::string& base : plainBases) isPlain = isPlain || member.name.rfind(base, 0) == 0;
+    (isPlain ? plain : members).push_back(std::move(member));
+  }
+  for (const PacketMember& plainFile : plain) {
+    for (PacketMember& member : members) {
+      if (member.name == "X" + plainFile.name) member.bytes = plainFile.bytes + member.bytes;
+    }
+  }
+  return WriteZipArchive(packetPath, members);
+}
+
+// The keys that page the review to its end: "More?" comes after every 14 straight rows but
+// the last, and a key press before every parlay and teaser (straight bets are shown first),
+// and one at the end.
+int ReviewKeys(const bench_bets::Workload& load) {
+  const int straightRows = load.straight + load.overUnder;
+  return (straightRows - 1) / 14 + load.parlays + load.teasers + 1;
+}
+
+// The program of a whole run, traced so that its peak memory can be read at its exit, when
+// its address space is still whole (a read after the closing screen would race with the end).
+struct TracedRun {
+  pid_t pid = -1;
+  long hwmAtExit = -1;
+  bool ended = false;
+  rusage usage{};
+};
+
+// Lets the traced program run on: the signals it receives are passed on, and at its exit its
+// peak memory is read. Returns at once when it has not stopped.
+void PumpTraced(TracedRun& run) {
+  while (!run.ended) {
+    int status = 0;
+    rusage usage{};
+    const pid_t got = wait4(run.pid, &status, WNOHANG, &usage);
+    if (got <= 0) return;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      run.ended = true;
+      run.usage = usage;
+      return;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    int signal = WSTOPSIG(status);
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      run.hwmAtExit = StatusKilobytes(run.pid, "VmHWM");
+      signal = 0;
+    }
+    if (signal == SIGTRAP) signal = 0;  // the stop after exec
+    ptrace(PTRACE_CONT, run.pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(signal)));
+  }
+}
+
+// Writes the keys to the terminal while reading what it shows (the program blocks when its
+// output is not read), until the text appears after the last key; false when the time is up
+// or the program has ended. Only the end of the output is kept.
+bool SendKeysUntil(int master, TracedRun& run, const std::string& keys, const std::string& text,
+                   int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  size_t sent = 0;
+  std::string tail;
+  char buffer[65536];
+  while (sent < keys.size() || tail.find(text) == std::string::npos) {
+    PumpTraced(run);
+    if (Clock::now() > deadline || run.ended) break;
+    pollfd fd{master, static_cast<short>(POLLIN | (sent < keys.size() ? POLLOUT : 0)), 0};
+    if (poll(&fd, 1, 20) <= 0) continue;
+    if ((fd.revents & (POLLIN | POLLOUT)) == 0) continue;  // hung up: the end comes by wait4
+    if ((fd.revents & POLLOUT) && sent < keys.size()) {
+      const size_t chunk = std::min<size_t>(keys.size() - sent, 256);
+      const ssize_t put = write(master, keys.data() + sent, chunk);
+      if (put > 0) sent += static_cast<size_t>(put);
+    }
+    if (fd.revents & POLLIN) {
+      const ssize_t count = read(master, buffer, sizeof buffer);
+      if (count <= 0) continue;
+      // The text counts only once every key has gone out.
+      if (sent < keys.size()) tail.clear();
+      tail.append(buffer, static_cast<size_t>(count));
+      if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
+    }
+  }
+  if (sent == keys.size() && tail.find(text) != std::string::npos) return true;
+  std::fprintf(stderr, "waited for '%s' after %zu of %zu keys; the terminal's last output:\n%s\n",
+               text.c_str(), sent, keys.size(), tail.c_str());
+  return false;
+}
+
+// The goal of 10 MB counted as the figures here are: kB as /proc and getrusage give them (1,024
+// bytes), 1 MB = 1,000 of them.
+constexpr double kMemoryGoalKilobytes = 10'000;
+
+void BM_WholeRunWithBets(benchmark::State& state) {
+  const int bets = static_cast<int>(state.range(0));
+  Installation install;
+  bench_bets::Workload load;
+  if (!MakeInstallation(install, true) ||
+      !WriteWorkloadPacket(bets, install.root + "/download/WGR_PFB.DWN", load)) {
+    state.SkipWithError("the installation could not be made");
+    return;
+  }
+  const std::string program = install.programDir + "/tallyroom";
+  long hwmAtMenu = 0;
+  long hwmAfterReview = 0;
+  long hwmAtExit = 0;
+  long maxRss = 0;
+  for (auto _ : state) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    const auto start = Clock::now();
+    TracedRun run;
+    run.pid = forkpty(&master, nullptr, nullptr, &size);
+    if (run.pid == 0) {
+      setenv("TERM", "tmux-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    // The stop after exec: from here on the program stops once more, at its exit.
+    if (waitpid(run.pid, &status, 0) != run.pid || !WIFSTOPPED(status) ||
+        ptrace(PTRACE_SETOPTIONS, run.pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) != 0 ||
+        ptrace(PTRACE_CONT, run.pid, nullptr, nullptr) != 0) {
+      state.SkipWithError("the program could not be traced");
+      kill(run.pid, SIGKILL);
+      waitpid(run.pid, &status, 0);
+      close(master);
+      break;
+    }
+    bool reached = SendKeysUntil(master, run, "", "Offline Betting Menu", 20);
+    hwmAtMenu = std::max(hwmAtMenu, StatusKilobytes(run.pid, "VmHWM"));
+    // Down six times to the review, Enter; the keys of the review; Escape in the menu ends the
+    // run, which has nothing to pack.
+    std::string keys;
+    for (int k = 0; k < 6; ++k) keys += "\x1bOB";  // the cursor-down key in keypad mode
+    keys += "\r" + std::string(static_cast<size_t>(ReviewKeys(load)), '\r');
+    reached = reached && SendKeysUntil(master, run, keys, "Total All Bets", 300);
+    // The review waits for its last key here, every bet shown.
+    hwmAfterReview = std::max(hwmAfterReview, StatusKilobytes(run.pid, "VmHWM"));
+    reached = reached && SendKeysUntil(master, run, "\x1b", "No Bets Made", 60);
+    if (!reached) state.SkipWithError("the run did not go through the review to its end");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!run.ended && Clock::now() < deadline) {
+      char buffer[4096];
+      PumpTraced(run);
+      pollfd fd{master, POLLIN, 0};
+      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) && read(master, buffer, sizeof buffer) < 0) {
+        usleep(20000);
+      }
+    }
+    if (!run.ended) {
+      state.SkipWithError("the program did not end");
+      kill(run.pid, SIGKILL);
+      waitpid(run.pid, &status, 0);
+    }
+    hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
+    maxRss = std::max(maxRss, run.usage.ru_maxrss);
+    close(master);
+  }
+  state.counters["VmHWM_menu_kB"] = static_cast<double>(hwmAtMenu);
+  state.counters["VmHWM_review_kB"] = static_cast<double>(hwmAfterReview);
+  state.counters["VmHWM_kB"] = static_cast<double>(hwmAtExit);
+  state.counters["maxrss_kB"] = static_cast<double>(maxRss);
+  state.counters["VmHWM_of_goal"] = static_cast<double>(hwmAtExit) / kMemoryGoalKilobytes;
+  state.counters["maxrss_of_goal"] = static_cast<double>(maxRss) / kMemoryGoalKilobytes;
+  bench_bets::RemoveWorkload(load);
+  bench_season::RemoveTree(install.root);
+}
+BENCHMARK(BM_WholeRunWithBets)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -1,205 +1,594 @@
-// Bytes the terminal backend sends for the menu and the schedule, against the cells that
-// changed. The real menu loop runs on the terminal backend in a child on an 80 x 25
-// pseudo-terminal; this process types the keys and counts what comes back until the terminal
-// falls quiet. The same keys then run on the headless console here, whose screen at every key
-// wait tells how many cells each step changed.
+// Bytes the terminal backend sends for each kind of screen update, against the fewest bytes
+// that update needs. The whole program runs on the terminal backend in a child on an 80 x 25
+// pseudo-terminal: the real start-up with its four command windows (kvunzip), then the menu,
+// the bet question with one keystroke in its field, and the schedule. This process types the
+// keys and counts what comes back.
+//
+// After every update the child computes the minimum for it (below) and reports it through a
+// pipe, then waits for an answer; this process first takes every byte the update sent from the
+// terminal, so that each update's bytes and minimum belong together.
+//
+// The minimum of an update is the length of a hand-built stream that, from what the terminal
+// shows, writes only the cells that look different (a blank shows only its background, so a
+// blank whose foreground alone changes does not count), in reading order; reaches each one by
+// the shortest cursor motion of the terminal's terminfo entry (cup, hpa, vpa, cuf, cub, cuu,
+// cud, cr, home and their combinations) or by writing the cells in between again when that is
+// shorter and the colours set show them; sets the colours only when the cell needs others, as
+// one SGR holding just the parts that change (a reset when blinking must go off); writes the
+// glyph in UTF-8; and ends with the cursor's move and a change of its visibility. Every length
+// comes from the terminal's own strings, so the figure follows TERM.
+#include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/offline_data.h"
+#include "platform/cp437.h"
 #include "platform/terminal_console.h"
 #include "sample_season.h"
 #include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/dos_window.h"
 #include "shell/main_menu.h"
+#include "shell/program.h"
+#include "shell/start_up.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kCells = kScreenRows * kScreenCols;
+// The command window: rows 7 to 15, from column 6 to 74, the cursor starting in its top row.
+constexpr int kWindowRows = 9;
+constexpr int kWindowCols = 69;
+
 struct Step {
   const char* what;
-  std::string key;        // in the console's form, for the headless run
-  std::string bytes;      // as the terminal sends it
+  const char* bytes;  // as the terminal sends the key
 };
 
 const std::vector<Step>& Steps() {
   static const std::vector<Step> steps = {
-      {"menu marker move (Down)", KeyDown(), "\x1bOB"},
-      {"menu marker move (Down)", KeyDown(), "\x1bOB"},
-      {"menu marker move (Down)", KeyDown(), "\x1bOB"},
-      {"menu marker move (Down)", KeyDown(), "\x1bOB"},
-      {"schedule page 1 over the menu (Enter)", KeyEnter(), "\r"},
-      {"schedule page 2 over page 1 (Enter)", KeyEnter(), "\r"},
-      {"schedule end prompt (Enter)", KeyEnter(), "\r"},
-      {"full menu draw over the schedule (any key)", KeyEnter(), "\r"},
-      {"menu marker move (Up)", KeyUp(), "\x1bOA"},
+      {"menu marker move (Down)", "\x1bOB"},
+      {"menu marker move (Down)", "\x1bOB"},
+      {"menu marker move (Down)", "\x1bOB"},
+      {"bet question below the menu (Enter)", "\r"},
+      {"one keystroke in a text field (S)", "S"},
+      {"game question (Escape)", "\x1b"},
+      {"menu again (Escape)", "\x1b"},
+      {"menu marker move (Down)", "\x1bOB"},
+      {"schedule page 1 over the menu (Enter)", "\r"},
+      {"schedule page 2 over page 1 (Enter)", "\r"},
+      {"schedule end prompt (Enter)", "\r"},
+      {"full menu draw over the schedule (any key)", "\r"},
+      {"menu marker move (Up)", "\x1bOA"},
   };
   return steps;
 }
 
-// The pro football sport of the sample season, unpacked and loaded as the menu expects it.
-bool PrepareSport(const std::string& root) {
-  const std::string download = root + "/download";
-  ::mkdir(download.c_str(), 0755);
-  if (!bench_season::WriteSamplePackets(download)) return false;
-  runState = RunState{};
-  runState.programDir = root;
-  FillSportTable();
-  ::mkdir(runState.sportWorkDir[1].c_str(), 0755);
-  if (!bench_season::Unpack(download + "/WGR_PFB.DWN", runState.sportWorkDir[1])) return false;
-  runState.sportAvailable[1] = 1;
-  runState.currentSport = 1;
-  runState.workDir = runState.sportWorkDir[1];
-  LoadOfflineData(1);
-  runState.menuChoice = 1;
-  return true;
+// ---- the minimum, computed in the child from the terminal's terminfo entry ----
+
+struct Pen {
+  int fg = -2;
+  int bg = -2;
+  bool blink = false;
+  bool known = false;
+};
+
+struct Minimum {
+  bool screenKnown = false;
+  Cell shown[kCells];
+  bool cursorKnown = false;
+  int row = 0;
+  int col = 0;
+  int visibility = -1;
+  Pen pen;
+};
+
+Minimum minimum;
+
+size_t Length(const char* name, int p1 = 0, int p2 = 0) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return 1000;
+  const char* text = tiparm(cap, p1, p2);
+  return text == nullptr ? 1000 : std::strlen(text);
 }
 
-void ResetMenuState() {
-  runState.menuChoice = 1;
-  runState.viewCard = offlineData.currentCard;
+// The parameters of an SGR string (ESC [ params m), as they go into a joined one.
+std::string SgrParams(const char* name, int colour) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return "";
+  std::string text = tiparm(cap, colour);
+  if (text.size() < 3) return text;
+  return text.substr(2, text.size() - 3);
+}
+
+bool Blank(uint8_t ch) {
+  const char32_t glyph = Cp437ToUnicode(ch);
+  return glyph == U' ' || glyph == 0xA0;
+}
+
+size_t GlyphLength(uint8_t ch) {
+  const char32_t glyph = Cp437ToUnicode(ch);
+  if (Blank(ch) || glyph < 0x80) return 1;
+  return glyph < 0x800 ? 2 : 3;
+}
+
+Pen PenOf(uint8_t attr) {
+  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  Pen pen;
+  pen.known = true;
+  pen.fg = kOrder[attr & 7] + (attr & 8);
+  pen.bg = kOrder[(attr >> 4) & 7];
+  pen.blink = (attr & 128) != 0;
+  return pen;
+}
+
+bool Shows(const Pen& pen, Cell cell) {
+  const Pen wanted = PenOf(cell.attr);
+  if (!pen.known) return false;
+  if (Blank(cell.ch)) return pen.bg == wanted.bg;
+  return pen.fg == wanted.fg && pen.bg == wanted.bg && pen.blink == wanted.blink;
+}
+
+bool LookAlike(Cell a, Cell b) {
+  if (Blank(a.ch) && Blank(b.ch)) return PenOf(a.attr).bg == PenOf(b.attr).bg;
+  return a.ch == b.ch && a.attr == b.attr;
+}
+
+size_t SgrLength(const Pen& from, const Pen& to) {
+  std::vector<std::string> params;
+  size_t reset = 0;
+  Pen pen = from;
+  if (!pen.known || (pen.blink && !to.blink)) {
+    reset = Length("sgr0");
+    pen = Pen{};
+  }
+  if (to.blink && !pen.blink) params.push_back("5");
+  if (to.fg != pen.fg) params.push_back(SgrParams("setaf", to.fg));
+  if (to.bg != pen.bg) params.push_back(SgrParams("setab", to.bg));
+  if (params.empty()) return reset;
+  size_t length = reset + 3 + params.size() - 1;
+  for (const std::string& param : params) length += param.size();
+  return length;
+}
+
+size_t MoveLength(int row, int col) {
+  size_t best = Length("cup", row, col);
+  if (row == 0 && col == 0) best = std::min(best, Length("home"));
+  if (!minimum.cursorKnown) return best;
+  const int fromRow = minimum.row;
+  const int fromCol = minimum.col;
+  size_t vertical = 0;
+  if (row != fromRow) {
+    vertical = Length("vpa", row);
+    if (row < fromRow) {
+      vertical = std::min({vertical, Length("cuu", fromRow - row),
+                           fromRow - row <= 2 ? (fromRow - row) * Length("cuu1") : 1000});
+    } else {
+      vertical = std::min(vertical, Length("cud", row - fromRow));
+    }
+  }
+  size_t horizontal = 0;
+  if (col != fromCol) {
+    horizontal = std::min(Length("hpa", col), col == 0 ? Length("cr") : Length("cr") +
+                                                                            Length("cuf", col));
+    if (col > fromCol) {
+      horizontal = std::min({horizontal, Length("cuf", col - fromCol),
+                             col - fromCol <= 4 ? (col - fromCol) * Length("cuf1") : 1000});
+    } else {
+      horizontal = std::min({horizontal, Length("cub", fromCol - col),
+                             fromCol - col <= 4 ? (fromCol - col) * Length("cub1") : 1000});
+    }
+  }
+  return std::min(best, vertical + horizontal);
+}
+
+struct UpdateFigures {
+  size_t minimumBytes = 0;
+  int changedCells = 0;
+};
+
+UpdateFigures MinimumOfUpdate(const Cell* cells) {
+  UpdateFigures figures;
+  const bool whole = !minimum.screenKnown;
+  if (whole) {
+    figures.minimumBytes += Length("clear");
+    minimum.cursorKnown = true;
+    minimum.row = minimum.col = 0;
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenCols; ++col) {
+      const Cell cell = cells[row * kScreenCols + col];
+      if (!whole && LookAlike(minimum.shown[row * kScreenCols + col], cell)) continue;
+      ++figures.changedCells;
+      if (!minimum.cursorKnown || minimum.row != row || minimum.col != col) {
+        size_t move = MoveLength(row, col);
+        if (minimum.cursorKnown && minimum.row == row && minimum.col < col) {
+          size_t between = 0;
+          bool usable = true;
+          for (int c = minimum.col; c < col && usable; ++c) {
+            const Cell gap = cells[row * kScreenCols + c];
+            usable = Shows(minimum.pen, gap);
+            between += GlyphLength(gap.ch);
+          }
+          if (usable) move = std::min(move, between);
+        }
+        figures.minimumBytes += move;
+      }
+      if (!Shows(minimum.pen, cell)) {
+        figures.minimumBytes += SgrLength(minimum.pen, PenOf(cell.attr));
+        minimum.pen = PenOf(cell.attr);
+      }
+      figures.minimumBytes += GlyphLength(cell.ch);
+      minimum.cursorKnown = col + 1 < kScreenCols;
+      minimum.row = row;
+      minimum.col = col + 1;
+    }
+  }
+  std::copy(cells, cells + kCells, minimum.shown);
+  minimum.screenKnown = true;
+  const int row = CursorRow() - 1;
+  const int col = CursorCol() - 1;
+  if (!minimum.cursorKnown || minimum.row != row || minimum.col != col)
+    figures.minimumBytes += MoveLength(row, col);
+  minimum.cursorKnown = true;
+  minimum.row = row;
+  minimum.col = col;
+  const CursorShape shape = GetCursorShape();
+  const int visibility = shape.shown ? (shape.startLine < 4 ? 2 : 1) : 0;
+  if (visibility != minimum.visibility && minimum.visibility != -1) {
+    static const char* const kNames[] = {"civis", "cnorm", "cvvis"};
+    figures.minimumBytes += Length(kNames[visibility]);
+  }
+  minimum.visibility = visibility;
+  return figures;
 }
 
 // ---- the child on the pseudo-terminal ----
 
-[[noreturn]] void RunMenuOnTerminal(int goFd) {
+int recordFd = -1;
+int answerFd = -1;
+
+void OnUpdate(const Cell* cells) {
+  const UpdateFigures figures = MinimumOfUpdate(cells);
+  char line[96];
+  const int length = std::snprintf(line, sizeof line, "%zu %d %d\n", figures.minimumBytes,
+                                   figures.changedCells, ConsoleWindowActive() ? 1 : 0);
+  if (write(recordFd, line, static_cast<size_t>(length)) != length) _exit(4);
+  char answer = 0;
+  if (read(answerFd, &answer, 1) != 1) _exit(5);
+}
+
+// First a command window whose lines come one at a time, as from a slower archiver; a key
+// then starts the program itself.
+[[noreturn]] void RunProgramOnTerminal(const std::string& programDir,
+                                       const std::string& slowCommand) {
   setenv("TERM", "tmux-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  SetProgramDirForTests(programDir);
   if (!StartTerminalConsole()) _exit(2);
-  PresentScreen();
-  char ch = 0;
-  if (read(goFd, &ch, 1) != 1) _exit(3);
-  ResetMenuState();
-  MenuLoop();
+  SetTerminalUpdateObserver(OnUpdate);
+  SetColour(7, 0);
+  ClearScreen();
+  RunInDosWindow(slowCommand, "DOS Window : Decompressing PRO FOOTBALL Packet");
+  WaitKey();
+  RunProgram();
   StopTerminalConsole();
   _exit(0);
 }
 
-// Everything the terminal sends until it has been quiet for the given time (or 5 s pass).
-size_t ReadUntilQuiet(int master, int quietMs) {
+// ---- this side ----
+
+struct Totals {
+  size_t bytes = 0;
+  size_t minimum = 0;
+  int cells = 0;
+  int updates = 0;
+  std::vector<size_t> eachBytes;
+  std::vector<size_t> eachMinimum;
+  std::vector<int> eachCells;
+};
+
+struct Session {
+  int master = -1;
+  int records = -1;
+  int answers = -1;
+  std::string pendingLine;
+  size_t unclaimedBytes = 0;  // read from the terminal, not yet given to an update
+  bool lastInWindow = false;
+};
+
+size_t ReadTerminal(Session& session, int waitMs) {
   size_t total = 0;
-  char buffer[8192];
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < deadline) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, quietMs) <= 0) break;
-    const ssize_t count = read(master, buffer, sizeof buffer);
+  char buffer[16384];
+  for (;;) {
+    pollfd fd{session.master, POLLIN, 0};
+    if (poll(&fd, 1, waitMs) <= 0 || !(fd.revents & POLLIN)) break;
+    const ssize_t count = read(session.master, buffer, sizeof buffer);
     if (count <= 0) break;
     total += static_cast<size_t>(count);
   }
+  session.unclaimedBytes += total;
   return total;
 }
 
-// ---- the same keys on the headless console ----
+// Serves the child's updates until none has come for quietMs and adds them up: all of them,
+// those while a command window is open, and of those the ones after the window's first (which
+// draws the window), that is the child program's output.
+void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows, Totals* output) {
+  auto lastUpdate = Clock::now();
+  while (Clock::now() - lastUpdate < std::chrono::milliseconds(quietMs)) {
+    pollfd fds[2] = {{session.master, POLLIN, 0}, {session.records, POLLIN, 0}};
+    if (poll(fds, 2, 10) <= 0) continue;
+    if (fds[0].revents & POLLIN) ReadTerminal(session, 0);
+    if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
+    char ch = 0;
+    if (read(session.records, &ch, 1) != 1) return;
+    if (ch != '\n') {
+      session.pendingLine += ch;
+      continue;
+    }
+    // The update's bytes were written before its report; take what is still on its way.
+    while (ReadTerminal(session, 2) > 0) {
+    }
+    size_t minimumBytes = 0;
+    int cells = 0;
+    int window = 0;
+    std::sscanf(session.pendingLine.c_str(), "%zu %d %d", &minimumBytes, &cells, &window);
+    session.pendingLine.clear();
+    const bool opening = window && !session.lastInWindow;
+    session.lastInWindow = window != 0;
+    for (Totals* totals : {&all, window ? inWindows : nullptr,
+                           window && !opening ? output : nullptr}) {
+      if (totals == nullptr) continue;
+      totals->bytes += session.unclaimedBytes;
+      totals->minimum += minimumBytes;
+      totals->cells += cells;
+      ++totals->updates;
+      totals->eachBytes.push_back(session.unclaimedBytes);
+      totals->eachMinimum.push_back(minimumBytes);
+      totals->eachCells.push_back(cells);
+    }
+    session.unclaimedBytes = 0;
+    if (write(session.answers, "g", 1) != 1) return;
+    lastUpdate = Clock::now();
+  }
+}
 
-struct Snapshot {
-  std::vector<Cell> cells;
+// The rows the unpacker's lines take in the command window, and so the lines it scrolls.
+int ScrolledLines(const std::string& packet, const std::string& scratch) {
+  const std::string command = bench_season::Quoted(bench_season::kBinDir + "/kvunzip") + " -o " +
+                              bench_season::Quoted(packet) + " " +
+                              bench_season::Quoted(scratch);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  int rows = 0;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    const int length = static_cast<int>(std::strcspn(line, "\n"));
+    rows += std::max(1, (length + kWindowCols - 1) / kWindowCols);
+  }
+  pclose(pipe);
+  return std::max(0, rows - (kWindowRows - 1));
+}
+
+struct RunFigures {
+  Totals slowWindow;
+  Totals slowOutput;
+  Totals startUp;
+  Totals windows;
+  Totals childOutput;
+  std::vector<Totals> steps;
+  bool ended = false;
 };
 
-Snapshot Take() {
-  Snapshot shot;
-  for (int row = 1; row <= kScreenRows; ++row)
-    for (int col = 1; col <= kScreenCols; ++col) shot.cells.push_back(CellAt(row, col));
-  return shot;
-}
-
-int ChangedCells(const Snapshot& before, const Snapshot& after) {
-  int changed = 0;
-  for (size_t i = 0; i < before.cells.size(); ++i) {
-    if (before.cells[i].ch != after.cells[i].ch || before.cells[i].attr != after.cells[i].attr)
-      ++changed;
-  }
-  return changed;
-}
-
-std::vector<Snapshot> HeadlessScreens() {
-  StartHeadlessConsole();
-  std::vector<Snapshot> screens;
-  screens.push_back(Take());  // the blank screen before the menu
-  SetKeyWaitObserver([&screens] { screens.push_back(Take()); });
-  for (const Step& step : Steps()) QueueKey(step.key);
-  QueueKey(KeyEscape());
-  ResetMenuState();
-  MenuLoop();
-  StopHeadlessConsole();
-  return screens;
-}
-
-}  // namespace
-
-int main() {
-  const std::string root = bench_season::MakeTempDir("terminal");
-  if (!PrepareSport(root)) {
-    std::fprintf(stderr, "terminal_bytes: the sample season could not be prepared\n");
-    return 1;
-  }
-  int goFds[2];
-  if (pipe(goFds) != 0) return 1;
+bool RunOnce(const std::string& programDir, const std::string& slowCommand,
+             RunFigures& figures) {
+  int recordPipe[2];
+  int answerPipe[2];
+  if (pipe2(recordPipe, O_CLOEXEC) != 0 || pipe2(answerPipe, O_CLOEXEC) != 0) return false;
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return 1;
+  Session session;
+  const pid_t pid = forkpty(&session.master, nullptr, nullptr, &size);
+  if (pid < 0) return false;
   if (pid == 0) {
-    close(goFds[1]);
-    RunMenuOnTerminal(goFds[0]);
+    close(recordPipe[0]);
+    close(answerPipe[1]);
+    recordFd = recordPipe[1];
+    answerFd = answerPipe[0];
+    RunProgramOnTerminal(programDir, slowCommand);
   }
-  close(goFds[0]);
+  close(recordPipe[1]);
+  close(answerPipe[0]);
+  session.records = recordPipe[0];
+  session.answers = answerPipe[1];
 
-  std::vector<size_t> bytes;
-  bytes.push_back(ReadUntilQuiet(master, 300));  // the terminal's set-up and the blank screen
-  if (write(goFds[1], "g", 1) != 1) return 1;
-  bytes.push_back(ReadUntilQuiet(master, 300));  // the first menu
+  Totals slowAll;
+  Collect(session, 500, slowAll, &figures.slowWindow, &figures.slowOutput);
+  if (write(session.master, "x", 1) != 1) return false;
+  Collect(session, 500, figures.startUp, &figures.windows, &figures.childOutput);
   for (const Step& step : Steps()) {
-    if (write(master, step.bytes.data(), step.bytes.size()) !=
-        static_cast<ssize_t>(step.bytes.size()))
-      return 1;
-    bytes.push_back(ReadUntilQuiet(master, 300));
+    const size_t length = std::strlen(step.bytes);
+    if (write(session.master, step.bytes, length) != static_cast<ssize_t>(length)) return false;
+    Totals totals;
+    Collect(session, 300, totals, nullptr, nullptr);
+    figures.steps.push_back(totals);
   }
-  if (write(master, "\x1b", 1) != 1) return 1;
-  ReadUntilQuiet(master, 300);
+  // Escape ends the run: the upload packets are made, the closing screen is shown.
+  if (write(session.master, "\x1b", 1) != 1) return false;
   int status = 0;
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  Totals rest;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
-    ReadUntilQuiet(master, 20);
+    Collect(session, 50, rest, nullptr, nullptr);
   }
-  close(master);
-  close(goFds[1]);
+  close(session.master);
+  close(session.records);
+  close(session.answers);
+  figures.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return true;
+}
 
-  const std::vector<Snapshot> screens = HeadlessScreens();
-  bench_season::RemoveTree(root);
-  if (screens.size() < Steps().size() + 2) {
-    std::fprintf(stderr, "terminal_bytes: the headless run stopped early\n");
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Range {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  void Add(double value) {
+    low = any ? std::min(low, value) : value;
+    high = any ? std::max(high, value) : value;
+    any = true;
+  }
+  std::string Text(const char* format) const {
+    char low_text[32];
+    char high_text[32];
+    std::snprintf(low_text, sizeof low_text, format, low);
+    std::snprintf(high_text, sizeof high_text, format, high);
+    return std::string(low_text) == high_text ? low_text : std::string(low_text) + "-" + high_text;
+  }
+};
+
+struct Row {
+  explicit Row(std::string name) : what(std::move(name)) {}
+  std::string what;
+  Range bytes;
+  Range minimum;
+  Range ratio;
+  Range cells;
+  void Add(size_t sent, size_t least, int changed) {
+    bytes.Add(static_cast<double>(sent));
+    minimum.Add(static_cast<double>(least));
+    ratio.Add(least > 0 ? static_cast<double>(sent) / static_cast<double>(least) : 0.0);
+    cells.Add(changed);
+  }
+  void Print() const {
+    std::printf("  %-44s %11s %11s %11s %9s\n", what.c_str(), bytes.Text("%.0f").c_str(),
+                minimum.Text("%.0f").c_str(), ratio.Text("%.2f").c_str(),
+                cells.Text("%.0f").c_str());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // A short root, so that the unpacker's "Archive:" line fits the window's width.
+  const std::string root = bench_season::MakeTempDir("tb");
+  const std::string programDir = root + "/program";
+  const std::string download = root + "/download";
+  const std::string upload = root + "/upload";
+  for (const std::string& dir : {programDir, download, upload, root + "/scratch"})
+    ::mkdir(dir.c_str(), 0755);
+  if (!bench_season::WriteSamplePackets(download)) {
+    std::fprintf(stderr, "terminal_bytes: the sample season could not be written\n");
     return 1;
   }
-  std::printf("terminal bytes (TERM=tmux-256color, UTF-8, 80 x 25 pty; sample season, pro football):\n");
-  std::printf("  %-44s %6zu bytes\n", "terminal set-up and blank screen", bytes[0]);
-  std::vector<const char*> names = {"first full menu draw"};
-  for (const Step& step : Steps()) names.push_back(step.what);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const int cells = ChangedCells(screens[i], screens[i + 1]);
-    const size_t sent = bytes[i + 1];
-    std::printf("  %-44s %6zu bytes, %4d cells changed, %5.2f bytes per changed cell\n",
-                names[i], sent, cells, cells > 0 ? static_cast<double>(sent) / cells : 0.0);
+  for (const char* name : {"kvunzip", "kvzip"}) {
+    const std::string command = "cp " + bench_season::Quoted(bench_season::kBinDir + "/" + name) +
+                                " " + bench_season::Quoted(programDir);
+    if (std::system(command.c_str()) != 0) return 1;
   }
-  const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!ended) std::printf("  WARNING: the menu on the terminal did not end cleanly\n");
-  return ended ? 0 : 1;
+  WriteText(programDir + "/KAVEL.CFG", download + "\r\n" + upload + "\r\n");
+  int scrolledLines = 0;
+  for (const char* packet : {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN", "WGR_CBB.DWN"})
+    scrolledLines += ScrolledLines(download + "/" + packet, root + "/scratch");
+  // The pro football listing: the lines that fill the window at once, then each of the others
+  // alone, 20 ms apart, so that every one of them scrolls the window in an update of its own.
+  const int slowScrolls = ScrolledLines(download + "/WGR_PFB.DWN", root + "/scratch");
+  const std::string listing = bench_season::Quoted(root + "/listing");
+  const std::string slowCommand =
+      bench_season::Quoted(bench_season::kBinDir + "/kvunzip") + " -o " +
+      bench_season::Quoted(download + "/WGR_PFB.DWN") + " " +
+      bench_season::Quoted(root + "/scratch") + " >" + listing + " && head -n " +
+      std::to_string(kWindowRows - 1) + " " + listing + " && tail -n +" +
+      std::to_string(kWindowRows) + " " + listing +
+      " | while IFS= read -r line; do sleep 0.02; printf '%s\\n' \"$line\"; done";
+
+  Row startUp("start-up to the menu, all of it");
+  Row windows("the four command windows");
+  Row output("their output, after each window is drawn");
+  Row perLine("command window, per scrolled line");
+  Row slowLine("the same, each line alone: per scrolled line");
+  Range windowUpdates;
+  std::vector<Row> steps;
+  for (const Step& step : Steps()) steps.emplace_back(step.what);
+  bool allEnded = true;
+  for (int run = 0; run < runs; ++run) {
+    RunFigures figures;
+    minimum = Minimum{};
+    if (!RunOnce(programDir, slowCommand, figures) || figures.steps.size() != Steps().size()) {
+      std::fprintf(stderr, "terminal_bytes: the run on the terminal failed\n");
+      bench_season::RemoveTree(root);
+      return 1;
+    }
+    allEnded = allEnded && figures.ended;
+    startUp.Add(figures.startUp.bytes, figures.startUp.minimum, figures.startUp.cells);
+    windows.Add(figures.windows.bytes, figures.windows.minimum, figures.windows.cells);
+    windowUpdates.Add(figures.childOutput.updates);
+    const Totals& shown = figures.childOutput;
+    output.Add(shown.bytes, shown.minimum, shown.cells);
+    if (scrolledLines > 0) {
+      const auto lines = static_cast<size_t>(scrolledLines);
+      perLine.Add((shown.bytes + lines / 2) / lines, (shown.minimum + lines / 2) / lines,
+                  (shown.cells + scrolledLines / 2) / scrolledLines);
+    }
+    const Totals& slow = figures.slowOutput;
+    if (slowScrolls > 0 && slow.eachBytes.size() >= static_cast<size_t>(slowScrolls)) {
+      size_t bytes = 0;
+      size_t least = 0;
+      int cells = 0;
+      for (size_t i = slow.eachBytes.size() - static_cast<size_t>(slowScrolls);
+           i < slow.eachBytes.size(); ++i) {
+        bytes += slow.eachBytes[i];
+        least += slow.eachMinimum[i];
+        cells += slow.eachCells[i];
+      }
+      const auto count = static_cast<size_t>(slowScrolls);
+      slowLine.Add((bytes + count / 2) / count, (least + count / 2) / count,
+                   (cells + slowScrolls / 2) / slowScrolls);
+    }
+    for (size_t i = 0; i < steps.size(); ++i)
+      steps[i].Add(figures.steps[i].bytes, figures.steps[i].minimum, figures.steps[i].cells);
+  }
+  bench_season::RemoveTree(root);
+
+  std::printf("terminal bytes (TERM=tmux-256color, C.UTF-8, 80 x 25 pty; the sample season, the "
+              "whole program; %d runs, ranges over the runs):\n", runs);
+  std::printf("  %-44s %11s %11s %11s %9s\n", "update", "bytes", "minimum", "ratio", "cells");
+  startUp.Print();
+  windows.Print();
+  output.Print();
+  std::printf("    (%d lines scrolled, shown in %s updates)\n", scrolledLines,
+              windowUpdates.Text("%.0f").c_str());
+  perLine.Print();
+  slowLine.Print();
+  for (const Row& row : steps) row.Print();
+  if (!allEnded) std::printf("  WARNING: the program on the terminal did not end cleanly\n");
+  return allEnded ? 0 : 1;
 }

@@ -1,38 +1,65 @@
 #include "console/text_forms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <limits>
 
 #include "services/files.h"
 #include "services/screen.h"
 
 namespace {
 
+// Numbers are written and read with the <charconv> forms, which no locale changes: a point
+// before the fraction and a minus sign whatever the player's language.
+std::string ScientificText(float x, int digits) {
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, digits - 1);
+  return std::string(text, written.ptr);
+}
+
 // The decimal text of a single with the fewest significant digits (at most 7) that reads back
 // as the same single, written without an exponent for the sizes lines and totals have.
 std::string ShortestDecimal(float x) {
-  char text[64];
   int digits = 7;
   for (int p = 1; p <= 7; ++p) {
-    std::snprintf(text, sizeof text, "%.*e", p - 1, static_cast<double>(x));
-    if (std::strtof(text, nullptr) == x) {
+    const std::string text = ScientificText(x, p);
+    float back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == x) {
       digits = p;
       break;
     }
   }
-  std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(x));
-  const char* exponentMark = std::strchr(text, 'e');
-  const int exponent = exponentMark ? std::atoi(exponentMark + 1) : 0;
-  if (exponent < -7 || exponent >= 7) return text;
+  const std::string scientific = ScientificText(x, digits);
+  const size_t exponentMark = scientific.find('e');
+  const int exponent = exponentMark == std::string::npos
+                           ? 0
+                           : static_cast<int>(LeadingNumber(scientific.substr(exponentMark + 1)));
+  if (exponent < -7 || exponent >= 7) return scientific;
   const int decimals = std::max(0, digits - 1 - exponent);
-  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(x));
-  std::string result = text;
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
+  std::string result(text, written.ptr);
   if (result.rfind("0.", 0) == 0) result.erase(0, 1);
   if (result.rfind("-0.", 0) == 0) result.erase(1, 1);
   return result;
+}
+
+template <typename Int>
+std::string DecimalText(Int n) {
+  char text[16];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, n);
+  return std::string(text, written.ptr);
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+size_t SkipDigits(std::string_view text, size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
 }
 
 std::string WithoutBlanks(std::string_view text) {
@@ -40,18 +67,6 @@ std::string WithoutBlanks(std::string_view text) {
   for (char ch : text)
     if (ch != ' ') result += ch;
   return result;
-}
-
-// The numeric value at the start of a text, as a BASIC-style reader takes it: leading blanks
-// skipped, then an optional sign, digits and a fraction; nothing numeric gives 0.
-double LeadingValue(std::string_view text) {
-  std::string digits;
-  size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) digits += text[at++];
-  while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.'))
-    digits += text[at++];
-  return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
 }
 
 std::string Mid(std::string_view text, size_t start1, size_t count) {
@@ -66,9 +81,9 @@ std::string LastChars(std::string_view text, size_t count) {
 std::string WeekdayName(int month, int day, int year) {
   if (month < 1 || day < 1 || year < 0) {
     const std::string today = ClockDate();  // MM-DD-YYYY
-    month = std::atoi(today.substr(0, 2).c_str());
-    day = std::atoi(today.substr(3, 2).c_str());
-    year = std::atoi(today.substr(6).c_str());
+    month = static_cast<int>(LeadingNumber(today.substr(0, 2)));
+    day = static_cast<int>(LeadingNumber(today.substr(3, 2)));
+    year = static_cast<int>(LeadingNumber(today.substr(6)));
   }
   if (year < 100) year += 1900;
   const int32_t days = DayNumber(month, day, year);
@@ -85,9 +100,45 @@ std::string WeekdayName(int month, int day, int year) {
 
 }  // namespace
 
-std::string IntText(int16_t n) { return std::to_string(n); }
+double LeadingNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  const size_t mantissa = at;
+  size_t end = SkipDigits(text, at);
+  bool anyDigit = end > mantissa;
+  if (end < text.size() && text[end] == '.') {
+    const size_t fractionEnd = SkipDigits(text, end + 1);
+    anyDigit = anyDigit || fractionEnd > end + 1;
+    end = fractionEnd;
+  }
+  if (!anyDigit) return 0;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const size_t exponentEnd = SkipDigits(text, exponent);
+    if (exponentEnd > exponent) end = exponentEnd;
+  }
+  double value = 0;
+  const std::from_chars_result parsed =
+      std::from_chars(text.data() + mantissa, text.data() + end, value);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    // Too large gives infinity (held to the field's range later); too small gives 0.
+    const std::string_view number = text.substr(mantissa, end - mantissa);
+    const size_t e = number.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+    value = tiny ? 0 : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -value : value;
+}
 
-std::string LongText(int32_t n) { return std::to_string(n); }
+std::string IntText(int16_t n) { return DecimalText(n); }
+
+std::string LongText(int32_t n) { return DecimalText(n); }
 
 std::string HalfPointText(float x) {
   if (x == 0.0f) return "    ";
@@ -100,15 +151,15 @@ std::string HalfPointText(float x) {
 }
 
 std::string ClockText(std::string_view hhmm) {
-  const int h = static_cast<int>(std::lround(LeadingValue(hhmm.substr(0, 2))));
+  const int h = static_cast<int>(std::lround(LeadingNumber(hhmm.substr(0, 2))));
   const std::string mm = LastChars(hhmm, 2);
   std::string hour;
   std::string suffix;
   if (h >= 13) {
-    hour = std::to_string(h - 12);
+    hour = DecimalText(h - 12);
     suffix = "p";
   } else {
-    hour = std::to_string(h);
+    hour = DecimalText(h);
     suffix = h == 12 ? "p" : "a";
   }
   if (h == 0) hour = "12";
@@ -129,9 +180,8 @@ std::string WinningPercentage(int16_t wins, int16_t losses) {
   int32_t k = (2000 * int32_t{wins} + games) / (2 * games);
   if (k >= 1000) return "1.000";
   if (k < 0) k = 0;
-  char text[8];
-  std::snprintf(text, sizeof text, " .%03d", static_cast<int>(k));
-  return text;
+  const std::string digits = DecimalText(k);
+  return " ." + std::string(3 - digits.size(), '0') + digits;
 }
 
 std::string WEEKDAY1(int16_t month, int16_t day, int16_t year) {

@@ -7,6 +7,11 @@
 
 inline constexpr char kHalfSign = static_cast<char>(171);  // code page 437 one-half
 
+// The longest decimal number at the start of the text (leading blanks skipped; optional sign,
+// digits, point, digits, exponent); 0 when there is none. The one reader of numbers: files
+// and typed answers alike, in the same form whatever the locale.
+double LeadingNumber(std::string_view text);
+
 std::string IntText(int16_t n);
 std::string LongText(int32_t n);
 // A line or total: whole part then the half sign or a blank; four blanks for 0.

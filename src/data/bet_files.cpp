@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/bet_stream.h"
 #include "services/files.h"
 #include "services/run_state.h"
 
@@ -14,41 +15,38 @@ std::string BetFilePath(std::string_view base) {
 }
 
 std::vector<StraightBetRecord> ReadStraightBets(std::string_view path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
-  std::vector<StraightBetRecord> bets(bytes.size() / kStraightBetSize);
-  for (size_t k = 0; k < bets.size(); ++k)
-    DecodeStraightBet(bytes.data() + k * kStraightBetSize, bets[k]);
+  std::vector<StraightBetRecord> bets;
+  BetStream stream;
+  if (!OpenBetStream(stream, path)) return bets;
+  StraightBetRecord bet;
+  while (NextStraightBet(stream, bet)) bets.push_back(bet);
+  CloseBetStream(stream);
   return bets;
 }
 
 std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
-  std::vector<OverUnderBetRecord> bets(bytes.size() / kOverUnderBetSize);
-  for (size_t k = 0; k < bets.size(); ++k)
-    DecodeOverUnderBet(bytes.data() + k * kOverUnderBetSize, bets[k]);
+  std::vector<OverUnderBetRecord> bets;
+  BetStream stream;
+  if (!OpenBetStream(stream, path)) return bets;
+  OverUnderBetRecord bet;
+  while (NextOverUnderBet(stream, bet)) bets.push_back(bet);
+  CloseBetStream(stream);
   return bets;
 }
 
 std::vector<ComboBet> ReadComboBets(std::string_view path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
   std::vector<ComboBet> bets;
-  size_t at = 0;
-  while (at + kComboHeaderSize <= bytes.size()) {
-    ComboBet bet;
-    DecodeComboHeader(bytes.data() + at, bet.header);
-    at += kComboHeaderSize;
-    // A count of 0 or less has no picks: the next header follows at once.
-    const size_t wanted = bet.header.pickCount > 0 ? static_cast<size_t>(bet.header.pickCount) : 0;
+  BetStream stream;
+  if (!OpenBetStream(stream, path)) return bets;
+  ComboHeader header;
+  while (NextComboHeader(stream, header)) {
+    ComboBet& bet = bets.emplace_back();
+    bet.header = header;
     // An entry cut short keeps its header (its money is still on file) and the whole picks
     // that are there; nothing can follow it.
-    const size_t present = std::min(wanted, (bytes.size() - at) / kComboPickSize);
-    bet.picks.resize(present);
-    for (size_t p = 0; p < present; ++p)
-      DecodeComboPick(bytes.data() + at + p * kComboPickSize, bet.picks[p]);
-    bets.push_back(std::move(bet));
-    if (present < wanted) break;
-    at += wanted * kComboPickSize;
+    if (!NextComboPicks(stream, header, bet.picks)) break;
   }
+  CloseBetStream(stream);
   return bets;
 }
 

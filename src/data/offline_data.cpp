@@ -1,7 +1,6 @@
 #include "data/offline_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -13,13 +12,6 @@
 OfflineData offlineData;
 
 namespace {
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-size_t SkipDigits(std::string_view text, size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at;
-}
 
 template <typename Int>
 Int RoundToRange(double value) {
@@ -86,42 +78,6 @@ bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) 
 }
 
 }  // namespace
-
-double LeadingNumber(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    negative = text[at] == '-';
-    ++at;
-  }
-  const size_t mantissa = at;
-  size_t end = SkipDigits(text, at);
-  bool anyDigit = end > mantissa;
-  if (end < text.size() && text[end] == '.') {
-    const size_t fractionEnd = SkipDigits(text, end + 1);
-    anyDigit = anyDigit || fractionEnd > end + 1;
-    end = fractionEnd;
-  }
-  if (!anyDigit) return 0;
-  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-    size_t exponent = end + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    const size_t exponentEnd = SkipDigits(text, exponent);
-    if (exponentEnd > exponent) end = exponentEnd;
-  }
-  double value = 0;
-  const std::from_chars_result parsed =
-      std::from_chars(text.data() + mantissa, text.data() + end, value);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    // Too large gives infinity (held to the field's range later); too small gives 0.
-    const std::string_view number = text.substr(mantissa, end - mantissa);
-    const size_t e = number.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-    value = tiny ? 0 : std::numeric_limits<double>::infinity();
-  }
-  return negative ? -value : value;
-}
 
 int16_t RoundToInt16(double value) { return RoundToRange<int16_t>(value); }
 int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text_forms.h"
+
 struct OfflineData {
   std::string firstLine;
   std::string sportName;
@@ -40,9 +42,8 @@ std::string TeamName(int team);
 std::string TeamAbbrev(int team);
 bool SportIsPro();  // sportName contains "PRO"
 
-// The longest decimal number at the start of the text (leading blanks skipped; optional sign,
-// digits, point, digits, exponent); 0 when there is none.
-double LeadingNumber(std::string_view text);
+// LeadingNumber, the one reader of numbers in the file and in typed answers, is in
+// console/text_forms.h.
 // Rounded to the nearest whole number, halves to even, and held inside the 16-bit or 32-bit
 // range.
 int16_t RoundToInt16(double value);

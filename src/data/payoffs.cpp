@@ -1,8 +1,8 @@
 #include "data/payoffs.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "console/text_forms.h"
@@ -64,8 +64,9 @@ std::string TeasedLineText(float x) {
 
 std::string OddsText(float odds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(odds));
-  std::string result = text;
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, odds, std::chars_format::general, 7);
+  std::string result(text, written.ptr);
   if (result.rfind("0.", 0) == 0) {
     result.erase(0, 1);
   } else if (result.rfind("-0.", 0) == 0) {

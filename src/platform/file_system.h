@@ -93,6 +93,10 @@ FileError SetFileTimes(FileHandle handle, const FileTimes& times);
 FileError RenameFile(std::string_view from, std::string_view to);
 FileError RemoveFile(std::string_view name);
 FileError MakeDirectory(std::string_view name);
+// The same, for the user alone to read, write and enter.
+FileError MakePrivateDirectory(std::string_view name);
+// True when the user may create and remove names in the folder.
+bool CanWriteInFolder(std::string_view dir);
 // The names in the directory, "." and ".." left out, in the order the system gives them.
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
 // True when the name matches the pattern of * and ? wildcards.

@@ -211,6 +211,19 @@ FileError MakeDirectory(std::string_view name) {
   return FileError::kNone;
 }
 
+FileError MakePrivateDirectory(std::string_view name) {
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  if (::mkdir(cName.c_str(), 0700) != 0) return LastError();
+  return FileError::kNone;
+}
+
+bool CanWriteInFolder(std::string_view dir) {
+  std::string cName;
+  if (!SystemName(dir, cName)) return false;
+  return ::access(cName.c_str(), W_OK | X_OK) == 0;
+}
+
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
   names.clear();
   std::string cName;

@@ -1,58 +1,288 @@
 #include "platform/key_decoder.h"
 
-#include <curses.h>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace {
 
+constexpr char32_t kEsc = 0x1B;
+// A sequence longer than this without its final character is noise and is dropped.
+constexpr size_t kLongestSequence = 32;
 constexpr int kScanShiftTab = 15;
-constexpr int kScanF1 = 59;
-constexpr int kScanF11 = 133;
-constexpr int kScanCtrlHome = 119;
 
-int ScanCodeOfFunctionKey(int code, const ExtraKeyCodes& extras) {
-  switch (code) {
-    case KEY_UP: return kScanUp;
-    case KEY_DOWN: return kScanDown;
-    case KEY_LEFT: return kScanLeft;
-    case KEY_RIGHT: return kScanRight;
-    case KEY_HOME: case KEY_A1: return kScanHome;
-    case KEY_END: case KEY_C1: return kScanEnd;
-    case KEY_PPAGE: case KEY_A3: return kScanPgUp;
-    case KEY_NPAGE: case KEY_C3: return kScanPgDn;
-    case KEY_IC: return kScanInsert;
-    case KEY_DC: return kScanDelete;
-    case KEY_BTAB: return kScanShiftTab;
-    default: break;
+// The keys with an extended code, and their scan codes plain and with Shift, Ctrl and Alt as
+// the PC keyboard gives them.
+struct ScanCodes {
+  int plain;
+  int shift;
+  int ctrl;
+  int alt;
+};
+enum NamedKey {
+  kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPgUp, kPgDn,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kNoKey
+};
+constexpr ScanCodes kScanCodes[] = {
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157},   {75, 75, 115, 155},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {82, 82, 146, 162},   {83, 83, 147, 163},
+    {73, 73, 132, 153},   {81, 81, 118, 161},   {59, 84, 94, 104},    {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140},
+};
+
+// Modifier bits as xterm numbers them in "ESC [ 1 ; m X" (m - 1): 1 Shift, 2 Alt, 4 Ctrl,
+// 8 Meta (taken as Alt).
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+constexpr int kMeta = 8;
+
+std::string NamedKeyCode(NamedKey key, int modifiers) {
+  if (key == kNoKey) return {};
+  const ScanCodes& codes = kScanCodes[key];
+  if (modifiers & kCtrl) return ExtendedKey(codes.ctrl);
+  if (modifiers & (kAlt | kMeta)) return ExtendedKey(codes.alt);
+  if (modifiers & kShift) return ExtendedKey(codes.shift);
+  return ExtendedKey(codes.plain);
+}
+
+std::string CharacterKey(char32_t ch) {
+  if (ch == '\n' || ch == '\r') return std::string(1, kKeyEnter);
+  if (ch == 127 || ch == 8) return std::string(1, kKeyBackspace);
+  if (ch == 0) return {};
+  if (ch < 128) return std::string(1, static_cast<char>(ch));
+  const int byte = UnicodeToCp437(ch);
+  return byte >= 128 ? std::string(1, static_cast<char>(byte)) : std::string();
+}
+
+// "ESC [ n ~" and rxvt's "ESC [ n ^" / "$" / "@".
+NamedKey TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPgUp;
+    case 6: return kPgDn;
+    case 11: return kF1;
+    case 12: return kF2;
+    case 13: return kF3;
+    case 14: return kF4;
+    case 15: return kF5;
+    case 17: return kF6;
+    case 18: return kF7;
+    case 19: return kF8;
+    case 20: return kF9;
+    case 21: return kF10;
+    case 23: return kF11;
+    case 24: return kF12;
+    default: return kNoKey;
   }
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return kScanF1 + (code - KEY_F(1));
-  if (code == KEY_F(11) || code == KEY_F(12)) return kScanF11 + (code - KEY_F(11));
-  if (code <= 0) return 0;  // -1 in extras marks a key the terminal lacks
-  if (code == extras.ctrlLeft) return kScanCtrlLeft;
-  if (code == extras.ctrlRight) return kScanCtrlRight;
-  if (code == extras.ctrlEnd) return kScanCtrlEnd;
-  if (code == extras.ctrlHome) return kScanCtrlHome;
-  if (code == extras.ctrlPgUp) return kScanCtrlPgUp;
-  if (code == extras.ctrlPgDn) return kScanCtrlPgDn;
-  return 0;
+}
+
+// The final letter of "ESC [ X", "ESC [ 1 ; m X" and "ESC O X".
+NamedKey LetterKey(char32_t final) {
+  switch (final) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return kF1;
+    case 'Q': return kF2;
+    case 'R': return kF3;
+    case 'S': return kF4;
+    default: return kNoKey;
+  }
+}
+
+// The numeric keypad in application mode ("ESC O p" is 0 ... "ESC O y" is 9).
+std::string KeypadKey(char32_t final) {
+  if (final >= 'p' && final <= 'y') return std::string(1, static_cast<char>('0' + (final - 'p')));
+  switch (final) {
+    case 'M': return std::string(1, kKeyEnter);
+    case 'j': return "*";
+    case 'k': return "+";
+    case 'l': return ",";
+    case 'm': return "-";
+    case 'n': return ".";
+    case 'o': return "/";
+    case 'X': return "=";
+    default: return {};
+  }
+}
+
+struct Parameters {
+  bool valid = true;  // only digits and semicolons
+  int first = 0;      // 0 when absent
+  int modifier = 1;   // the second number, 1 when absent
+  int count = 0;
+};
+
+Parameters ReadParameters(std::u32string_view text) {
+  Parameters result;
+  int value = 0;
+  bool any = false;
+  int index = 0;
+  auto store = [&] {
+    if (index == 0) result.first = any ? value : 0;
+    if (index == 1) result.modifier = any ? value : 1;
+    ++index;
+    value = 0;
+    any = false;
+  };
+  for (char32_t ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      if (value < 10000) value = value * 10 + static_cast<int>(ch - '0');
+      any = true;
+    } else if (ch == ';') {
+      store();
+    } else {
+      result.valid = false;
+    }
+  }
+  if (!text.empty()) store();
+  result.count = index;
+  return result;
+}
+
+int ModifierBits(int modifierParameter) {
+  return modifierParameter >= 2 && modifierParameter <= 16 ? modifierParameter - 1 : 0;
+}
+
+// What a whole CSI (introducer '[') or SS3 (introducer 'O') sequence means; empty when it is
+// not a key the console knows.
+std::string SequenceKey(char32_t introducer, std::u32string_view parameters,
+                        char32_t final) {
+  const Parameters p = ReadParameters(parameters);
+  if (!p.valid) return {};
+  int modifiers = ModifierBits(p.modifier);
+  if (introducer == 'O' && p.count == 0) {
+    if (final >= 'a' && final <= 'd') return NamedKeyCode(LetterKey(final - 'a' + 'A'), kCtrl);
+    const std::string keypad = KeypadKey(final);
+    if (!keypad.empty()) return keypad;
+  }
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    if (introducer != '[') return {};
+    if (final == '^') modifiers |= kCtrl;
+    if (final == '$') modifiers |= kShift;
+    if (final == '@') modifiers |= kCtrl | kShift;
+    return NamedKeyCode(TildeKey(p.first), modifiers);
+  }
+  // Older forms put the modifier alone: "ESC [ 5 D", "ESC O 5 P".
+  if (p.count == 1 && p.first > 1) {
+    modifiers = ModifierBits(p.first);
+  } else if (p.count > 0 && p.first != 1) {
+    return {};
+  }
+  if (introducer == '[' && final == 'Z' && p.count == 0) return ExtendedKey(kScanShiftTab);
+  if (introducer == '[' && final >= 'a' && final <= 'd' && p.count == 0)
+    return NamedKeyCode(LetterKey(final - 'a' + 'A'), kShift);  // rxvt's Shift-arrows
+  return NamedKeyCode(LetterKey(final), modifiers);
+}
+
+struct Parsed {
+  bool complete = false;  // false: the text is the start of something longer
+  size_t length = 0;      // characters taken
+  std::string key;        // empty: taken without a key
+};
+
+Parsed NeedMore() { return Parsed{}; }
+Parsed Taken(size_t length, std::string key = {}) { return Parsed{true, length, std::move(key)}; }
+
+bool IsParameter(char32_t ch) { return ch >= 0x30 && ch <= 0x3F; }
+bool IsIntermediate(char32_t ch) { return ch >= 0x20 && ch <= 0x2F; }
+bool IsFinal(char32_t ch) { return ch >= 0x40 && ch <= 0x7E; }
+
+// text starts with ESC and an introducer ('[' or 'O').
+Parsed ParseSequence(std::u32string_view text, bool ended) {
+  const char32_t introducer = text[1];
+  if (introducer == '[' && text.size() >= 3 && text[2] == '[') {
+    // The linux console's F1 to F5: "ESC [ [ A" ... "ESC [ [ E".
+    if (text.size() == 3) return ended ? Taken(3) : NeedMore();
+    const char32_t letter = text[3];
+    if (letter >= 'A' && letter <= 'E')
+      return Taken(4, NamedKeyCode(static_cast<NamedKey>(kF1 + (letter - 'A')), 0));
+    return IsFinal(letter) ? Taken(4) : Taken(3);
+  }
+  size_t at = 2;
+  while (at < text.size() && IsParameter(text[at])) ++at;
+  const size_t parametersEnd = at;
+  // rxvt ends its Shift forms with '$', which is otherwise an intermediate character.
+  if (at < text.size() && text[at] == '$' && introducer == '[')
+    return Taken(at + 1, SequenceKey(introducer, text.substr(2, parametersEnd - 2), '$'));
+  while (at < text.size() && IsIntermediate(text[at])) ++at;
+  if (at == text.size()) {
+    if (ended || text.size() >= kLongestSequence) return Taken(text.size());
+    return NeedMore();
+  }
+  const char32_t final = text[at];
+  // A character that cannot belong to a sequence ends it early; it is read on its own.
+  if (!IsFinal(final)) return Taken(at);
+  if (at != parametersEnd) return Taken(at + 1);  // intermediates: nothing the keyboard sends
+  return Taken(at + 1, SequenceKey(introducer, text.substr(2, parametersEnd - 2), final));
+}
+
+// text starts with ESC.
+Parsed ParseEscape(std::u32string_view text, bool ended) {
+  if (text.size() == 1) return ended ? Taken(1, std::string(1, kKeyEscape)) : NeedMore();
+  const char32_t next = text[1];
+  if (next == kEsc) {
+    // rxvt sends Alt with a key as ESC before the key's own sequence; otherwise the first of
+    // two Escapes pressed in quick succession.
+    if (text.size() == 2) return ended ? Taken(1, std::string(1, kKeyEscape)) : NeedMore();
+    if (text[2] != '[' && text[2] != 'O') return Taken(1, std::string(1, kKeyEscape));
+    const Parsed inner = ParseSequence(text.substr(1), ended);
+    if (!inner.complete) return inner;
+    return Taken(inner.length + 1);  // an Alt key: nothing the console uses
+  }
+  if (next == '[' || next == 'O') {
+    if (text.size() == 2) return ended ? Taken(2) : NeedMore();
+    return ParseSequence(text, ended);
+  }
+  // ESC and one more character is Alt with that key: taken whole, no key.
+  return Taken(2);
+}
+
+void Drain(KeyDecoder& decoder, std::vector<std::string>& keys, bool ended) {
+  std::u32string& pending = decoder.pending;
+  while (!pending.empty()) {
+    if (pending[0] != kEsc) {
+      std::string key = CharacterKey(pending[0]);
+      if (!key.empty()) keys.push_back(std::move(key));
+      pending.erase(0, 1);
+      continue;
+    }
+    const Parsed parsed = ParseEscape(pending, ended);
+    if (!parsed.complete) return;
+    if (!parsed.key.empty()) keys.push_back(parsed.key);
+    pending.erase(0, parsed.length);
+  }
 }
 
 }  // namespace
 
-std::string DecodeKey(bool isFunctionKey, uint32_t code, const ExtraKeyCodes& extras) {
-  if (isFunctionKey) {
-    const int keyCode = static_cast<int>(code);
-    if (keyCode == KEY_ENTER) return std::string(1, kKeyEnter);
-    if (keyCode == KEY_BACKSPACE) return std::string(1, kKeyBackspace);
-    const int scan = ScanCodeOfFunctionKey(keyCode, extras);
-    return scan ? ExtendedKey(scan) : std::string();
+void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& keys) {
+  if (decoder.pending.empty() && ch != kEsc) {
+    std::string key = CharacterKey(ch);
+    if (!key.empty()) keys.push_back(std::move(key));
+    return;
   }
-  if (code == '\n' || code == '\r') return std::string(1, kKeyEnter);
-  if (code == 127 || code == 8) return std::string(1, kKeyBackspace);
-  if (code == 0) return {};
-  if (code < 128) return std::string(1, static_cast<char>(code));
-  const int byte = UnicodeToCp437(static_cast<char32_t>(code));
-  return byte >= 128 ? std::string(1, static_cast<char>(byte)) : std::string();
+  decoder.pending += ch;
+  Drain(decoder, keys, false);
+}
+
+int KeyInputDelay(const KeyDecoder& decoder) {
+  const std::u32string& pending = decoder.pending;
+  if (pending.empty()) return 0;
+  const bool onlyEscapes = pending.find_first_not_of(kEsc) == std::u32string::npos;
+  return onlyEscapes ? kLoneEscapeDelayMs : kSequenceDelayMs;
+}
+
+void EndKeyInputWait(KeyDecoder& decoder, std::vector<std::string>& keys) {
+  Drain(decoder, keys, true);
 }

@@ -1,20 +1,26 @@
-// Turns what curses reads from the keyboard into the console's key codes (services/keys.h).
+// Turns the characters a terminal sends for the keyboard into the console's key codes
+// (services/keys.h). The escape sequences of the common terminals (xterm and its kin, tmux and
+// screen, the linux console, rxvt, PuTTY) are known here, whatever the terminal description
+// says, so that no key of theirs is ever taken for Escape followed by typed text.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
-// Key codes that the terminal description names only by capability (kLFT5 and the like);
-// -1 where the terminal has none.
-struct ExtraKeyCodes {
-  int ctrlLeft = -1;
-  int ctrlRight = -1;
-  int ctrlEnd = -1;
-  int ctrlHome = -1;
-  int ctrlPgUp = -1;
-  int ctrlPgDn = -1;
+struct KeyDecoder {
+  std::u32string pending;  // the start of an escape sequence whose rest may still arrive
 };
 
-// isFunctionKey: curses reported a key code (KEY_...), otherwise code is a character.
-// Gives an empty text for a key the console has no code for.
-std::string DecodeKey(bool isFunctionKey, uint32_t code, const ExtraKeyCodes& extras);
+// How long a lone ESC waits for a following character before it counts as Escape.
+inline constexpr int kLoneEscapeDelayMs = 25;
+// How long the rest of a sequence already begun (ESC [ ..., ESC O ...) is waited for.
+inline constexpr int kSequenceDelayMs = 500;
+
+// Takes one character as the terminal sent it (a code point of the locale's character set);
+// appends the keys it completes, none while a sequence is still open.
+void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& keys);
+// Milliseconds to wait for more input before EndKeyInputWait; 0 when nothing is pending.
+int KeyInputDelay(const KeyDecoder& decoder);
+// Nothing more arrived within the delay: a lone ESC is Escape, an unfinished sequence is
+// dropped whole.
+void EndKeyInputWait(KeyDecoder& decoder, std::vector<std::string>& keys);

@@ -15,36 +15,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_output.h"
 
 namespace {
 
 constexpr int kCellCount = kScreenRows * kScreenCols;
-constexpr int kPairCount = 128;
-
-enum class ColourMode { kNone, kEight, kSixteen };
 
 struct Terminal {
   bool started = false;
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
-  ColourMode colourMode = ColourMode::kNone;
-  bool pairReady[kPairCount] = {};
   // What the program last asked to show, and what the terminal shows now.
   Cell wanted[kCellCount];
   Cell shown[kCellCount];
   bool shownValid = false;
+  std::string pendingOutput;  // the bytes of the update being put together
+  TerminalUpdateObserver updateObserver = nullptr;
   int cursorRow = 1;
   int cursorCol = 1;
   bool cursorShown = true;
   int cursorStartLine = 6;
   int cursorVisibility = -1;  // as last given to curs_set
+  int cursorStyle = -1;       // as last sent with Ss (DECSCUSR), -1 before any
   bool tooSmall = false;
-  ExtraKeyCodes extras;
+  KeyDecoder keyDecoder;
+  std::deque<std::string> keys;  // decoded and not yet read
   termios savedModes{};
   bool haveSavedModes = false;
 };
@@ -125,18 +127,11 @@ const char* Capability(const char* name) {
   return text;
 }
 
-int KeyCodeOfCapability(const char* name) {
-  const char* text = Capability(name);
-  if (text == nullptr) return -1;
-  const int code = key_defined(text);
-  return code > 0 ? code : -1;
-}
-
-// The bytes that the fatal-signal handler writes: attributes off, cursor on, keypad off and
-// the terminal's own screen back.
+// The bytes that the fatal-signal handler writes: attributes off, the terminal's own cursor
+// style, cursor on, keypad off and the terminal's own screen back.
 void PrepareRestoreBytes() {
   restoreLength = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+  for (const char* name : {"sgr0", "Se", "cnorm", "rmkx", "rmcup"}) {
     const char* text = Capability(name);
     if (text == nullptr) continue;
     const size_t length = std::strlen(text);
@@ -148,78 +143,44 @@ void PrepareRestoreBytes() {
   restoreLength += 2;
 }
 
-void ChooseColourMode() {
-  terminal.colourMode = ColourMode::kNone;
-  std::fill(std::begin(terminal.pairReady), std::end(terminal.pairReady), false);
-  if (!has_colors() || start_color() == ERR) return;
-  // Pair 0 is the terminal's default pair; making it white on black lets it stand for the
-  // most common attribute (7) in the numbering of PairNumber.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= kPairCount) {
-    terminal.colourMode = ColourMode::kSixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    terminal.colourMode = ColourMode::kEight;
-  }
-}
+// DECSCUSR styles: the PC's blinking underline, and its blinking block for a tall cursor.
+constexpr int kUnderlineStyle = 3;
+constexpr int kBlockStyle = 1;
 
-short CursesColour(int dosColour, bool bright) {
-  static constexpr short kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return static_cast<short>(kOrder[dosColour & 7] + (bright ? 8 : 0));
-}
-
-// The colour pair of a foreground and background, set up the first time it is used. The
-// numbering puts white on black at pair 0.
-short PairNumber(int foreground, int background) {
-  const bool sixteen = terminal.colourMode == ColourMode::kSixteen;
-  const int index = sixteen ? ((background << 4) | foreground) ^ 7
-                            : ((background << 3) | (foreground & 7)) ^ 7;
-  if (index != 0 && !terminal.pairReady[index]) {
-    init_pair(static_cast<short>(index), CursesColour(foreground, sixteen && foreground >= 8),
-              CursesColour(background, false));
-    terminal.pairReady[index] = true;
-  }
-  return static_cast<short>(index);
-}
-
-void PutCell(int row, int col, Cell cell) {
-  const int foreground = cell.attr & 15;
-  const int background = (cell.attr >> 4) & 7;
-  attr_t attrs = (cell.attr & 128) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (terminal.colourMode) {
-    case ColourMode::kSixteen:
-      pair = PairNumber(foreground, background);
-      break;
-    case ColourMode::kEight:
-      pair = PairNumber(foreground, background);
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-    case ColourMode::kNone:
-      if (background != 0) attrs |= A_REVERSE;
-      if (foreground >= 8) attrs |= A_BOLD;
-      break;
-  }
-  const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t character;
-  setcchar(&character, glyph, attrs, pair, nullptr);
-  mvadd_wch(row, col, &character);
-}
+// The field editor's insert cursor starts half-way down the cell (line 4 of 0 to 7); the
+// normal and overwrite cursor is the bottom two lines.
+bool TallCursor() { return terminal.cursorStartLine <= 4; }
 
 void PlaceCursor() {
-  const int visibility =
-      terminal.cursorShown ? (terminal.cursorStartLine < 4 ? 2 : 1) : 0;
+  const char* setStyle = Capability("Ss");
+  int visibility = 0;
+  if (terminal.cursorShown) visibility = setStyle == nullptr && TallCursor() ? 2 : 1;
   if (visibility != terminal.cursorVisibility) {
     curs_set(visibility);
     terminal.cursorVisibility = visibility;
   }
-  move(std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
-       std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
+  const int style = TallCursor() ? kBlockStyle : kUnderlineStyle;
+  if (setStyle != nullptr && visibility != 0 && style != terminal.cursorStyle) {
+    // Part of the update being put together, so the bytes cannot fall inside another sequence.
+    terminal.pendingOutput += tiparm(setStyle, style);
+    terminal.cursorStyle = style;
+  }
+  AppendCursorMove(terminal.pendingOutput, std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
+                   std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
 }
 
 bool Drawing() { return terminal.started && !keysClosed && !terminalGone; }
 
+// The screen's colours stay set between updates; curses, which writes the message of a too
+// small window, and the terminal's owner after the program expect them off.
+void ResetTerminalAttributes() {
+  std::string bytes;
+  AppendAttributeReset(bytes);
+  WriteToTerminal(STDOUT_FILENO, bytes);
+}
+
 void ShowTooSmall() {
+  ResetTerminalAttributes();
   clear();
   const char* lines[] = {"The window is too small.", "Please make it 80 x 25 or larger."};
   for (int i = 0; i < 2; ++i) {
@@ -232,20 +193,24 @@ void ShowTooSmall() {
   refresh();
 }
 
-// Sends the cells that differ from what the terminal shows.
+// Sends the cells that look different from what the terminal shows, in one write. Curses
+// keeps the keyboard, the modes and the messages of a too small window; the screen's cells go
+// out here, so curses draws nothing over them.
 void Draw() {
   if (!Drawing() || terminal.tooSmall) return;
-  if (!terminal.shownValid) clear();
-  for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = terminal.wanted[i];
-    const Cell old = terminal.shown[i];
-    if (terminal.shownValid && cell.ch == old.ch && cell.attr == old.attr) continue;
-    PutCell(i / kScreenCols, i % kScreenCols, cell);
-    terminal.shown[i] = cell;
+  std::string& bytes = terminal.pendingOutput;
+  bytes.clear();
+  if (!terminal.shownValid) {
+    // Whatever curses still has to send (its set-up, a repaint after a resize) goes first.
+    refresh();
+    SetTerminalOutputSize(LINES, COLS);
+    ForgetTerminalOutputState();
   }
+  AppendScreenUpdate(bytes, terminal.shown, terminal.wanted, !terminal.shownValid);
   terminal.shownValid = true;
   PlaceCursor();
-  refresh();
+  WriteToTerminal(STDOUT_FILENO, bytes);
+  if (terminal.updateObserver != nullptr) terminal.updateObserver(terminal.shown);
 }
 
 void OnResize() {
@@ -265,21 +230,31 @@ void DrainWakePipe() {
   }
 }
 
-// Blocks until the terminal has input, a signal arrives or the terminal goes away.
-void WaitForInput() {
+// Blocks until the terminal has input, a signal arrives, the terminal goes away or, with a
+// timeout of 0 or more, that many milliseconds pass; false only for the timeout.
+bool WaitForInput(int timeoutMs = -1) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-  const int ready = poll(fds, 2, -1);
-  if (ready < 0) return;  // a signal: the caller looks at the flags and the keys again
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready == 0) return false;
+  if (ready < 0) return true;  // a signal: the caller looks at the flags and the keys again
   if (fds[1].revents) DrainWakePipe();
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     terminalGone = 1;
-    return;
+    return true;
   }
   if (fds[0].revents & POLLIN) {
     // Readable with nothing to read is the end of the input.
     int waiting = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) terminalGone = 1;
   }
+  return true;
+}
+
+void QueueDecodedKeys(std::vector<std::string>& decoded) {
+  // Keys typed while the screen cannot be shown are dropped.
+  if (!terminal.tooSmall)
+    for (std::string& key : decoded) terminal.keys.push_back(std::move(key));
+  decoded.clear();
 }
 
 void TerminalPresent(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
@@ -299,18 +274,31 @@ bool TerminalReadKey(std::string& key, bool wait) {
       key = std::string(1, '\x1b');
       return true;
     }
+    if (!terminal.keys.empty()) {
+      key = std::move(terminal.keys.front());
+      terminal.keys.pop_front();
+      return true;
+    }
+    std::vector<std::string> decoded;
     wint_t code = 0;
     nodelay(stdscr, TRUE);
     const int result = wget_wch(stdscr, &code);
-    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
-      OnResize();
+    if (result == KEY_CODE_YES) {
+      if (code == KEY_RESIZE) OnResize();
       continue;
     }
-    if (result != ERR) {
-      // Keys typed while the screen cannot be shown are dropped.
-      if (terminal.tooSmall) continue;
-      key = DecodeKey(result == KEY_CODE_YES, static_cast<uint32_t>(code), terminal.extras);
-      if (!key.empty()) return true;
+    if (result == OK) {
+      FeedKeyInput(terminal.keyDecoder, static_cast<char32_t>(code), decoded);
+      QueueDecodedKeys(decoded);
+      continue;
+    }
+    // Nothing more to read: the start of an escape sequence waits a moment for its rest.
+    const int delay = KeyInputDelay(terminal.keyDecoder);
+    if (delay > 0) {
+      if (!WaitForInput(delay)) {
+        EndKeyInputWait(terminal.keyDecoder, decoded);
+        QueueDecodedKeys(decoded);
+      }
       continue;
     }
     if (!wait) return false;
@@ -341,7 +329,9 @@ bool StartTerminalConsole() {
     std::fprintf(stderr, "The Tallyroom must be started in a terminal.\n");
     return false;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character set comes from the environment: numbers, messages and everything
+  // else stay in the C locale's form whatever the player's language.
+  std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   terminal.haveSavedModes = tcgetattr(STDIN_FILENO, &terminal.savedModes) == 0;
@@ -374,22 +364,20 @@ bool StartTerminalConsole() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
+  // The keys' escape sequences are decoded here (platform/key_decoder), not by curses, so
+  // that they do not depend on how complete the terminal description is.
+  keypad(stdscr, FALSE);
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_iflag & IXON)) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  ChooseColourMode();
-  terminal.extras.ctrlLeft = KeyCodeOfCapability("kLFT5");
-  terminal.extras.ctrlRight = KeyCodeOfCapability("kRIT5");
-  terminal.extras.ctrlEnd = KeyCodeOfCapability("kEND5");
-  terminal.extras.ctrlHome = KeyCodeOfCapability("kHOM5");
-  terminal.extras.ctrlPgUp = KeyCodeOfCapability("kPRV5");
-  terminal.extras.ctrlPgDn = KeyCodeOfCapability("kNXT5");
+  LoadTerminalOutput(LINES, COLS);
   PrepareRestoreBytes();
+  terminal.keyDecoder = KeyDecoder{};
+  terminal.keys.clear();
+  terminal.cursorStyle = -1;
 
   terminal.started = true;
   terminal.shownValid = false;
@@ -406,38 +394,44 @@ bool StartTerminalConsole() {
 
 namespace {
 
-void AppendUtf8(std::string& text, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    text += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    text += static_cast<char>(0xC0 | (codePoint >> 6));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (codePoint >> 12));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
+void AppendCapability(std::string& text, const char* name) {
+  if (const char* value = Capability(name)) text += value;
 }
 
-// The rows of the last screen that hold something, as plain text: the closing screen says what
-// to upload, and a terminal with an alternate screen would take it away when the program ends.
+// A cell that shows nothing once the program's screen is gone: a blank on black.
+bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) == 0; }
+
+// The last screen's rows from the first to the last that shows something, in their colours
+// and reset after: the closing screen says what to upload, and a terminal with an alternate
+// screen would take it away when the program ends. Built while the terminal description is
+// still at hand.
 std::string LastScreenText() {
-  std::string text;
-  int pendingEmptyRows = 0;
-  bool anyRow = false;
+  int firstRow = -1;
+  int lastRow = -1;
+  int lastCol[kScreenRows];
   for (int row = 0; row < kScreenRows; ++row) {
-    std::string line;
+    lastCol[row] = -1;
     for (int col = 0; col < kScreenCols; ++col)
-      AppendUtf8(line, Cp437ToUnicode(terminal.shown[row * kScreenCols + col].ch));
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) {
-      if (anyRow) ++pendingEmptyRows;
-      continue;
+      if (!ShowsNothing(terminal.shown[row * kScreenCols + col])) lastCol[row] = col;
+    if (lastCol[row] < 0) continue;
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  std::string reset;
+  AppendCapability(reset, "sgr0");
+  std::string text;
+  for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
+    int attr = -1;
+    for (int col = 0; col <= lastCol[row]; ++col) {
+      const Cell cell = terminal.shown[row * kScreenCols + col];
+      if (cell.attr != attr) {
+        text += AttributeBytesFromNormal(cell.attr);
+        attr = cell.attr;
+      }
+      AppendUtf8CodePoint(text, Cp437ToUnicode(cell.ch));
     }
-    text.append(static_cast<size_t>(pendingEmptyRows), '\n');
-    pendingEmptyRows = 0;
-    anyRow = true;
-    text += line;
+    // Reset before the line end, so that no background colour runs on to the row's end.
+    if (attr >= 0) text += reset;
     text += '\n';
   }
   return text;
@@ -454,17 +448,32 @@ void StopTerminalConsole() {
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
     const bool alternateScreen = Capability("smcup") != nullptr;
+    const std::string lastScreen = alternateScreen ? LastScreenText() : "";
+    ResetTerminalAttributes();
+    // The terminal's own cursor style back, when the program changed it.
+    const char* resetStyle = Capability("Se");
+    if (terminal.cursorStyle != -1 && resetStyle != nullptr) {
+      putp(resetStyle);
+      std::fflush(stdout);
+    }
     endwin();
     delscreen(terminal.screen);
-    if (alternateScreen) {
-      std::fputs(LastScreenText().c_str(), stdout);
+    if (!lastScreen.empty()) {
+      std::fputs(lastScreen.c_str(), stdout);
       std::fflush(stdout);
     }
   }
   terminal.screen = nullptr;
   RemoveSignalHandlers();
+  // The kernel may deliver the hang-up of a terminal already gone only now; it must not end
+  // the program while it winds down.
+  if (terminalGone) std::signal(SIGHUP, SIG_IGN);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;
   fatalModesValid = 0;
+}
+
+void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
+  terminal.updateObserver = observer;
 }

@@ -2,8 +2,14 @@
 // decodes keys to the console's codes, and restores the terminal on every way out.
 #pragma once
 
+#include "platform/console_backend.h"
+
 // Takes over the terminal and installs the terminal backend. Returns false, with a message on
 // standard error, when standard input or output is not a terminal.
 bool StartTerminalConsole();
 // Gives the terminal back as it was; safe to call more than once.
 void StopTerminalConsole();
+// For measurements: called after every update of the terminal, once its bytes are written,
+// with the cells the terminal shows.
+using TerminalUpdateObserver = void (*)(const Cell* cells);
+void SetTerminalUpdateObserver(TerminalUpdateObserver observer);

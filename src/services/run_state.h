@@ -24,7 +24,7 @@ constexpr int kProBasketball = 3;
 constexpr int kCollegeBasketball = 4;
 
 struct RunState {
-  std::string programDir;
+  std::string programDir;  // KAVEL.CFG and the work directories (see ProgramFolder)
   std::string downloadDir;
   std::string uploadDir;
   // Indexed by sport 1..4; entry 0 is unused.

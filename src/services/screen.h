@@ -128,7 +128,9 @@ void ConsoleWrite(std::string_view bytes);
 // ---- showing the screen ----
 
 // Hands the cells to the backend to show (the terminal sends only what changed).
-// The program calls it before waiting for a key or pausing; the key readers call it themselves.
+// The program calls it before waiting for a key or pausing, and before a step that may take
+// noticeable time (clearing, sorting, printing) so that its message is on the screen
+// meanwhile; the key readers call it themselves.
 void PresentScreen();
 
 // ---- the clock ----

@@ -16,6 +16,7 @@
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
 #include "shell/recovery.h"
+#include "shell/start_up.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The archiver is our own, beside the program. The list file's at-sign stays inside the
   // quoted word so that the whole argument is one word for the shell.
-  const std::string command = ShellQuote(JoinPath(runState.programDir, "kvzip")) + " " +
+  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvzip")) + " " +
                               ShellQuote(packetPath) + " " + ShellQuote("@" + listPath);
   if (RunInDosWindow(command, "DOS Window : Compressing Upload Packet") != 0) {
     ShowPacketProblem(kCompressProblem);

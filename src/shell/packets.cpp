@@ -9,6 +9,7 @@
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/recovery.h"
+#include "shell/start_up.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void UnpackPackets() {
   }
 
   // The archiver is our own, beside the program; every path is quoted for the shell.
-  const std::string archiver = ShellQuote(JoinPath(runState.programDir, "kvunzip"));
+  const std::string archiver = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip"));
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
     const std::string command = archiver + " -o " + ShellQuote(packetPath[s]) + " " +

@@ -10,6 +10,7 @@
 #include "shell/config_screen.h"
 #include "shell/directory_message.h"
 #include "shell/messages.h"
+#include "shell/program_folder.h"
 #include "shell/recovery.h"
 
 std::string ProgramDirectory() {
@@ -33,7 +34,7 @@ void ClearWorkDirectory(std::string_view dir) {
 void StartUp() {
   ClearScreen();
   TitleBanner();
-  runState.programDir = ProgramDirectory();
+  runState.programDir = ProgramFolder(ProgramDirectory());
   runState.downloadDir.clear();
   runState.uploadDir.clear();
 
@@ -76,5 +77,6 @@ void StartUp() {
   Locate(5, 1);
   PrintBlanks(27);
   PrintLine("Clearing Work Directories");
+  PresentScreen();
   for (int s = 1; s <= kSportCount; ++s) ClearWorkDirectory(runState.sportWorkDir[s]);
 }

@@ -11,5 +11,6 @@ void StartUp();
 // Deletes every ordinary file in the directory; ends the program when one cannot be deleted.
 void ClearWorkDirectory(std::string_view dir);
 
-// The directory that holds the program file (and so KAVEL.CFG and the work directories).
+// The directory that holds the program file and its archiver helpers. KAVEL.CFG and the work
+// directories live in runState.programDir (see ProgramFolder).
 std::string ProgramDirectory();

@@ -12,6 +12,7 @@ namespace {
 struct Headless {
   std::deque<std::string> keys;
   std::function<void()> observer;
+  std::function<void()> presentObserver;
   std::vector<std::string> screens;
   int escapesPastEnd = 0;
   int beeps = 0;
@@ -19,7 +20,9 @@ struct Headless {
 
 Headless headless;
 
-void HeadlessPresent(const Cell*, int, int, bool, int) {}
+void HeadlessPresent(const Cell*, int, int, bool, int) {
+  if (headless.presentObserver) headless.presentObserver();
+}
 
 bool HeadlessReadKey(std::string& key, bool wait) {
   if (!wait && headless.keys.empty()) return false;
@@ -68,6 +71,10 @@ void QueueKeys(const std::vector<std::string>& keys) {
 size_t KeysLeft() { return headless.keys.size(); }
 
 void SetKeyWaitObserver(std::function<void()> observer) { headless.observer = std::move(observer); }
+
+void SetPresentObserver(std::function<void()> observer) {
+  headless.presentObserver = std::move(observer);
+}
 
 std::string ScreenRowText(int row) {
   std::string text;

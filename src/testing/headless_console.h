@@ -30,6 +30,9 @@ inline std::string KeyRight() { return ExtendedKey(kScanRight); }
 
 // Called each time the program waits for a key, before the key is taken from the script.
 void SetKeyWaitObserver(std::function<void()> observer);
+// Called each time the program hands the screen over to be shown (PresentScreen), which the
+// key waits do too.
+void SetPresentObserver(std::function<void()> observer);
 
 // When the script is used up, every key read returns Escape, as on a closed terminal. After
 // this many such reads the run is stuck in a loop and the read throws std::runtime_error.

@@ -1,36 +1,36 @@
-#include <zip.h>
+#include <algorithm>
+#include <ctime>
 
-#include "services/files.h"
+#include <minizip/zip.h>
+
 #include "testing/packet_writer.h"
 
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members) {
-  int error = 0;
   const std::string path(zipPath);
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (archive == nullptr) return false;
+  zip_fileinfo info{};
+  const time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+  bool ok = true;
   for (const PacketMember& member : members) {
-    // The buffers stay alive until zip_close, which reads them.
-    zip_source_t* source = zip_source_buffer(archive, member.bytes.data(), member.bytes.size(), 0);
-    if (source == nullptr) {
-      zip_discard(archive);
-      return false;
+    // Names go in as given (the board's packets use the PC character set, no UTF-8 flag).
+    ok = zipOpenNewFileInZip64(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                               Z_DEFLATED, 6, member.bytes.size() >= 0xffffffffu ? 1 : 0) == ZIP_OK;
+    for (size_t at = 0; ok && at < member.bytes.size();) {
+      const size_t piece = std::min<size_t>(member.bytes.size() - at, 1u << 30);
+      ok = zipWriteInFileInZip(archive, member.bytes.data() + at, static_cast<unsigned>(piece)) == ZIP_OK;
+      at += piece;
     }
-    const zip_int64_t index =
-        zip_file_add(archive, member.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
-    if (index < 0) {
-      zip_source_free(source);
-      zip_discard(archive);
-      return false;
-    }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
-      zip_discard(archive);
-      return false;
-    }
+    ok = zipCloseFileInZip(archive) == ZIP_OK && ok;
+    if (!ok) break;
   }
-  if (zip_close(archive) != 0) {
-    zip_discard(archive);
-    return false;
-  }
-  // An archive without members is not written by the library.
-  return FileExists(path);
+  return zipClose(archive, nullptr) == ZIP_OK && ok;
 }

@@ -20,6 +20,7 @@ void PrintCard() {
     PressAnyKey();
     return;
   }
+  PresentScreen();  // the printer's answer and the job may take a moment
   if (!PrinterReady(1)) {
     Beep();
     CenterMessage("Printer Not Ready", 19);

@@ -12,6 +12,7 @@
 #include "console/paging.h"
 #include "console/text_forms.h"
 #include "data/bet_files.h"
+#include "data/bet_stream.h"
 #include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "data/payoffs.h"  // ParlayWin, TeaserWin
@@ -37,6 +38,7 @@ struct Money {
 
 struct Review {
   std::vector<GameRecord> games;
+  std::vector<ComboPick> picks;  // of the parlay or teaser being shown
   Money straight;
   Money parlays;
   Money teasers;
@@ -192,8 +194,13 @@ bool PageCheck(Review& review) {
   return true;
 }
 
-void ListStraightBets(const std::vector<StraightBetRecord>& bets, Review& review) {
-  for (const StraightBetRecord& bet : bets) {
+// The rows of one straight file, read a record at a time. The answer "N" at a full screen
+// skips the rest of the file.
+void ListStraightBets(std::string_view base, Review& review) {
+  BetStream stream;
+  if (!OpenBetStream(stream, BetFilePath(base))) return;
+  StraightBetRecord bet;
+  while (NextStraightBet(stream, bet)) {
     if (bet.amount <= 0) continue;
     ++review.betsShown;
     review.straight.amountBet += bet.amount;
@@ -201,13 +208,17 @@ void ListStraightBets(const std::vector<StraightBetRecord>& bets, Review& review
     RowColours(review.betsShown, 1);
     PrintLine(GameText(bet.game) + AmountText(bet.amount) + TeamColumn(bet.team) + "  " +
               BetLineText(bet.team, bet.favoriteTeam, bet.spread) + ResultPart(bet.result, net));
-    if (!PageCheck(review)) return;
+    if (!PageCheck(review)) break;
   }
+  CloseBetStream(stream);
 }
 
-void ListOverUnderBets(const std::vector<OverUnderBetRecord>& bets, Review& review) {
+void ListOverUnderBets(std::string_view base, Review& review) {
+  BetStream stream;
+  if (!OpenBetStream(stream, BetFilePath(base))) return;
   bool names = !SportIsPro();
-  for (const OverUnderBetRecord& bet : bets) {
+  OverUnderBetRecord bet;
+  while (NextOverUnderBet(stream, bet)) {
     if (bet.amount <= 0) continue;
     ++review.betsShown;
     review.straight.amountBet += bet.amount;
@@ -216,8 +227,9 @@ void ListOverUnderBets(const std::vector<OverUnderBetRecord>& bets, Review& revi
     PrintLine(GameText(bet.game) + AmountText(bet.amount) +
               OverUnderText(bet.side, MatchupText(review.games, bet.game, names), bet.total) +
               ResultPart(bet.result, net));
-    if (!PageCheck(review)) return;
+    if (!PageCheck(review)) break;
   }
+  CloseBetStream(stream);
 }
 
 std::string PickRow(const ComboPick& pick, const std::vector<GameRecord>& games) {
@@ -230,13 +242,18 @@ std::string PickRow(const ComboPick& pick, const std::vector<GameRecord>& games)
          BetLineText(pick.team, pick.favoriteTeam, pick.points);
 }
 
-// Every parlay or teaser after the review's first bet starts on a fresh screen.
-void ListCombos(const std::vector<ComboBet>& bets, bool teaser, Review& review) {
+// Every parlay or teaser after the review's first bet starts on a fresh screen. The file is
+// read an entry at a time; only the picks of the entry being shown are held.
+void ListCombos(std::string_view base, bool teaser, Review& review) {
+  BetStream stream;
+  if (!OpenBetStream(stream, BetFilePath(base))) return;
   Money& money = teaser ? review.teasers : review.parlays;
-  for (const ComboBet& bet : bets) {
-    const ComboHeader& header = bet.header;
-    if (header.pickCount <= 0 || header.amount <= 0) continue;
-    if (bet.picks.size() < static_cast<size_t>(header.pickCount)) break;
+  ComboHeader header;
+  while (NextComboHeader(stream, header)) {
+    if (header.pickCount <= 0) continue;
+    // An entry cut short by the end of the file is not shown.
+    if (!NextComboPicks(stream, header, review.picks)) break;
+    if (header.amount <= 0) continue;
     if (review.betsShown > 0) {
       PrintLine();
       PressAnyKey();
@@ -255,11 +272,12 @@ void ListCombos(const std::vector<ComboBet>& bets, bool teaser, Review& review) 
     PrintLine("     $" + RightJustify(LongText(header.amount), 7) + "  " +
               FillTo(IntText(header.pickCount) + kind, 48) + ResultPart(header.result, net));
     for (int i = 1; i <= header.pickCount; ++i) {
-      const ComboPick& pick = bet.picks[i - 1];
+      const ComboPick& pick = review.picks[i - 1];
       RowColours(i, 1);
       PrintLine(PickRow(pick, review.games) + ResultPart(pick.result, ""));
     }
   }
+  CloseBetStream(stream);
 }
 
 // The board's files count as holding parlays (or teasers) when the first entry of the plain
@@ -283,12 +301,10 @@ void ReviewBets() {
   review.games = ReadAllGames(runState.workDir, runState.viewCard);
   DrawReviewHead();
 
-  std::vector<StraightBetRecord> straight = ReadStraightBets(BetFilePath(kStraitBase));
-  std::vector<StraightBetRecord> xStraight = ReadStraightBets(BetFilePath(kXStraitBase));
-  std::vector<OverUnderBetRecord> over = ReadOverUnderBets(BetFilePath(kOverBase));
-  std::vector<OverUnderBetRecord> xOver = ReadOverUnderBets(BetFilePath(kXOverBase));
-  review.straightRecords = static_cast<int64_t>(straight.size() + xStraight.size());
-  review.overUnderRecords = static_cast<int64_t>(over.size() + xOver.size());
+  review.straightRecords = BetFileRecordCount(BetFilePath(kStraitBase), kStraightBetSize) +
+                           BetFileRecordCount(BetFilePath(kXStraitBase), kStraightBetSize);
+  review.overUnderRecords = BetFileRecordCount(BetFilePath(kOverBase), kOverUnderBetSize) +
+                            BetFileRecordCount(BetFilePath(kXOverBase), kOverUnderBetSize);
   bool parlaysPresent = FirstEntryHasPicks(kParlayBase) || FirstEntryHasPicks(kXParlayBase);
   bool teasersPresent = FirstEntryHasPicks(kTeaserBase) || FirstEntryHasPicks(kXTeaserBase);
 
@@ -301,23 +317,23 @@ void ReviewBets() {
   }
 
   if (review.straightRecords >= 1) {
-    ListStraightBets(straight, review);
-    ListStraightBets(xStraight, review);
+    ListStraightBets(kStraitBase, review);
+    ListStraightBets(kXStraitBase, review);
   }
   if (review.overUnderRecords >= 1) {
-    ListOverUnderBets(over, review);
-    ListOverUnderBets(xOver, review);
+    ListOverUnderBets(kOverBase, review);
+    ListOverUnderBets(kXOverBase, review);
   }
   if (review.betsShown > 0) PrintTotalsLine("Total Straight Bets : ", review.straight);
 
   if (parlaysPresent) {
-    ListCombos(ReadComboBets(BetFilePath(kParlayBase)), false, review);
-    ListCombos(ReadComboBets(BetFilePath(kXParlayBase)), false, review);
+    ListCombos(kParlayBase, false, review);
+    ListCombos(kXParlayBase, false, review);
     if (review.parlaysShown >= 1) PrintTotalsLine("  Total Parlay Bets : ", review.parlays);
   }
   if (teasersPresent) {
-    ListCombos(ReadComboBets(BetFilePath(kTeaserBase)), true, review);
-    ListCombos(ReadComboBets(BetFilePath(kXTeaserBase)), true, review);
+    ListCombos(kTeaserBase, true, review);
+    ListCombos(kXTeaserBase, true, review);
     if (review.teasersShown >= 1) PrintTotalsLine("  Total Teaser Bets : ", review.teasers);
   }
 

@@ -174,6 +174,7 @@ void StandingsView() {
     return;
   }
   CenterMessage("Sorting", 21);
+  PresentScreen();
   std::vector<StandingsEntry> entries(records.size() + 1);
   for (size_t k = 1; k <= records.size(); ++k) {
     const TeamRecord& record = records[k - 1];

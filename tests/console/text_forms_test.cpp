@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "data/payoffs.h"
 #include "services/screen.h"
+#include "support/comma_locale.h"
+#include "support/temp_dir.h"
 #include "testing/test_hooks.h"
 
 namespace {
@@ -18,6 +24,33 @@ TEST(TextFormsTest, NumberTexts) {
   EXPECT_EQ(IntText(-32768), "-32768");
   EXPECT_EQ(LongText(1500), "1500");
   EXPECT_EQ(LongText(-2147483647 - 1), "-2147483648");
+}
+
+TEST(TextFormsTest, NumbersKeepTheirFormUnderACommaLocale) {
+  TempDir folder;
+  if (!MakeCommaLocale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kCommaLocale;
+  setenv("LOCPATH", folder.path.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  const std::string printed = probe;  // the locale is in force: printf writes a comma
+
+  EXPECT_EQ(HalfPointText(41.5f), "41" + kHalf);
+  EXPECT_EQ(HalfPointText(-3.5f), "-3" + kHalf);
+  EXPECT_EQ(HalfPointText(0.5f), kHalf);
+  EXPECT_EQ(HalfPointText(220.0f), "220 ");
+  EXPECT_EQ(OddsText(2.6f), "2.6");
+  EXPECT_EQ(OddsText(0.5f), ".5");
+  EXPECT_EQ(LeadingNumber("2.5"), 2.5);
+  EXPECT_EQ(LeadingNumber("-7.5"), -7.5);
+  EXPECT_EQ(LeadingNumber("2,5"), 2);
+  EXPECT_EQ(LongText(-1234567), "-1234567");
+  EXPECT_EQ(WinningPercentage(10, 6), " .625");
+  EXPECT_EQ(ClockText("1930"), " 7:30 p");
+
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(printed, "1,5");
 }
 
 TEST(TextFormsTest, HalfPointText) {

@@ -1,4 +1,4 @@
-#include <zip.h>
+#include <minizip/unzip.h>
 
 #include "services/files.h"
 
@@ -47,26 +47,36 @@ TEST_F(PacketWriterTest, ZipArchiveHoldsTheMembersDeflated) {
   const std::string zipPath = Path("WGR_PFB.DWN");
   ASSERT_TRUE(WriteDownloadPacket(zipPath, packet));
   const std::vector<PacketMember> members = PacketMembers(packet);
-  int error = 0;
-  zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  unzFile archive = unzOpen64(zipPath.c_str());
   ASSERT_NE(archive, nullptr);
-  ASSERT_EQ(zip_get_num_entries(archive, 0), static_cast<zip_int64_t>(members.size()));
+  unz_global_info64 global{};
+  ASSERT_EQ(unzGetGlobalInfo64(archive, &global), UNZ_OK);
+  ASSERT_EQ(global.number_entry, members.size());
+  ASSERT_EQ(unzGoToFirstFile(archive), UNZ_OK);
   for (size_t i = 0; i < members.size(); ++i) {
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat_index(archive, i, 0, &st), 0);
-    EXPECT_EQ(st.name, members[i].name);
-    EXPECT_EQ(st.size, members[i].bytes.size());
-    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
-    std::string bytes(members[i].bytes.size(), '\0');
-    zip_file_t* file = zip_fopen_index(archive, i, 0);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()),
-              static_cast<zip_int64_t>(bytes.size()));
-    zip_fclose(file);
+    if (i > 0) {
+      ASSERT_EQ(unzGoToNextFile(archive), UNZ_OK);
+    }
+    unz_file_info64 info{};
+    char name[256] = {};
+    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(std::string(name), members[i].name);
+    EXPECT_EQ(info.uncompressed_size, members[i].bytes.size());
+    EXPECT_EQ(info.compression_method, static_cast<uLong>(Z_DEFLATED));
+    EXPECT_EQ(info.flag & 8u, 0u) << "sizes and CRC in the local header";
+    ASSERT_EQ(unzOpenCurrentFile(archive), UNZ_OK);
+    std::string bytes(members[i].bytes.size() + 1, '\0');
+    const int got = unzReadCurrentFile(archive, bytes.data(), static_cast<unsigned>(bytes.size()));
+    EXPECT_EQ(unzCloseCurrentFile(archive), UNZ_OK);  // the CRC matches
+    ASSERT_GE(got, 0);
+    bytes.resize(static_cast<size_t>(got));
     EXPECT_EQ(bytes, members[i].bytes) << members[i].name;
   }
-  zip_discard(archive);
+  unzClose(archive);
   EXPECT_FALSE(WriteZipArchive(Path("no/such/folder.zip"), members));
+  // An archive without members is a valid, empty archive.
+  ASSERT_TRUE(WriteZipArchive(Path("EMPTY.ZIP"), {}));
+  EXPECT_EQ(ReadFileBytes(Path("EMPTY.ZIP")).size(), 22u);
 }
 
 }  // namespace

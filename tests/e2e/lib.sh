@@ -13,7 +13,19 @@ E2E_SESSION="run"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
-# e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session.
+# e2e_environment: the terminal type and locale of the program, tmux-256color and C.UTF-8
+# unless E2E_TERM, E2E_LOCALE (and E2E_LOCPATH for a locale made by the test) say otherwise.
+e2e_environment() {
+  local environment
+  printf -v environment 'TERM=%q LANG=%q LC_ALL=%q' "${E2E_TERM:-tmux-256color}" \
+    "${E2E_LOCALE:-C.UTF-8}" "${E2E_LOCALE:-C.UTF-8}"
+  [ -z "${E2E_LOCPATH:-}" ] || environment+=" LOCPATH=$(printf '%q' "$E2E_LOCPATH")"
+  echo "$environment"
+}
+
+# e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session. The program's
+# terminal type and locale are E2E_TERM (tmux-256color) and E2E_LOCALE (C.UTF-8); E2E_LOCPATH,
+# when set, is where the locale is found.
 e2e_start() {
   local dir="$1"
   shift
@@ -21,7 +33,7 @@ e2e_start() {
   printf -v command '%q ' "$@"
   mkdir -p "$E2E_SANITIZER_LOGS"
   e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 exec $command"
+    "cd $(printf '%q' "$dir") && $(e2e_environment) exec $command"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
   e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
 }
@@ -62,7 +74,7 @@ e2e_start_keeping_status() {
   rm -f "$E2E_STATUS_FILE"
   mkdir -p "$E2E_SANITIZER_LOGS"
   e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "cd $(printf '%q' "$dir") && TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $command; echo \$? >$(printf '%q' "$E2E_STATUS_FILE.part") && mv $(printf '%q' "$E2E_STATUS_FILE.part") $(printf '%q' "$E2E_STATUS_FILE")"
+    "cd $(printf '%q' "$dir") && $(e2e_environment) $command; echo \$? >$(printf '%q' "$E2E_STATUS_FILE.part") && mv $(printf '%q' "$E2E_STATUS_FILE.part") $(printf '%q' "$E2E_STATUS_FILE")"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
   e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
 }

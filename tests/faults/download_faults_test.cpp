@@ -79,15 +79,26 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
   Put32(lyingBomb, big.local + 22, 1024);
   Put32(lyingBomb, big.central + 24, 1024);
 
+  // Name twins, and a name too long for a file after 39 good members: refused before any is written.
+  std::vector<PacketMember> twins = members;
+  twins.push_back({"kavel.dat", "PRO FOOTBALL"});
+  std::vector<PacketMember> longName;
+  for (int k = 0; k < 39; ++k) longName.push_back({"M" + std::to_string(k) + ".DAT", "x"});
+  longName.push_back({std::string(300, 'N'), "x"});
+  longName.insert(longName.end(), members.begin(), members.end());
+
   const struct {
     const char* what;
     std::string bytes;
+    bool refusedByName;  // refused before any member is written
   } cases[] = {
-      {"truncated", good.substr(0, good.size() * 3 / 5)},
-      {"bad CRC", badCrc},
-      {"10,001 members", ZipBytes(crowd, temp)},
-      {"declares 65 MiB", bomb},
-      {"inflates past what it declares", lyingBomb},
+      {"KAVEL.DAT and kavel.dat", ZipBytes(twins, temp), true},
+      {"a 300-character name after 39 members", ZipBytes(longName, temp), true},
+      {"truncated", good.substr(0, good.size() * 3 / 5), false},
+      {"bad CRC", badCrc, false},
+      {"10,001 members", ZipBytes(crowd, temp), false},
+      {"declares 65 MiB", bomb, false},
+      {"inflates past what it declares", lyingBomb, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +111,9 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
     EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
     EXPECT_EQ(runState.sportAvailable[1], 0);
     EXPECT_EQ(runState.currentSport, 2);
+    if (c.refusedByName) {
+      EXPECT_TRUE(FilesIn(WorkDir(1)).empty());  // nothing written before the refusal
+    }
     for (const FileSize& file : FilesIn(WorkDir(1))) {
       EXPECT_LT(file.size, 1 << 20) << file.name;
       EXPECT_NE(file.name[0], '.') << file.name;  // no temporary file left behind

@@ -1,66 +1,194 @@
 #include "platform/key_decoder.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/keys.h"
 
-TEST(KeyDecoder, CursesKeysBecomeConsoleKeys) {
-  ExtraKeyCodes extras;
-  extras.ctrlLeft = 545;
-  extras.ctrlRight = 560;
-  extras.ctrlEnd = 530;
-  struct Case {
-    bool functionKey;
-    uint32_t code;
-    std::string key;
-  };
-  const std::string enter(1, kKeyEnter), backspace(1, kKeyBackspace);
-  const Case cases[] = {
-      {false, 'a', "a"},
-      {false, '7', "7"},
-      {false, '\r', enter},
-      {false, '\n', enter},
-      {true, KEY_ENTER, enter},
-      {false, 127, backspace},
-      {false, 8, backspace},
-      {true, KEY_BACKSPACE, backspace},
-      {false, 9, "\t"},
-      {false, 27, "\x1b"},
-      {false, 3, "\x03"},   // Ctrl-C is a key
-      {false, 17, "\x11"},  // Ctrl-Q
-      {false, 19, "\x13"},  // Ctrl-S
-      {false, 22, "\x16"},  // Ctrl-V
-      {false, 0x00E9, "\x82"},  // é typed on a UTF-8 keyboard
-      {false, 0x00BD, "\xAB"},  // ½
-      {false, 0x20AC, ""},      // no such character
-      {false, 0, ""},
-      {true, KEY_UP, ExtendedKey(kScanUp)},
-      {true, KEY_DOWN, ExtendedKey(kScanDown)},
-      {true, KEY_LEFT, ExtendedKey(kScanLeft)},
-      {true, KEY_RIGHT, ExtendedKey(kScanRight)},
-      {true, KEY_HOME, ExtendedKey(kScanHome)},
-      {true, KEY_END, ExtendedKey(kScanEnd)},
-      {true, KEY_PPAGE, ExtendedKey(kScanPgUp)},
-      {true, KEY_NPAGE, ExtendedKey(kScanPgDn)},
-      {true, KEY_IC, ExtendedKey(kScanInsert)},
-      {true, KEY_DC, ExtendedKey(kScanDelete)},
-      {true, KEY_A1, ExtendedKey(kScanHome)},
-      {true, KEY_C3, ExtendedKey(kScanPgDn)},
-      {true, KEY_F(1), ExtendedKey(59)},
-      {true, KEY_F(10), ExtendedKey(68)},
-      {true, 545, ExtendedKey(kScanCtrlLeft)},
-      {true, 560, ExtendedKey(kScanCtrlRight)},
-      {true, 530, ExtendedKey(kScanCtrlEnd)},
-      {true, KEY_MOUSE, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DecodeKey(c.functionKey, c.code, extras), c.key)
-        << (c.functionKey ? "key code " : "character ") << c.code;
+namespace {
+
+const std::string kEnter(1, kKeyEnter);
+const std::string kBackspace(1, kKeyBackspace);
+const std::string kEscape(1, kKeyEscape);
+
+std::string Ext(int scan) { return ExtendedKey(scan); }
+
+// Feeds the pieces one after another, as separate reads with no pause long enough to end the
+// wait between them, then lets the wait end.
+std::vector<std::string> Decode(const std::vector<std::u32string>& pieces) {
+  KeyDecoder decoder;
+  std::vector<std::string> keys;
+  for (const std::u32string& piece : pieces)
+    for (char32_t ch : piece) FeedKeyInput(decoder, ch, keys);
+  EndKeyInputWait(decoder, keys);
+  EXPECT_EQ(KeyInputDelay(decoder), 0);
+  return keys;
 }
 
-TEST(KeyDecoder, MissingTerminalKeysMatchNothing) {
-  // -1 stands for a key the terminal does not have; no real key code may match it.
-  const ExtraKeyCodes none;
-  EXPECT_EQ(DecodeKey(true, static_cast<uint32_t>(-1), none), "");
+std::string Show(const std::u32string& text) {
+  std::string shown;
+  for (char32_t ch : text) {
+    if (ch == 0x1B) {
+      shown += "ESC ";
+    } else if (ch < 0x20 || ch > 0x7E) {
+      shown += "<" + std::to_string(static_cast<unsigned>(ch)) + "> ";
+    } else {
+      shown += static_cast<char>(ch);
+      shown += ' ';
+    }
+  }
+  return shown;
 }
+
+TEST(KeyDecoder, TerminalSequencesBecomeConsoleKeys) {
+  struct Case {
+    std::u32string bytes;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      // ordinary characters
+      {U"a", {"a"}},
+      {U"7", {"7"}},
+      {U"\r", {kEnter}},
+      {U"\n", {kEnter}},
+      {U"\x7f", {kBackspace}},
+      {U"\b", {kBackspace}},
+      {U"\t", {"\t"}},
+      {U"\x03", {"\x03"}},  // Ctrl-C, Ctrl-Q, Ctrl-S and Ctrl-V are keys
+      {U"\x11", {"\x11"}},
+      {U"\x13", {"\x13"}},
+      {U"\x16", {"\x16"}},
+      {U"\u00e9", {"\x82"}},  // é typed on a UTF-8 keyboard
+      {U"\u00bd", {"\xAB"}},  // ½
+      {U"\u20ac", {}},        // no such character in the PC set
+      {U"abc", {"a", "b", "c"}},
+      // arrows: normal and application cursor mode
+      {U"\x1b[A", {Ext(72)}},
+      {U"\x1b[B", {Ext(80)}},
+      {U"\x1b[C", {Ext(77)}},
+      {U"\x1b[D", {Ext(75)}},
+      {U"\x1bOA", {Ext(72)}},
+      {U"\x1bOD", {Ext(75)}},
+      // Home and End in every common form
+      {U"\x1b[1~", {Ext(71)}},
+      {U"\x1b[4~", {Ext(79)}},
+      {U"\x1b[7~", {Ext(71)}},
+      {U"\x1b[8~", {Ext(79)}},
+      {U"\x1b[H", {Ext(71)}},
+      {U"\x1b[F", {Ext(79)}},
+      {U"\x1bOH", {Ext(71)}},
+      {U"\x1bOF", {Ext(79)}},
+      // Insert, Delete, PgUp, PgDn
+      {U"\x1b[2~", {Ext(82)}},
+      {U"\x1b[3~", {Ext(83)}},
+      {U"\x1b[5~", {Ext(73)}},
+      {U"\x1b[6~", {Ext(81)}},
+      // the field editor's Ctrl keys: xterm, older xterm, rxvt
+      {U"\x1b[1;5D", {Ext(kScanCtrlLeft)}},
+      {U"\x1b[1;5C", {Ext(kScanCtrlRight)}},
+      {U"\x1b[1;5F", {Ext(kScanCtrlEnd)}},
+      {U"\x1b[5D", {Ext(kScanCtrlLeft)}},
+      {U"\x1bOd", {Ext(kScanCtrlLeft)}},
+      {U"\x1bOc", {Ext(kScanCtrlRight)}},
+      {U"\x1b[8^", {Ext(kScanCtrlEnd)}},
+      {U"\x1b[4;5~", {Ext(kScanCtrlEnd)}},
+      {U"\x1b[5;5~", {Ext(kScanCtrlPgUp)}},
+      {U"\x1b[6^", {Ext(kScanCtrlPgDn)}},
+      // Shift gives the plain key, Alt the PC's Alt codes
+      {U"\x1b[1;2A", {Ext(72)}},
+      {U"\x1b[a", {Ext(72)}},
+      {U"\x1b[2$", {Ext(82)}},
+      {U"\x1b[1;3D", {Ext(155)}},
+      {U"\x1b[3;3~", {Ext(163)}},
+      // function keys: xterm, rxvt, the linux console, with modifiers
+      {U"\x1bOP", {Ext(59)}},
+      {U"\x1bOS", {Ext(62)}},
+      {U"\x1b[11~", {Ext(59)}},
+      {U"\x1b[15~", {Ext(63)}},
+      {U"\x1b[17~", {Ext(64)}},
+      {U"\x1b[21~", {Ext(68)}},
+      {U"\x1b[[A", {Ext(59)}},
+      {U"\x1b[[E", {Ext(63)}},
+      {U"\x1b[1;5P", {Ext(94)}},
+      {U"\x1b[15;2~", {Ext(88)}},
+      {U"\x1b[Z", {Ext(15)}},
+      // the keypad in application mode
+      {U"\x1bOM", {kEnter}},
+      {U"\x1bOp", {"0"}},
+      {U"\x1bOy", {"9"}},
+      {U"\x1bOk", {"+"}},
+      // a lone Escape, and Escapes in quick succession
+      {U"\x1b", {kEscape}},
+      {U"\x1b\x1b", {kEscape, kEscape}},
+      // Alt with a key, and sequences of no key: taken whole, nothing left over
+      {U"\x1b" U"d", {}},
+      {U"\x1b" U"D", {}},
+      {U"\x1b" U"d" U"x", {"x"}},
+      {U"\x1b\r", {}},
+      {U"\x1b\x1b[A", {}},  // rxvt's Alt-Up
+      {U"\x1b\x1b" U"d", {kEscape}},
+      {U"\x1b[", {}},
+      {U"\x1bO", {}},
+      {U"\x1b[E", {}},          // keypad 5
+      {U"\x1b[99~", {}},        // no such key
+      {U"\x1b[?1;2c", {}},      // a terminal's answer, not a key
+      {U"\x1b[200~", {}},
+      {U"\x1b[1;5", {}},        // cut short
+      {U"\x1b[12 q", {}},       // intermediate characters
+      {U"\x1b[1\r", {kEnter}},  // a control character ends a broken sequence and counts
+      {U"\x1b[[Z", {}},
+      // several keys in one read
+      {U"\x1b[1~x\x1b[4~\r", {Ext(71), "x", Ext(79), kEnter}},
+      {U"\x1bOA\x1bOB", {Ext(72), Ext(80)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode({c.bytes}), c.keys) << Show(c.bytes);
+}
+
+TEST(KeyDecoder, ASequenceSplitOverTwoReadsIsStillOneKey) {
+  struct Case {
+    std::u32string first;
+    std::u32string second;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {U"\x1b", U"[1~", {Ext(71)}},
+      {U"\x1b[", U"4~", {Ext(79)}},
+      {U"\x1b[1;", U"5D", {Ext(kScanCtrlLeft)}},
+      {U"\x1bO", U"A", {Ext(72)}},
+      {U"\x1b[[", U"B", {Ext(60)}},
+      {U"\x1b", U"d", {}},
+      {U"x\x1b[", U"3~y", {"x", Ext(83), "y"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Decode({c.first, c.second}), c.keys) << Show(c.first) << "| " << Show(c.second);
+}
+
+TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
+  KeyDecoder decoder;
+  std::vector<std::string> keys;
+  EXPECT_EQ(KeyInputDelay(decoder), 0);
+  FeedKeyInput(decoder, 0x1B, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(KeyInputDelay(decoder), kLoneEscapeDelayMs);
+  FeedKeyInput(decoder, '[', keys);
+  EXPECT_EQ(KeyInputDelay(decoder), kSequenceDelayMs);
+  FeedKeyInput(decoder, '2', keys);
+  EXPECT_TRUE(keys.empty());
+  FeedKeyInput(decoder, '~', keys);
+  EXPECT_EQ(keys, std::vector<std::string>{Ext(82)});
+  EXPECT_EQ(KeyInputDelay(decoder), 0);
+
+  // The wait ends on an unfinished sequence: dropped, and what comes later is read afresh.
+  keys.clear();
+  for (char32_t ch : U"\x1b[1") {
+    if (ch != 0) FeedKeyInput(decoder, ch, keys);
+  }
+  EndKeyInputWait(decoder, keys);
+  EXPECT_TRUE(keys.empty());
+  FeedKeyInput(decoder, 'q', keys);
+  EXPECT_EQ(keys, std::vector<std::string>{"q"});
+}
+
+}  // namespace

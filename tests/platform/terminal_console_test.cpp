@@ -8,15 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
 #include "services/screen.h"
+#include "support/comma_locale.h"
+#include "support/temp_dir.h"
+#include "testing/headless_console.h"
 
 namespace {
 
@@ -51,8 +58,9 @@ struct PtyChild {
   std::string output;
 };
 
-// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale.
-PtyChild StartChild(void (*body)(), const char* locale) {
+// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale and
+// terminal type.
+PtyChild StartChild(void (*body)(), const char* locale, const char* term = "tmux-256color") {
   int pipeFds[2];
   int goFds[2];
   if (pipe(pipeFds) != 0 || pipe(goFds) != 0) std::abort();
@@ -66,7 +74,7 @@ PtyChild StartChild(void (*body)(), const char* locale) {
     close(goFds[1]);
     reportFd = pipeFds[1];
     goFd = goFds[0];
-    setenv("TERM", "tmux-256color", 1);
+    setenv("TERM", term, 1);
     setenv("LC_ALL", locale, 1);
     unsetenv("LANG");
     body();
@@ -201,8 +209,9 @@ TEST(TerminalConsole, SendsOnlyTheCellsThatChanged) {
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_GT(fullDraw, 2000u);
-  // Moving there, the colours, the glyph, the cursor back and curses' reset of the colours.
-  EXPECT_LT(oneCell.size(), 64u);
+  // Moving there (8 bytes), the foreground on the background set already (5), the glyph (2)
+  // and the cursor home (3); nothing resets the colours after the update.
+  EXPECT_LE(oneCell.size(), 18u);
   // The half sign in UTF-8, although the locale named no UTF-8 character set.
   EXPECT_NE(oneCell.find("\xC2\xBD"), std::string::npos);
   EXPECT_EQ(unchanged, 0u);
@@ -226,16 +235,24 @@ TEST(TerminalConsole, KeysArriveInTheConsolesCodes) {
     std::string bytes;
     std::string key;
   };
+  // Alt+d and an unknown sequence give no key at all: the key after them is the next report.
   const Case cases[] = {
       {"\r", "13."},         {"\x7f", "8."},          {"\x03", "3."},
       {"\x11", "17."},       {"\x13", "19."},         {"\x1bOA", "0.72."},
       {"\x1bOB", "0.80."},   {"\x1b[1;5D", "0.115."}, {"\x1b[1;5C", "0.116."},
       {"\x1b[1;5F", "0.117."}, {"\x1b[3~", "0.83."},  {"\xC2\xBD", "171."},
+      {"\x1b[1~", "0.71."},  {"\x1b[4~", "0.79."},    {"\x1b" "d" "z", "122."},
+      {"\x1b[99~z", "122."}, {"\x1b[1~\x1b[4~", "0.71."}, {"", "0.79."},
   };
   for (const Case& c : cases) {
     SendKeys(child, c.bytes);
     EXPECT_EQ(NextReport(child), c.key) << KeyText(c.bytes);
   }
+  // A sequence that arrives in two reads, a few milliseconds apart.
+  SendKeys(child, "\x1b[");
+  usleep(10000);
+  SendKeys(child, "1;5D");
+  EXPECT_EQ(NextReport(child), "0.115.");
   const auto sent = Clock::now();
   SendKeys(child, "\x1b");
   EXPECT_EQ(NextReport(child), "27.");
@@ -276,7 +293,7 @@ TEST(TerminalConsole, HangUpAndTermLetTheRunWindDownWithEscapes) {
     }
     EXPECT_EQ(NextReport(child), "27.27.27.");
     const int status = Finish(child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(child.output.find("drawn after the end", mark), std::string::npos);
   }
 }
@@ -306,22 +323,446 @@ void EndOnAClosingScreen() {
   if (!StartTerminalConsole()) _exit(2);
   SetColour(14, 0);
   ClearScreen();
-  WriteAt("Upload 'WGR_xxx.UP' To The BBS", 14, 17, 0x0E);
+  WriteAt("Upload 'WGR_xxx.UP' To The BBS", 14, 17, 0x0C);
   WriteAt("1\xAB", 15, 1, 0x07);
+  WriteAt(" on blue ", 17, 3, 0x1F);
   PresentScreen();
   StopTerminalConsole();
 }
 
+// The text with the terminal's control sequences, shifts and carriage returns taken out.
+std::string WithoutEscapes(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\x0e' || bytes[i] == '\x0f') continue;
+    if (bytes[i] != '\x1b') {
+      text += bytes[i];
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
+    } else {
+      i += bytes[i + 1] == '(' ? 2 : 1;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
-TEST(TerminalConsole, TheLastScreenStaysAfterTheAlternateScreenIsLeft) {
+TEST(TerminalConsole, TheLastScreenStaysInItsColoursAfterTheAlternateScreenIsLeft) {
   PtyChild child = StartChild(EndOnAClosingScreen, "C.UTF-8");
   const int status = Finish(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const size_t left = child.output.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
-  const std::string after = child.output.substr(left);
-  const std::string expected = std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS";
-  EXPECT_NE(after.find(expected), std::string::npos);
-  EXPECT_NE(after.find("1\xC2\xBD"), std::string::npos);
+  const std::string after = child.output.substr(left + 8);
+  // tmux-256color: sgr0 is ESC [ m SI; light red is colour 9, blue background 44, both in one
+  // SGR.
+  const std::string reset = "\x1b[m\x0f";
+  EXPECT_NE(after.find(reset + "\x1b[91;40mUpload 'WGR_xxx.UP' To The BBS" + reset + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(after.find(reset + "\x1b[97;44m on blue " + reset + "\r\n"), std::string::npos);
+  // From the first to the last row that shows something, the empty row between them kept.
+  EXPECT_EQ(WithoutEscapes(after), std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS\n" +
+                                       "1\xC2\xBD\n\n   on blue \n");
+  EXPECT_EQ(after.substr(after.size() - reset.size() - 2), reset + "\r\n");
+}
+
+namespace {
+
+void ToggleTheCursorShape() {
+  if (!StartTerminalConsole()) _exit(2);
+  ShowCursor(true);
+  SetCursorShape(6, 7);  // overwrite: the bottom two lines
+  PresentScreen();
+  Report("overwrite");
+  WaitForGo();
+  SetCursorShape(4, 7);  // insert: the lower half
+  PresentScreen();
+  Report("insert");
+  WaitForGo();
+  SetCursorShape(6, 7);
+  PresentScreen();
+  Report("overwrite again");
+  WaitForGo();
+  StopTerminalConsole();
+}
+
+struct ShapeBytes {
+  std::string overwrite, insert, overwriteAgain, atExit;
+};
+
+ShapeBytes CursorShapeBytes(const char* term) {
+  ShapeBytes bytes;
+  PtyChild child = StartChild(ToggleTheCursorShape, "C.UTF-8", term);
+  size_t mark = child.output.size();
+  auto take = [&](std::string& into) {
+    into = child.output.substr(mark);
+    mark = child.output.size();
+  };
+  EXPECT_EQ(NextReport(child), "overwrite");
+  take(bytes.overwrite);
+  Go(child);
+  EXPECT_EQ(NextReport(child), "insert");
+  take(bytes.insert);
+  Go(child);
+  EXPECT_EQ(NextReport(child), "overwrite again");
+  take(bytes.overwriteAgain);
+  Go(child);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  take(bytes.atExit);
+  return bytes;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string text;
+  for (unsigned char ch : bytes) text += ch == 0x1b ? std::string("\\E") : std::string(1, static_cast<char>(ch));
+  return text;
+}
+
+}  // namespace
+
+TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithTheCursorStyleCapability) {
+  // tmux-256color has Ss (DECSCUSR) and Se.
+  const ShapeBytes bytes = CursorShapeBytes("tmux-256color");
+  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
+            << Printable(bytes.overwriteAgain) << "\n";
+  EXPECT_NE(bytes.overwrite.find("\x1b[3 q"), std::string::npos);  // blinking underline
+  EXPECT_EQ(bytes.insert, "\x1b[1 q");                             // blinking block
+  EXPECT_EQ(bytes.overwriteAgain, "\x1b[3 q");
+  EXPECT_NE(bytes.atExit.find("\x1b[2 q"), std::string::npos);     // the terminal's own (Se)
+}
+
+TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithCursorVisibilityElsewhere) {
+  // screen has no Ss: very visible (cvvis) for insert, normal (cnorm) for overwrite.
+  const ShapeBytes bytes = CursorShapeBytes("screen");
+  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
+            << Printable(bytes.overwriteAgain) << "\n";
+  EXPECT_EQ(bytes.insert, "\x1b[34l");
+  EXPECT_EQ(bytes.overwriteAgain, "\x1b[34h\x1b[?25h");
+  EXPECT_EQ((bytes.overwrite + bytes.insert + bytes.atExit).find(" q"), std::string::npos);
+}
+
+namespace {
+
+void ReportTheLocale() {
+  if (!StartTerminalConsole()) _exit(2);
+  const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string characters = std::setlocale(LC_CTYPE, nullptr);
+  StopTerminalConsole();
+  Report(numeric + " " + characters);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, OnlyTheCharacterSetIsTakenFromTheEnvironment) {
+  TempDir folder;
+  if (!MakeCommaLocale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kCommaLocale;
+  setenv("LOCPATH", folder.path.c_str(), 1);
+  PtyChild child = StartChild(ReportTheLocale, kCommaLocale);
+  unsetenv("LOCPATH");
+  EXPECT_EQ(NextReport(child), std::string("C ") + kCommaLocale);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+namespace {
+
+// A small terminal that understands what the backend sends for TERM=tmux-256color: cursor
+// motions, erasing, SGR colours and UTF-8 text. It shows whether the bytes draw the screen.
+struct EmulatedCell {
+  char32_t glyph = U' ';
+  int fg = -1;
+  int bg = -1;
+  bool blink = false;
+};
+
+struct Emulator {
+  EmulatedCell cells[25][80];
+  int row = 0;
+  int col = 0;
+  bool wrapPending = false;
+  EmulatedCell pen;
+
+  void Sgr(const std::vector<int>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+      const int p = params[i];
+      if (p == 0) {
+        pen = EmulatedCell{};
+      } else if (p == 5) {
+        pen.blink = true;
+      } else if (p >= 30 && p <= 37) {
+        pen.fg = p - 30;
+      } else if (p >= 90 && p <= 97) {
+        pen.fg = p - 90 + 8;
+      } else if (p >= 40 && p <= 47) {
+        pen.bg = p - 40;
+      } else if (p == 39) {
+        pen.fg = -1;
+      } else if (p == 49) {
+        pen.bg = -1;
+      } else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
+        (p == 38 ? pen.fg : pen.bg) = params[i + 2];
+        i += 2;
+      }
+    }
+  }
+
+  void Control(char final, const std::vector<int>& params) {
+    const int first = params.empty() ? 0 : params[0];
+    const int count = std::max(first, 1);
+    wrapPending = false;
+    switch (final) {
+      case 'H': row = count - 1; col = (params.size() > 1 ? std::max(params[1], 1) : 1) - 1; break;
+      case 'G': col = count - 1; break;
+      case 'd': row = count - 1; break;
+      case 'C': col += count; break;
+      case 'D': col -= count; break;
+      case 'A': row -= count; break;
+      case 'B': row += count; break;
+      case 'J':
+        for (int r = row; r < 25; ++r)
+          for (int c = (r == row ? col : 0); c < 80; ++c) cells[r][c] = EmulatedCell{};
+        break;
+      case 'm': Sgr(params.empty() ? std::vector<int>{0} : params); break;
+      default: break;
+    }
+    row = std::clamp(row, 0, 24);
+    col = std::clamp(col, 0, 79);
+  }
+
+  void Put(char32_t glyph) {
+    if (wrapPending) {
+      wrapPending = false;
+      col = 0;
+      if (row < 24) ++row;
+    }
+    EmulatedCell cell = pen;
+    cell.glyph = glyph;
+    cells[row][col] = cell;
+    if (col == 79) {
+      wrapPending = true;
+    } else {
+      ++col;
+    }
+  }
+
+  void Feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto ch = static_cast<unsigned char>(bytes[i]);
+      if (ch == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        i += 2;
+        bool privateMode = false;
+        std::vector<int> params;
+        int value = -1;
+        for (; i < bytes.size(); ++i) {
+          const char c = bytes[i];
+          if (c == '?' || c == '>') {
+            privateMode = true;
+          } else if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+          } else if (c == ';') {
+            params.push_back(std::max(value, 0));
+            value = -1;
+          } else if (c >= 0x20 && c <= 0x2F) {
+            privateMode = true;  // an intermediate byte (the cursor style's "SP q"): not ours
+          } else {
+            if (value >= 0) params.push_back(value);
+            if (!privateMode) Control(c, params);
+            break;
+          }
+        }
+      } else if (ch == 0x1b) {
+        ++i;  // ESC and one character (charset choices, keypad modes)
+        if (i < bytes.size() && (bytes[i] == '(' || bytes[i] == ')')) ++i;
+      } else if (ch == '\r') {
+        col = 0;
+        wrapPending = false;
+      } else if (ch == '\b') {
+        if (col > 0) --col;
+        wrapPending = false;
+      } else if (ch < 0x20) {
+        // SI, SO, bell: nothing on the screen
+      } else if (ch < 0x80) {
+        Put(ch);
+      } else {
+        const int extra = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : 1;
+        char32_t glyph = ch & (0x3F >> extra);
+        for (int k = 0; k < extra && i + 1 < bytes.size(); ++k)
+          glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F);
+        Put(glyph);
+      }
+    }
+  }
+};
+
+int TerminalColour(int dosColour) {
+  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kOrder[dosColour & 7] + (dosColour & 8);
+}
+
+// The differences between what the emulated terminal shows and the console's cells; a blank
+// shows only its background.
+int Mismatches(const Emulator& screen, const std::vector<Cell>& cells, std::string& first) {
+  int count = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const Cell cell = cells[static_cast<size_t>(r * 80 + c)];
+      const EmulatedCell& shown = screen.cells[r][c];
+      const char32_t glyph = Cp437ToUnicode(cell.ch);
+      const bool blank = glyph == U' ' || glyph == 0xA0;
+      bool same = shown.bg == TerminalColour((cell.attr >> 4) & 7);
+      if (blank) {
+        same = same && (shown.glyph == U' ' || shown.glyph == 0xA0);
+      } else {
+        same = same && shown.glyph == glyph && shown.fg == TerminalColour(cell.attr & 15) &&
+               shown.blink == ((cell.attr & 128) != 0);
+      }
+      if (!same && count++ == 0)
+        first = "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1);
+    }
+  }
+  return count;
+}
+
+std::vector<Cell> ScreenCells() {
+  std::vector<Cell> cells;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int col = 1; col <= kScreenCols; ++col) cells.push_back(CellAt(row, col));
+  return cells;
+}
+
+// The window of a child program: nine rows of 69 columns at row 7, column 6, yellow on blue.
+constexpr uint8_t kWindowAttr = 0x1E;
+
+void WriteWindowLine(int row, const std::string& text) {
+  WriteAt(std::string(69, ' '), row, 6, kWindowAttr);
+  WriteAt(text, row, 6, kWindowAttr);
+}
+
+std::string ArchiveLine(int n) {
+  static const char* const kNames[] = {"KAVEL.DAT", "CARD.014", "GAMESTAT.014", "XSTRAIT.014",
+                                       "TEAMS.DAT", "SERIES.001", "SPSTAT2024.DAT"};
+  return "  Inflating: " + std::string(kNames[n % 7]);
+}
+
+// The screens of the update tests, each one made from the one before; the child shows them
+// and the parent makes them again to compare.
+void MakeUpdate(int step) {
+  switch (step) {
+    case 0:
+      DrawBusyScreen();
+      break;
+    case 1:  // a key typed in a field: the letter at the cursor, the cursor one on
+      SetColour(15, 1);
+      Locate(20, 10);
+      Print("Bet : ");
+      SetColour(14, 4);
+      Print("  ");
+      Locate(20, 16);
+      break;
+    case 2:
+      SetColour(14, 4);
+      Print("S");
+      break;
+    case 3:
+      WriteAt(std::string(20, ' '), 22, 30, MakeAttr(3, 1));
+      WriteAt(std::string(20, ' '), 22, 50, MakeAttr(3, 2));
+      break;
+    case 4:  // the blanks change only their foreground
+      FillAttr(22, 30, 22, 49, MakeAttr(12, 1));
+      FillAttr(22, 50, 22, 69, MakeAttr(9, 2));
+      break;
+    case 5:  // ten of them get a new background
+      FillAttr(22, 40, 22, 49, MakeAttr(12, 4));
+      break;
+    case 6:  // the window of a child program, full of lines
+      for (int row = 7; row <= 15; ++row) WriteWindowLine(row, ArchiveLine(row));
+      break;
+    case 7:  // scrolled up one line
+      for (int row = 7; row <= 15; ++row) WriteWindowLine(row, ArchiveLine(row + 1));
+      break;
+    default: {  // cells here and there, in colours and blinking
+      unsigned seed = static_cast<unsigned>(step) * 2654435761u;
+      for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int row = static_cast<int>(seed >> 16) % 25 + 1;
+        const int col = static_cast<int>(seed >> 8) % 80 + 1;
+        const auto ch = static_cast<char>(i % 3 == 0 ? ' ' : 0xB0 + i % 40);
+        WriteAt(std::string(1 + i % 4, ch), row, col, static_cast<uint8_t>(seed >> 3));
+      }
+      break;
+    }
+  }
+}
+
+constexpr int kUpdateSteps = 13;
+
+const char* updateTerminal = "tmux-256color";
+
+void ShowUpdates() {
+  setenv("TERM", updateTerminal, 1);
+  if (!StartTerminalConsole()) _exit(2);
+  for (int step = 0; step < kUpdateSteps; ++step) {
+    MakeUpdate(step);
+    PresentScreen();
+    Report("step");
+    WaitForGo();
+  }
+  StopTerminalConsole();
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+void CheckUpdates() {
+  PtyChild child = StartChild(ShowUpdates, "C.UTF-8");
+  StartHeadlessConsole();
+  Emulator screen;
+  std::vector<std::string> sent;
+  for (int step = 0; step < kUpdateSteps; ++step) {
+    const size_t mark = child.output.size();
+    ASSERT_EQ(NextReport(child), "step") << "step " << step;
+    sent.push_back(child.output.substr(mark));
+    screen.Feed(sent.back());
+    MakeUpdate(step);
+    std::string where;
+    EXPECT_EQ(Mismatches(screen, ScreenCells(), where), 0) << "step " << step << ": " << where;
+    Go(child);
+  }
+  StopHeadlessConsole();
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::cout << "bytes sent: key in a field " << sent[2].size() << ", scroll of the window "
+            << sent[7].size() << "\n";
+  // No attribute reset after an update (the blinking ones later need one), and the foreground
+  // and background in one SGR.
+  for (int step = 1; step <= 7; ++step)
+    EXPECT_EQ(sent[static_cast<size_t>(step)].find("\x1b[m"), std::string::npos) << step;
+  EXPECT_NE(sent[1].find("\x1b[93;41m"), std::string::npos);
+  // The letter goes where the cursor already is, in the colours already set.
+  EXPECT_EQ(sent[2], "S");
+  EXPECT_TRUE(sent[4].empty()) << "blanks on the same background are unchanged";
+  EXPECT_EQ(CountOf(sent[5], " "), 10u);
+  // The scroll sends the letters that differ and blanks only where a longer name was; not
+  // the blanks after the names.
+  EXPECT_LE(CountOf(sent[7], " "), 6u * 9u);
+  EXPECT_LT(sent[7].size(), 250u);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    updateTerminal = term;
+    CheckUpdates();
+  }
 }

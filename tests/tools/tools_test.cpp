@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -27,10 +29,12 @@ std::vector<std::string> Names(const std::string& dir) {
 }
 
 // Builds an archive with Python's zipfile from members given as (name, text, kind) where
-// kind is "file", "stored" (not deflated), "link" or "big" (65 MiB of zeros, deflated).
+// kind is "file", "stored" (not deflated), "link", "big" (65 MiB of zeros, deflated), "bzip2",
+// "folder" (a folder entry's mode) or "encrypted" (the encryption flag set).
 const char* kMakeZip = R"(
 import sys, zipfile, stat
 out = sys.argv[1]
+encrypted = []
 with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     for spec in sys.argv[2:]:
         name, text, kind = spec.split('|')
@@ -43,7 +47,25 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
             info.external_attr = (stat.S_IFLNK | 0o777) << 16
         if kind == 'big':
             text = '\0' * (65 * 1024 * 1024)
+        if kind == 'bzip2':
+            info.compress_type = zipfile.ZIP_BZIP2
+        if kind == 'folder':
+            info.external_attr = (stat.S_IFDIR | 0o755) << 16
         z.writestr(info, text)
+        if kind == 'encrypted':
+            encrypted.append(info)
+# An encrypted member: the flag set in both headers (the data itself does not matter).
+if encrypted:
+    data = bytearray(open(out, 'rb').read())
+    for info in encrypted:
+        data[info.header_offset + 6] |= 1
+        at = data.find(b'PK\x01\x02')
+        while at >= 0:
+            name_length = int.from_bytes(data[at + 28:at + 30], 'little')
+            if data[at + 46:at + 46 + name_length] == info.filename.encode():
+                data[at + 8] |= 1
+            at = data.find(b'PK\x01\x02', at + 4)
+    open(out, 'wb').write(data)
 )";
 
 class ToolsTest : public ::testing::Test {
@@ -79,32 +101,80 @@ TEST_F(ToolsTest, UnpacksAnInfoZipPacketInUpperCaseReplacingOldFiles) {
                               ShellQuote(tmp.Join("packet.dwn")) + " " + ShellQuote(out);
   const std::string listing = tmp.Join("listing.txt");
   ASSERT_EQ(RunShell(command, listing), 0);
-  EXPECT_NE(ReadFileBytes(listing).find("  Inflating: KAVEL.DAT\n"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(listing).find("  Extracting: KAVEL.DAT\n"), std::string::npos);  // stored
+  EXPECT_NE(ReadFileBytes(listing).find("  Inflating: CARD.007\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(tmp.Join("WGR_PFB/KAVEL.DAT")), "PRO FOOTBALL\r\n");
   EXPECT_EQ(ReadFileBytes(tmp.Join("WGR_PFB/CARD.007")), card);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"CARD.007", "KAVEL.DAT"}));
 }
 
-TEST_F(ToolsTest, RefusesMembersThatWouldLandOutsideTheFolder) {
+// Every name is checked before anything is written: a refused packet leaves the folder as it was.
+TEST_F(ToolsTest, RefusesHostileNamesAndMembersBeforeWritingAnything) {
   const std::string absolute = tmp.Join("abs.txt");
+  std::vector<std::string> goodFirst;
+  for (int i = 0; i < 39; ++i) goodFirst.push_back("M" + std::to_string(i) + ".DAT|fine|file");
+  const auto after = [&](std::vector<std::string> specs) {
+    specs.insert(specs.begin(), goodFirst.begin(), goodFirst.end());
+    return specs;
+  };
   const struct {
     const char* what;
     std::vector<std::string> specs;
   } cases[] = {
-      {"parent", {"OK.DAT|fine|file", "../x|evil|file"}},
-      {"absolute", {"OK.DAT|fine|file", absolute + "|evil|file"}},
-      {"folder", {"OK.DAT|fine|file", "sub/x|evil|file"}},
-      {"backslash", {"OK.DAT|fine|file", "..\\x|evil|file"}},
-      {"dots in name", {"OK.DAT|fine|file", "a..b|evil|file"}},
-      {"symbolic link", {"OK.DAT|fine|file", "LINK|/etc/passwd|link"}},
-      {"too large", {"OK.DAT|fine|file", "BIG.DAT||big"}},
+      {"parent", after({"../x|evil|file"})},
+      {"parent inside a folder", after({"WGR_PFB/../../x|evil|file"})},
+      {"absolute", after({absolute + "|evil|file"})},
+      {"backslash parent", after({"..\\x|evil|file"})},
+      {"drive letter", after({"C:\\x|evil|file"})},
+      {"last component empty", after({"WGR_PFB/|data|file"})},
+      {"last component dot", after({"WGR_PFB/.|data|file"})},
+      {"control character", after({"KAVEL\x01.DAT|data|file"})},
+      {"300-character name", after({std::string(300, 'N') + "|data|file"})},
+      {"twins by case", after({"KAVEL.DAT|one|file", "kavel.dat|two|file"})},
+      {"twins from two folders", after({"A/CARD.007|one|file", "B/card.007|two|file"})},
+      {"symbolic link", after({"LINK|/etc/passwd|link"})},
+      {"folder without a slash", after({"SUB|x|folder"})},
+      {"encrypted", after({"SECRET.DAT|data|encrypted"})},
+      {"unknown method", after({"BZ.DAT|data|bzip2"})},
+      {"too large", after({"BIG.DAT||big"})},
   };
+  WriteFileBytes(JoinPath(out, "KAVEL.DAT"), "old contents");
   for (const auto& c : cases) {
     EXPECT_NE(Unzip(MakeZip("bad.zip", c.specs)), 0) << c.what;
-    EXPECT_TRUE(Names(out).empty()) << c.what;  // refused before anything is written
+    EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"}) << c.what;
+    EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "old contents") << c.what;
     EXPECT_FALSE(FileExists(tmp.Join("x"))) << c.what;
     EXPECT_FALSE(FileExists(absolute)) << c.what;
   }
+}
+
+TEST_F(ToolsTest, StoresMembersOfFoldersFlatAndPassesOverFolderEntries) {
+  const std::string archive = MakeZip("folders.zip", {"WGR_PFB/||folder", "WGR_PFB/kavel.dat|pro|file",
+                                                      "WGR_PFB/DEEP/CARD.007|card|stored", "a..b|dots|file",
+                                                      "EMPTY.DAT||file"});
+  ASSERT_EQ(Unzip(archive), 0);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"A..B", "CARD.007", "EMPTY.DAT", "KAVEL.DAT"}));
+  EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "pro");
+  EXPECT_EQ(ReadFileBytes(JoinPath(out, "CARD.007")), "card");
+  EXPECT_EQ(ReadFileBytes(JoinPath(out, "EMPTY.DAT")), "");
+}
+
+// A link or a folder already standing under a member's name is never followed.
+TEST_F(ToolsTest, ReplacesALinkInTheFolderWithoutFollowingIt) {
+  const std::string outside = tmp.Join("outside.txt");
+  WriteFileBytes(outside, "keep me");
+  ASSERT_EQ(::symlink(outside.c_str(), JoinPath(out, "KAVEL.DAT").c_str()), 0);
+  ASSERT_EQ(Unzip(MakeZip("good.zip", {"KAVEL.DAT|new|file"})), 0);
+  EXPECT_EQ(ReadFileBytes(outside), "keep me");
+  struct stat st {};
+  ASSERT_EQ(::lstat(JoinPath(out, "KAVEL.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "new");
+
+  MakeDir(JoinPath(out, "CARD.007"));
+  EXPECT_NE(Unzip(MakeZip("dir.zip", {"CARD.007|card|file"})), 0);
+  ASSERT_EQ(::lstat(JoinPath(out, "CARD.007").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST_F(ToolsTest, RefusesDamagedArchives) {
@@ -158,6 +228,41 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   EXPECT_NE(RunShell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) + " " +
                 ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
+  // Two files that come to the same name in the packet (names are upper case there).
+  WriteFileBytes(tmp.Join("b/strait.007"), "other");
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("b/strait.007") + "\r\n");
+  EXPECT_NE(RunShell(kvzip), 0);
+  EXPECT_EQ(ReadFileBytes(archive), before);
+}
+
+// A write that fails part way (a file-size cap standing in for a full disk) leaves no half
+// file: kvzip keeps the old archive and removes its temporary file, kvunzip removes the member
+// it was writing.
+TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
+  std::string noise;
+  uint32_t state = 2463534242u;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    noise += static_cast<char>(state >> 24);
+  }
+  WriteFileBytes(tmp.Join("BIG.DAT"), noise);  // does not deflate
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("BIG.DAT") + "\r\n");
+  const std::string archive = tmp.Join("WGR_PFB.UP");
+  WriteFileBytes(archive, "an old packet");
+  const std::string capped = "trap '' XFSZ; ulimit -f 64; ";  // 64 KiB, and a failed write instead of a signal
+  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
+                     ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
+  EXPECT_EQ(ReadFileBytes(archive), "an old packet");
+  EXPECT_EQ(Names(tmp.path), (std::vector<std::string>{"BIG.DAT", "UPLOAD.LST", "WGR_PFB.UP", "makezip.py"}));
+
+  WriteFileBytes(tmp.Join("KAVEL.DAT"), "PRO FOOTBALL\r\n");
+  const std::string packet = tmp.Join("big.zip");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.path) + " && zip -q -0 big.zip KAVEL.DAT BIG.DAT"), 0);
+  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(out)), 0);
+  EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"});
 }
 
 }  // namespace

@@ -1,0 +1,450 @@
+#include "platform/terminal_output.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+enum class ColourMode { kNone, kEight, kSixteen };
+
+// Colour numbers of the terminal: the terminal's own default, or not known at all.
+constexpr int kDefaultColour = -1;
+constexpr int kUnknownColour = -2;
+
+struct Capabilities {
+  const char* cup = nullptr;
+  const char* home = nullptr;
+  const char* hpa = nullptr;
+  const char* vpa = nullptr;
+  const char* cuf = nullptr;
+  const char* cuf1 = nullptr;
+  const char* cub = nullptr;
+  const char* cub1 = nullptr;
+  const char* cuu = nullptr;
+  const char* cuu1 = nullptr;
+  const char* cud = nullptr;
+  const char* cr = nullptr;
+  const char* clear = nullptr;
+  const char* sgr0 = nullptr;
+  const char* setaf = nullptr;
+  const char* setab = nullptr;
+  const char* bold = nullptr;
+  const char* blink = nullptr;
+  const char* rev = nullptr;
+  bool autoMargin = false;
+  bool newlineGlitch = false;
+};
+
+// The attributes as the terminal has them (or as a cell needs them).
+struct Attrs {
+  int fg = kUnknownColour;
+  int bg = kUnknownColour;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool known = false;  // false: anything may be set, only a reset makes it known
+};
+
+struct Output {
+  Capabilities caps;
+  ColourMode mode = ColourMode::kNone;
+  int rows = kScreenRows;
+  int cols = kScreenCols;
+  // Where the cursor is, when known (not after writing into the last column).
+  bool cursorKnown = false;
+  int cursorRow = 0;
+  int cursorCol = 0;
+  Attrs attrs;
+  std::string glyphBytes[256];
+};
+
+Output output;
+
+const char* Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0')
+    return nullptr;
+  return text;
+}
+
+std::string* putTarget = nullptr;
+
+int PutByte(int ch) {
+  putTarget->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// The capability with its parameters, padding removed by tputs.
+std::string Expand(const char* cap, int p1 = 0, int p2 = 0) {
+  std::string text;
+  if (cap == nullptr) return text;
+  const char* filled = tiparm(cap, p1, p2);
+  if (filled == nullptr) return text;
+  putTarget = &text;
+  tputs(filled, 1, PutByte);
+  putTarget = nullptr;
+  return text;
+}
+
+bool IsBlank(uint8_t ch) {
+  const char32_t glyph = Cp437ToUnicode(ch);
+  return glyph == U' ' || glyph == 0xA0;
+}
+
+void PrepareGlyphs() {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string& bytes = output.glyphBytes[byte];
+    bytes.clear();
+    if (IsBlank(static_cast<uint8_t>(byte))) {
+      bytes = " ";
+      continue;
+    }
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(byte)));
+    const size_t length = std::wcrtomb(buffer, glyph, &state);
+    bytes = length == static_cast<size_t>(-1) ? std::string("?") : std::string(buffer, length);
+  }
+}
+
+int AnsiColour(int dosColour) {
+  static constexpr int kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kOrder[dosColour & 7];
+}
+
+// What the terminal must have set to show the attribute byte.
+Attrs AttrsOf(uint8_t attr) {
+  const int foreground = attr & 15;
+  const int background = (attr >> 4) & 7;
+  Attrs wanted;
+  wanted.known = true;
+  wanted.blink = (attr & 128) != 0 && output.caps.blink != nullptr;
+  switch (output.mode) {
+    case ColourMode::kSixteen:
+      wanted.fg = AnsiColour(foreground) + (foreground >= 8 ? 8 : 0);
+      wanted.bg = AnsiColour(background);
+      break;
+    case ColourMode::kEight:
+      wanted.fg = AnsiColour(foreground);
+      wanted.bg = AnsiColour(background);
+      wanted.bold = foreground >= 8 && output.caps.bold != nullptr;
+      break;
+    case ColourMode::kNone:
+      wanted.fg = wanted.bg = kDefaultColour;
+      wanted.reverse = background != 0 && output.caps.rev != nullptr;
+      wanted.bold = foreground >= 8 && output.caps.bold != nullptr;
+      break;
+  }
+  return wanted;
+}
+
+bool SameAttrs(const Attrs& a, const Attrs& b) {
+  return a.known && b.known && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+         a.blink == b.blink && a.reverse == b.reverse;
+}
+
+// A blank shows only its background (in reverse video, the reverse).
+bool BlankLooksAlike(const Attrs& a, const Attrs& b) {
+  return a.known && b.known && a.bg == b.bg && a.reverse == b.reverse;
+}
+
+// True when the terminal's present attributes show the cell as wanted.
+bool ShowsAs(const Attrs& current, Cell cell) {
+  const Attrs wanted = AttrsOf(cell.attr);
+  return IsBlank(cell.ch) ? BlankLooksAlike(current, wanted) : SameAttrs(current, wanted);
+}
+
+// An SGR sequence as terminfo writes it: ESC [ digits and semicolons m.
+bool IsPlainSgr(const std::string& text) {
+  if (text.size() < 3 || text[0] != '\x1b' || text[1] != '[' || text.back() != 'm') return false;
+  for (size_t i = 2; i + 1 < text.size(); ++i)
+    if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return false;
+  return true;
+}
+
+// Joins the parts, putting runs of plain SGR sequences into one sequence.
+void AppendJoined(std::string& out, const std::string* parts, size_t count) {
+  std::string merged;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& part = parts[i];
+    if (part.empty()) continue;
+    if (!IsPlainSgr(part)) {
+      out += merged;
+      merged.clear();
+      out += part;
+      continue;
+    }
+    if (merged.empty()) {
+      merged = part;
+    } else {
+      merged.pop_back();  // the final m
+      merged += ';';
+      merged.append(part, 2, std::string::npos);
+    }
+  }
+  out += merged;
+}
+
+void ChangeAttrs(std::string& out, const Attrs& wanted) {
+  Attrs& current = output.attrs;
+  std::string parts[6];
+  const bool mustReset = !current.known || (current.bold && !wanted.bold) ||
+                         (current.blink && !wanted.blink) || (current.reverse && !wanted.reverse);
+  if (mustReset) {
+    parts[0] = Expand(output.caps.sgr0);
+    current = Attrs{};
+    current.known = true;
+    current.fg = current.bg = kDefaultColour;
+  }
+  if (wanted.bold && !current.bold) parts[1] = Expand(output.caps.bold);
+  if (wanted.blink && !current.blink) parts[2] = Expand(output.caps.blink);
+  if (wanted.reverse && !current.reverse) parts[3] = Expand(output.caps.rev);
+  if (wanted.fg >= 0 && wanted.fg != current.fg) parts[4] = Expand(output.caps.setaf, wanted.fg);
+  if (wanted.bg >= 0 && wanted.bg != current.bg) parts[5] = Expand(output.caps.setab, wanted.bg);
+  AppendJoined(out, parts, std::size(parts));
+  current = wanted;
+}
+
+// Sets what the cell needs. A blank that needs a new background gets its whole attribute: the
+// text after it mostly shares it, and the foreground then costs only a few bytes more.
+void SetAttrsFor(std::string& out, Cell cell) {
+  if (!ShowsAs(output.attrs, cell)) ChangeAttrs(out, AttrsOf(cell.attr));
+}
+
+std::string Repeat(const char* cap, int times) {
+  std::string text;
+  const std::string once = Expand(cap);
+  for (int i = 0; i < times; ++i) text += once;
+  return text;
+}
+
+void KeepShorter(std::string& best, bool& have, std::string candidate) {
+  if (!have || candidate.size() < best.size()) {
+    best = std::move(candidate);
+    have = true;
+  }
+}
+
+// The cheapest way along the row from the column where the cursor is to col.
+bool HorizontalMove(int fromCol, int col, std::string& best) {
+  bool have = false;
+  const Capabilities& caps = output.caps;
+  if (col == fromCol) {
+    best.clear();
+    return true;
+  }
+  if (caps.hpa) KeepShorter(best, have, Expand(caps.hpa, col));
+  if (col > fromCol) {
+    const int steps = col - fromCol;
+    if (caps.cuf) KeepShorter(best, have, Expand(caps.cuf, steps));
+    if (caps.cuf1 && steps <= 4) KeepShorter(best, have, Repeat(caps.cuf1, steps));
+  } else {
+    const int steps = fromCol - col;
+    if (caps.cub) KeepShorter(best, have, Expand(caps.cub, steps));
+    if (caps.cub1 && steps <= 4) KeepShorter(best, have, Repeat(caps.cub1, steps));
+  }
+  if (caps.cr) {
+    std::string fromLeft = Expand(caps.cr);
+    if (col == 0) {
+      KeepShorter(best, have, fromLeft);
+    } else if (caps.cuf) {
+      KeepShorter(best, have, fromLeft + Expand(caps.cuf, col));
+    }
+  }
+  return have;
+}
+
+// The same in the column where the cursor is. Line feeds are left out: whether one also
+// returns the carriage depends on the terminal's line settings.
+bool VerticalMove(int fromRow, int row, std::string& best) {
+  bool have = false;
+  const Capabilities& caps = output.caps;
+  if (row == fromRow) {
+    best.clear();
+    return true;
+  }
+  if (caps.vpa) KeepShorter(best, have, Expand(caps.vpa, row));
+  if (row < fromRow) {
+    const int steps = fromRow - row;
+    if (caps.cuu) KeepShorter(best, have, Expand(caps.cuu, steps));
+    if (caps.cuu1 && steps <= 2) KeepShorter(best, have, Repeat(caps.cuu1, steps));
+  } else if (caps.cud) {
+    KeepShorter(best, have, Expand(caps.cud, row - fromRow));
+  }
+  return have;
+}
+
+std::string CheapestMove(int row, int col) {
+  std::string best = Expand(output.caps.cup, row, col);
+  bool have = !best.empty();
+  if (row == 0 && col == 0 && output.caps.home) KeepShorter(best, have, Expand(output.caps.home));
+  if (!output.cursorKnown) return best;
+  std::string vertical;
+  std::string horizontal;
+  if (VerticalMove(output.cursorRow, row, vertical) &&
+      HorizontalMove(output.cursorCol, col, horizontal))
+    KeepShorter(best, have, vertical + horizontal);
+  return best;
+}
+
+void NoteGlyphWritten() {
+  ++output.cursorCol;
+  // In the last column the terminal waits to wrap; where the cursor is then differs.
+  if (output.cursorCol >= output.cols) output.cursorKnown = false;
+}
+
+// Moves to (row, col) on the way through the changed cells; on the same row it may be cheaper
+// to write the unchanged cells in between again, when the attributes set now show them.
+void GoTo(std::string& out, int row, int col, const Cell* wanted) {
+  if (output.cursorKnown && output.cursorRow == row && output.cursorCol == col) return;
+  const std::string move = CheapestMove(row, col);
+  if (wanted != nullptr && output.cursorKnown && output.cursorRow == row &&
+      output.cursorCol < col) {
+    std::string between;
+    bool usable = true;
+    for (int c = output.cursorCol; c < col && usable; ++c) {
+      const Cell cell = wanted[row * kScreenCols + c];
+      usable = ShowsAs(output.attrs, cell) && between.size() < move.size();
+      between += output.glyphBytes[cell.ch];
+    }
+    if (usable && between.size() <= move.size()) {
+      out += between;
+      output.cursorCol = col;
+      return;
+    }
+  }
+  out += move;
+  output.cursorKnown = true;
+  output.cursorRow = row;
+  output.cursorCol = col;
+}
+
+}  // namespace
+
+void LoadTerminalOutput(int rows, int cols) {
+  Capabilities& caps = output.caps;
+  caps.cup = Capability("cup");
+  caps.home = Capability("home");
+  caps.hpa = Capability("hpa");
+  caps.vpa = Capability("vpa");
+  caps.cuf = Capability("cuf");
+  caps.cuf1 = Capability("cuf1");
+  caps.cub = Capability("cub");
+  caps.cub1 = Capability("cub1");
+  caps.cuu = Capability("cuu");
+  caps.cuu1 = Capability("cuu1");
+  caps.cud = Capability("cud");
+  caps.cr = Capability("cr");
+  caps.clear = Capability("clear");
+  caps.sgr0 = Capability("sgr0");
+  caps.setaf = Capability("setaf");
+  caps.setab = Capability("setab");
+  caps.bold = Capability("bold");
+  caps.blink = Capability("blink");
+  caps.rev = Capability("rev");
+  caps.autoMargin = tigetflag("am") > 0;
+  caps.newlineGlitch = tigetflag("xenl") > 0;
+  const int colours = tigetnum("colors");
+  output.mode = ColourMode::kNone;
+  if (caps.setaf != nullptr && caps.setab != nullptr) {
+    if (colours >= 16) {
+      output.mode = ColourMode::kSixteen;
+    } else if (colours >= 8) {
+      output.mode = ColourMode::kEight;
+    }
+  }
+  PrepareGlyphs();
+  SetTerminalOutputSize(rows, cols);
+  ForgetTerminalOutputState();
+}
+
+void SetTerminalOutputSize(int rows, int cols) {
+  output.rows = rows;
+  output.cols = cols;
+}
+
+void ForgetTerminalOutputState() {
+  output.cursorKnown = false;
+  output.attrs = Attrs{};
+}
+
+bool CellsLookAlike(Cell a, Cell b) {
+  const Attrs first = AttrsOf(a.attr);
+  const Attrs second = AttrsOf(b.attr);
+  if (IsBlank(a.ch) && IsBlank(b.ch)) return BlankLooksAlike(first, second);
+  return a.ch == b.ch && SameAttrs(first, second);
+}
+
+void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool wholeScreen) {
+  if (wholeScreen) {
+    ChangeAttrs(out, AttrsOf(wanted[0].attr));
+    out += Expand(output.caps.clear);
+    output.cursorKnown = false;
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenCols; ++col) {
+      const int index = row * kScreenCols + col;
+      const Cell cell = wanted[index];
+      const bool changed = wholeScreen || !CellsLookAlike(shown[index], cell);
+      shown[index] = cell;
+      if (!changed) continue;
+      // Without a newline glitch, writing the terminal's last cell would scroll the screen.
+      if (row == output.rows - 1 && col == output.cols - 1 && output.caps.autoMargin &&
+          !output.caps.newlineGlitch)
+        continue;
+      GoTo(out, row, col, wanted);
+      SetAttrsFor(out, cell);
+      out += output.glyphBytes[cell.ch];
+      NoteGlyphWritten();
+    }
+  }
+}
+
+void AppendCursorMove(std::string& out, int row, int col) { GoTo(out, row, col, nullptr); }
+
+std::string AttributeBytesFromNormal(uint8_t attr) {
+  const Attrs kept = output.attrs;
+  output.attrs = Attrs{};  // unknown: the bytes start with a reset
+  std::string text;
+  ChangeAttrs(text, AttrsOf(attr));
+  output.attrs = kept;
+  return text;
+}
+
+void AppendAttributeReset(std::string& out) {
+  const Attrs& current = output.attrs;
+  if (current.known && current.fg == kDefaultColour && current.bg == kDefaultColour &&
+      !current.bold && !current.blink && !current.reverse)
+    return;
+  out += Expand(output.caps.sgr0);
+  output.attrs = Attrs{};
+  output.attrs.known = true;
+  output.attrs.fg = output.attrs.bg = kDefaultColour;
+}
+
+bool WriteToTerminal(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, 1000) > 0) continue;
+      }
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}

@@ -1,0 +1,22 @@
+// The folder that holds KAVEL.CFG and the work directories. A copied folder or a build keeps
+// them beside the program; an installed copy, or a program folder the user cannot write, keeps
+// them in the user's own data folder, $XDG_DATA_HOME/tallyroom (~/.local/share/tallyroom).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The file that the install step writes beside the executable.
+constexpr std::string_view kInstallMarkerName = "tallyroom.installed";
+
+// True when the program in programFileDir keeps its files in the user's data folder: the
+// install marker is there, or the user cannot write the folder.
+bool UsesUserDataFolder(std::string_view programFileDir);
+
+// $XDG_DATA_HOME/tallyroom when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/tallyroom; empty when neither is set.
+std::string UserDataFolder();
+
+// Creates the folder and any missing parents, each with mode 0700; a folder that exists is
+// left as it is. 0 on success, else the DOS error code of the first step that failed.
+int MakePrivateFolder(std::string_view folder);

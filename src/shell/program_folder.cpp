@@ -1,0 +1,31 @@
+#include "shell/program_folder.h"
+
+#include "services/failure.h"
+#include "services/files.h"
+#include "services/home_folder.h"
+#include "services/screen.h"
+
+namespace {
+
+[[noreturn]] void EndWithFolderMessage(std::string_view line1, std::string_view line2,
+                                       std::string_view line3 = {}) {
+  SetColour(13, 0);
+  PrintLine(line1);
+  PrintLine(line2);
+  if (!line3.empty()) PrintLine(line3);
+  EndProgram(1);
+}
+
+}  // namespace
+
+std::string ProgramFolder(std::string_view programFileDir) {
+  if (!UsesUserDataFolder(programFileDir)) return std::string(programFileDir);
+  const std::string folder = UserDataFolder();
+  if (folder.empty()) {
+    EndWithFolderMessage("Cannot Find Your Home Folder...",
+                         "Set HOME (Or XDG_DATA_HOME) To A Folder Of Your Own");
+  }
+  const int code = MakePrivateFolder(folder);
+  if (code != 0) EndWithFolderMessage("Cannot Create Home Folder...", folder, DosErrorText(code));
+  return folder;
+}

@@ -1,0 +1,10 @@
+// Where this run keeps KAVEL.CFG and the four work directories.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program file's own folder for a copied folder or a build; for an installed copy or a
+// folder the user cannot write, the user's data folder, created on first start. Ends the
+// program with a message when that folder is not known or cannot be made.
+std::string ProgramFolder(std::string_view programFileDir);

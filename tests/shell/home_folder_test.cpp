@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "services/files.h"
+#include "services/home_folder.h"
+#include "services/run_state.h"
+#include "shell/program.h"
+#include "shell/start_up.h"
+#include "shell_fixture.h"
+#include "testing/headless_console.h"
+#include "testing/test_hooks.h"
+
+namespace {
+
+// Sets or unsets one environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+int ModeOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 07777);
+}
+
+// The program file's folder lies apart from its data: an installed copy with its helpers and
+// the install marker, and a home for the user.
+class HomeFolderTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    installDir = temp.Join("lib");
+    home = temp.Join("home");
+    ::mkdir(installDir.c_str(), 0755);
+    ::mkdir(home.c_str(), 0755);
+    SetProgramDirForTests(installDir);
+  }
+
+  void MarkInstalled() { WriteFileBytes(JoinPath(installDir, kInstallMarkerName), "installed\n"); }
+
+  // The archivers of the build beside the program; false when they are not built.
+  bool InstallHelpers() {
+    for (const char* name : {"kvunzip", "kvzip"}) {
+      const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
+      if (::access(tool.c_str(), X_OK) != 0) return false;
+      if (::symlink(tool.c_str(), JoinPath(installDir, name).c_str()) != 0) return false;
+    }
+    return true;
+  }
+
+  void AnswerFirstStart() {
+    QueueText(downloadDir);
+    QueueKey(KeyEnter());
+    QueueText(uploadDir);
+    QueueKey(KeyEnter());
+  }
+
+  // Nothing of a run lands beside the installed program.
+  void ExpectInstallDirUntouched() {
+    EXPECT_FALSE(FileExists(JoinPath(installDir, "KAVEL.CFG")));
+    for (const char* dir : {"WGR_PFB", "WGR_CFB", "WGR_PBB", "WGR_CBB"})
+      EXPECT_FALSE(DirExists(JoinPath(installDir, dir))) << dir;
+  }
+
+  std::string installDir;
+  std::string home;
+};
+
+TEST_F(HomeFolderTest, AnInstalledCopyKeepsItsFilesInTheUsersDataFolder) {
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
+  MarkInstalled();
+  // XDG_DATA_HOME set, unset, empty and relative: the last three fall back to HOME.
+  const std::string xdg = temp.Join("xdg");
+  const struct {
+    const char* xdgValue;
+    std::string expected;
+  } cases[] = {
+      {xdg.c_str(), xdg + "/tallyroom"},
+      {nullptr, home + "/.local/share/tallyroom"},
+      {"", home + "/.local/share/tallyroom"},
+      {"relative/data", home + "/.local/share/tallyroom"},
+  };
+  ScopedEnv homeEnv("HOME", home.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue);
+    const bool firstStart = !DirExists(c.expected);
+    StartHeadlessConsole();
+    runState = RunState{};
+    if (firstStart) AnswerFirstStart();
+    ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
+    RunProgram();  // unpacked by the helper beside the program, then Escape at the menu
+
+    EXPECT_EQ(runState.programDir, c.expected);
+    EXPECT_EQ(ModeOf(c.expected), 0700);
+    EXPECT_EQ(ReadFileBytes(c.expected + "/KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
+    EXPECT_TRUE(FileExists(c.expected + "/WGR_PBB/KAVEL.DAT"));
+    EXPECT_FALSE(ScreensShowing("Offline Betting Menu").empty());
+    ExpectInstallDirUntouched();
+  }
+  // The parents that did not exist are made private too.
+  EXPECT_EQ(ModeOf(xdg), 0700);
+  EXPECT_EQ(ModeOf(home + "/.local"), 0700);
+  EXPECT_EQ(ModeOf(home), 0755);  // a folder that existed keeps its mode
+}
+
+TEST_F(HomeFolderTest, ACopiedFolderKeepsItsFilesBesideTheProgram) {
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
+  ScopedEnv homeEnv("HOME", home.c_str());
+  ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
+  AnswerFirstStart();
+  RunProgram();
+  EXPECT_EQ(runState.programDir, installDir);
+  EXPECT_TRUE(FileExists(JoinPath(installDir, "KAVEL.CFG")));
+  EXPECT_TRUE(DirExists(JoinPath(installDir, "WGR_PFB")));
+  EXPECT_FALSE(DirExists(home + "/.local"));
+}
+
+TEST_F(HomeFolderTest, AFolderTheUserCannotWriteUsesTheDataFolder) {
+  ASSERT_TRUE(InstallHelpers()) << "the archiver helpers kvunzip and kvzip are not built";
+  // Root writes to any folder whatever its mode: for root the folder is a read-only mount.
+  const bool asRoot = ::geteuid() == 0;
+  const std::string quoted = ShellQuote(installDir);
+  if (asRoot) {
+    ASSERT_EQ(std::system(("mount --bind " + quoted + " " + quoted + " && mount -o remount,ro,bind " +
+                           quoted + " " + quoted)
+                              .c_str()),
+              0);
+  } else {
+    ::chmod(installDir.c_str(), 0555);
+  }
+  ScopedEnv homeEnv("HOME", home.c_str());
+  ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
+  AnswerFirstStart();
+  RunProgram();
+  if (asRoot) {
+    EXPECT_EQ(std::system(("umount " + quoted).c_str()), 0);
+  } else {
+    ::chmod(installDir.c_str(), 0755);
+  }
+  EXPECT_EQ(runState.programDir, home + "/.local/share/tallyroom");
+  ExpectInstallDirUntouched();
+}
+
+TEST_F(HomeFolderTest, NoUsableHomeEndsWithAMessage) {
+  MarkInstalled();
+  const std::string aFile = temp.Join("plain-file");
+  WriteFileBytes(aFile, "not a folder");
+  const struct {
+    const char* homeValue;
+    const char* xdgValue;
+    const char* message;
+    const char* detail;
+  } cases[] = {
+      {nullptr, nullptr, "Cannot Find Your Home Folder...", "Set HOME (Or XDG_DATA_HOME)"},
+      {"", "relative", "Cannot Find Your Home Folder...", "Set HOME (Or XDG_DATA_HOME)"},
+      {aFile.c_str(), nullptr, "Cannot Create Home Folder...", "/plain-file/.local"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScopedEnv homeEnv("HOME", c.homeValue);
+    ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue);
+    StartHeadlessConsole();
+    runState = RunState{};
+    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_NE(RowContaining(c.message), 0);
+    EXPECT_NE(RowContaining(c.detail), 0);
+    ExpectInstallDirUntouched();
+  }
+}
+
+}  // namespace
