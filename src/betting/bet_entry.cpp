@@ -1,4 +1,5 @@
 #include "betting/bet_entry.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,11 +32,11 @@ void MoneyLine(int32_t pending) {
   int64_t left = static_cast<int64_t>(offlineData.accountBalance) - pending;
   left = std::clamp<int64_t>(left, INT32_MIN, INT32_MAX);
   PrintLine();
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   Print("You Have ");
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
   Print("$" + LongText(static_cast<int32_t>(left)));
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   PrintLine(" To Play With.");
   PrintLine();
 }

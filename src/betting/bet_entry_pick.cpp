@@ -9,6 +9,7 @@
 #include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "data/payoffs.h"
+#include "services/colours.h"
 #include "services/screen.h"
 #include "views/review_bets.h"
 
@@ -82,16 +83,16 @@ std::string LineOfPick(const BetSession& session) {
 
 bool Confirmed(const BetSession& session, int& lastKey) {
   PrintLine();
-  SetColour(11, 0);
+  SetColour(kLightCyan, kBlack);
   Print("You Bet");
   if (session.mode == BetMode::kStraight) {
-    SetColour(15, 0);
+    SetColour(kBrightWhite, kBlack);
     Print(" $" + session.straightAmount);
   }
-  SetColour(11, 0);
+  SetColour(kLightCyan, kBlack);
   Print(" On ");
   if (SportIsPro() || IsOverUnder(session.answer)) Print("The ");
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   if (session.answer == "O") {
     Print("OVER");
   } else if (session.answer == "U") {
@@ -99,11 +100,11 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   } else {
     Print(TeamName(PickedTeam(session)));
   }
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   Print(" (");
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
   Print(LineOfPick(session));
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   PrintLine(")");
   PrintLine();
   std::string answer =

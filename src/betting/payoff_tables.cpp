@@ -1,4 +1,5 @@
 #include "betting/payoff_tables.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <string>
@@ -10,16 +11,16 @@
 #include "services/screen.h"
 
 void ParlayPayoffTable() {
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintBlanks(24);
-  SetColour(15, 1);
+  SetColour(kBrightWhite, kBlue);
   PrintLine("       PARLAY PAYOFFS       ");
   for (int k = 2; k <= 10; ++k) {
     // Odds wider than their four columns take as many of the row's leading blanks, so that
     // they show whole and the row keeps its length.
     const std::string odds = OddsText(offlineData.parlayOdds[k]);
     const int wider = std::clamp(static_cast<int>(odds.size()) - 4, 0, 24);
-    SetColour(7, 0);
+    SetColour(kWhite, kBlack);
     PrintBlanks(24 - wider);
     RowColours(k - 1, 3);
     PrintLine(" " + RightJustify(IntText(static_cast<int16_t>(k)), 2) + " Bets Pays " +
@@ -28,12 +29,12 @@ void ParlayPayoffTable() {
 }
 
 void TeaserTable() {
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintBlanks(16);
-  SetColour(15, 1);
+  SetColour(kBrightWhite, kBlue);
   PrintLine("   All Teasers - You Bet 6 To Win 5 - Ties Lose   ");
   for (int k = 2; k <= 4; ++k) {
-    SetColour(7, 0);
+    SetColour(kWhite, kBlack);
     PrintBlanks(16);
     RowColours(k - 1, 3);
     PrintLine("       " + IntText(static_cast<int16_t>(k)) + " Bets : You Get " +

@@ -1,4 +1,5 @@
 #include "console/messages.h"
+#include "services/colours.h"
 
 #include "console/field_input.h"
 #include "services/screen.h"
@@ -9,7 +10,7 @@ void CenterMessage(std::string_view text, int row) {
   } else {
     Locate(row, 1);
   }
-  SetColour(13, 0);
+  SetColour(kLightMagenta, kBlack);
   const int length = static_cast<int>(text.size());
   // A text of 80 characters or more starts in column 1 and wraps as printed.
   if (length < kScreenCols) PrintBlanks((kScreenCols - length) / 2);

@@ -3,6 +3,7 @@
 
 #include "console/field_input.h"
 #include "console/text_forms.h"
+#include "services/colours.h"
 #include "platform/keys.h"
 #include "services/screen.h"
 
@@ -16,10 +17,9 @@ std::string MorePrompt() {
 }
 
 std::string PagePrompt(int page, int pageCount, int& lastKey) {
-  constexpr int kLightGreen = 10, kBrightWhite = 15;
   // On black like the rest of the prompt: the list's last row may have left a white or cyan
   // background, on which the bright white page numbers could not be read.
-  SetColour(kLightGreen, 0);
+  SetColour(kLightGreen, kBlack);
   Print("Page ");
   SetForeground(kBrightWhite);
   Print(IntText(static_cast<int16_t>(page)));

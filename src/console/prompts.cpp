@@ -4,13 +4,8 @@
 
 #include "console/field_input.h"
 #include "console/text_forms.h"
+#include "services/colours.h"
 #include "services/screen.h"
-
-namespace {
-
-constexpr int kLightGreen = 10, kLightRed = 12, kYellow = 14, kBrightWhite = 15, kBlack = 0;
-
-}  // namespace
 
 void ShowPrompt(std::string_view text, std::string_view mode) {
   if (mode == "G") SetColour(kLightGreen, kBlack);
@@ -69,8 +64,10 @@ void RowColours(int index, int scheme) {
   struct Pair {
     int foreground, background;
   };
-  static constexpr Pair kEven[] = {{11, 1}, {14, 1}, {0, 2}, {0, 6}, {0, 3}};
-  static constexpr Pair kOdd[] = {{0, 3}, {0, 7}, {0, 7}, {0, 7}, {0, 7}};
+  static constexpr Pair kEven[] = {{kLightCyan, kBlue}, {kYellow, kBlue}, {kBlack, kGreen},
+                                   {kBlack, kBrown},    {kBlack, kCyan}};
+  static constexpr Pair kOdd[] = {{kBlack, kCyan},  {kBlack, kWhite}, {kBlack, kWhite},
+                                  {kBlack, kWhite}, {kBlack, kWhite}};
   if (scheme < 1 || scheme > 5) return;
   const Pair pair = (index % 2 == 0) ? kEven[scheme - 1] : kOdd[scheme - 1];
   SetColour(pair.foreground, pair.background);

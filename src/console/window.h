@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "services/colours.h"
+
 struct WindowParams {
   int16_t top = 1;
   int16_t left = 1;
   int16_t bottom = 1;
   int16_t right = 1;
   int16_t frameStyle = 1;  // 1 single, 2 double, 3 double sides, 4 double edges, 5 half blocks
-  int16_t foreground = 7;
-  int16_t background = 0;
+  int16_t foreground = kWhite;
+  int16_t background = kBlack;
   int16_t explode = 0;
   int16_t shadow = 0;
-  int16_t titleColour = 15;
+  int16_t titleColour = kBrightWhite;
   int16_t page = 0;
   int16_t retraceWait = 1;
 };

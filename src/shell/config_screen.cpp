@@ -1,4 +1,5 @@
 #include "shell/config_screen.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <string>
@@ -26,7 +27,7 @@ std::string ReadDirectoryField(int& lastKey) {
   std::string buffer(kDirectoryAnswerLength, ' ');
   int usedLength = 0;
   const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
-  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(15, 0), visibleWidth, lastKey);
+  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(kBrightWhite, kBlack), visibleWidth, lastKey);
   PrintLine();
   return buffer.substr(0, static_cast<size_t>(usedLength));
 }
@@ -56,7 +57,7 @@ std::string AbsoluteFromStartFolder(const std::string& answer) {
 void ConfigScreen() {
   PrintLine();
   PrintLine();
-  SetColour(11, 0);
+  SetColour(kLightCyan, kBlack);
   PrintBlanks(30);
   PrintLine("KAVEL Configuration");
   PrintLine();

@@ -1,10 +1,11 @@
 #include "shell/directory_message.h"
+#include "services/colours.h"
 
 #include "services/failure.h"
 #include "services/screen.h"
 
 void EndWithDirectoryMessage(std::string_view message) {
-  SetColour(13, 0);
+  SetColour(kLightMagenta, kBlack);
   PrintLine(message);
   EndProgram(1);
 }

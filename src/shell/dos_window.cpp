@@ -2,6 +2,7 @@
 
 #include "console/window.h"
 #include "services/child_program.h"
+#include "services/colours.h"
 #include "services/screen.h"
 
 int RunInDosWindow(std::string_view command, std::string_view title) {
@@ -20,11 +21,11 @@ int RunInDosWindow(std::string_view command, std::string_view title) {
   window.bottom = 15;
   window.right = 75;
   window.frameStyle = 1;
-  window.foreground = 11;
-  window.background = 1;
+  window.foreground = kLightCyan;
+  window.background = kBlue;
   window.explode = 0;
   window.shadow = 0;
-  window.titleColour = 15;
+  window.titleColour = kBrightWhite;
   window.page = 0;
   window.retraceWait = 1;
   WINDMAN3(window, title);

@@ -1,4 +1,5 @@
 #include "shell/end_of_run.h"
+#include "services/colours.h"
 
 #include <charconv>
 #include <system_error>
@@ -34,9 +35,9 @@ void ShowPacketProblem(std::string_view text) {
 void UploadLine() {
   PrintBlanks(16);
   Print("Upload '");
-  SetColour(12, 0);
+  SetColour(kLightRed, kBlack);
   Print("WGR_xxx.UP");
-  SetColour(14, 0);
+  SetColour(kYellow, kBlack);
   PrintLine("' To The BBS To Enter Your Bets");
 }
 
@@ -171,7 +172,7 @@ void EndOfRun(RunEnding ending) {
     ClearScreen();
   }
   Locate(14, 1);
-  SetColour(14, 0);
+  SetColour(kYellow, kBlack);
   if (anyDelivered) {
     UploadLine();
   } else if (anyBets) {

@@ -1,4 +1,5 @@
 #include "shell/main_menu.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <string_view>
@@ -23,20 +24,20 @@ constexpr float kMaxTolerance = 7.0f;
 constexpr char kPlusMinus = static_cast<char>(241);
 
 void Cyan(std::string_view text) {
-  SetForeground(11);
+  SetForeground(kLightCyan);
   Print(text);
 }
 void Yellow(std::string_view text) {
-  SetForeground(14);
+  SetForeground(kYellow);
   Print(text);
 }
 void Green(std::string_view text) {
-  SetForeground(10);
+  SetForeground(kLightGreen);
   Print(text);
 }
 
 void MenuLine(int line) {
-  SetColour(13, 0);
+  SetColour(kLightMagenta, kBlack);
   PrintBlanks(17);
   Print("[ ] ");
   const std::string& sport = offlineData.sportName;
@@ -83,21 +84,21 @@ void MenuLine(int line) {
 }
 
 void KeyHelpLine() {
-  SetColour(11, 0);
+  SetColour(kLightCyan, kBlack);
   PrintBlanks(9);
-  SetColour(14, 4);
+  SetColour(kYellow, kRed);
   Print(" Use ");
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print("\x18\x19");
-  SetForeground(14);
+  SetForeground(kYellow);
   Print(" To Move Cursor   ");
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print("ENTER");
-  SetForeground(14);
+  SetForeground(kYellow);
   Print(" To Select/Change   ");
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print("ESC");
-  SetForeground(14);
+  SetForeground(kYellow);
   Print(" To Quit ");
   PrintLine();
 }
@@ -145,16 +146,16 @@ std::string ToleranceText(float tolerance) {
 }
 
 void ShowMainMenu() {
-  SetBackground(0);
+  SetBackground(kBlack);
   ClearScreen();
   Locate(5, 1);
 
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   PrintBlanks(9);
-  SetColour(15, 4);
+  SetColour(kBrightWhite, kRed);
   PrintBlanks(12);
   Print("The Tallyroom ");
-  SetColour(14, 4);
+  SetColour(kYellow, kRed);
   Print("Offline Betting Menu");
   PrintBlanks(13);
   PrintLine();
@@ -162,13 +163,13 @@ void ShowMainMenu() {
 
   const std::string_view label = "Current Sport : ";
   const int length = static_cast<int>(label.size() + offlineData.sportName.size());
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (kScreenCols - length) / 2));
   Print(label);
-  SetForeground(10);
+  SetForeground(kLightGreen);
   PrintLine(offlineData.sportName);
 
-  SetColour(13, 0);
+  SetColour(kLightMagenta, kBlack);
   PrintLine();
   for (int line = 1; line <= kMenuLines; ++line) MenuLine(line);
   for (int row = 17; row <= 20; ++row) PrintLine();
@@ -180,7 +181,7 @@ int MenuCursor() {
   for (;;) {
     const int markerRow = runState.menuChoice + 8;
     Locate(markerRow, 19);
-    SetColour(14, 0);
+    SetColour(kYellow, kBlack);
     PrintLine(">");
     const std::string key = WaitKey();
     if (key.size() == 1 && key[0] == kKeyEscape) {

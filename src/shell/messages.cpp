@@ -1,4 +1,5 @@
 #include "shell/messages.h"
+#include "services/colours.h"
 
 #include <string>
 
@@ -8,16 +9,16 @@
 
 void TitleBanner() {
   PrintBlanks(17);
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintLine("The Tallyroom Offline Betting Utility v2.4");
   PrintLine();
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
 }
 
 void ClosingScreen(int exitCode) {
   Locate(11, 1);
   TitleBanner();
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   PrintLine();
   PrintLine();
   PrintLine();

@@ -1,4 +1,5 @@
 #include "shell/offline_data_message.h"
+#include "services/colours.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace {
 
 void ShowTwoLines(int blanks1, std::string_view line1, int blanks2, std::string_view line2) {
   ClearScreen();
-  SetColour(12, 0);
+  SetColour(kLightRed, kBlack);
   Locate(8, 1);
   PrintBlanks(blanks1);
   PrintLine(line1);
@@ -19,7 +20,7 @@ void ShowTwoLines(int blanks1, std::string_view line1, int blanks2, std::string_
   PrintLine(line2);
   Locate(11, 1);
   TitleBanner();
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
 }
 
 std::string SportTitleOf(int sport) {

@@ -1,4 +1,5 @@
 #include "shell/program_folder.h"
+#include "services/colours.h"
 
 #include "services/failure.h"
 #include "services/files.h"
@@ -9,7 +10,7 @@ namespace {
 
 [[noreturn]] void EndWithFolderMessage(std::string_view line1, std::string_view line2,
                                        std::string_view line3 = {}) {
-  SetColour(13, 0);
+  SetColour(kLightMagenta, kBlack);
   PrintLine(line1);
   PrintLine(line2);
   if (!line3.empty()) PrintLine(line3);

@@ -1,4 +1,5 @@
 #include "shell/start_up.h"
+#include "services/colours.h"
 
 #include <vector>
 
@@ -62,7 +63,7 @@ void StartUp() {
     if (DirExists(runState.sportWorkDir[s])) continue;
     const int code = MakeDir(runState.sportWorkDir[s]);
     if (code != 0) {
-      SetColour(13, 0);
+      SetColour(kLightMagenta, kBlack);
       PrintLine("Cannot Create Work Directory...");
       PrintLine(DosErrorText(code));
       EndProgram(1);
@@ -73,7 +74,7 @@ void StartUp() {
 
   ClearScreen();
   TitleBanner();
-  SetColour(30, 0);
+  SetColour(kBlink + kYellow, kBlack);
   Locate(5, 1);
   PrintBlanks(27);
   PrintLine("Clearing Work Directories");

@@ -6,6 +6,7 @@
 #include "console/paging.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
@@ -29,12 +30,12 @@ void GameLogHead(int team, const TeamGameLog& log) {
   std::string tally = std::to_string(log.covered) + "-" + std::to_string(log.notCovered) + "-" +
                       std::to_string(log.push);
   int length = static_cast<int>(abbrev.size() + 11 + tally.size());
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintBlanks(length < 40 ? (40 - length) / 2 : 0);
   Print(abbrev);
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
   Print(" vs Spread ");
-  SetColour(14, 0);
+  SetColour(kYellow, kBlack);
   Print(tally);
 }
 
@@ -63,7 +64,7 @@ bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs) {
   Locate(5, 41);
   GameLogHead(homeTeam, logs.home);
   PrintLine();
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   PrintLine("    Cd Site     Line        Score          Cd Site     Line        Score");
 
   int rows = static_cast<int>(std::max(logs.visitor.games.size(), logs.home.games.size()));
@@ -86,7 +87,7 @@ bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs) {
       PageStep(page, pages, kRowsPerPage, r);
       if (page > pages || page < 1) break;
       if (r < rows) {
-        SetColour(7, 0);
+        SetColour(kWhite, kBlack);
         for (int row = 7; row <= 22; ++row) {
           Locate(row, 1);
           ClearToLineEnd();

@@ -1,4 +1,5 @@
 #include "views/review_bets.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -145,33 +146,33 @@ std::string OverUnderText(char side, const std::string& matchup, float points) {
 }
 
 void DrawReviewHead() {
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   ClearScreen();
   const std::string& sport = offlineData.sportName;
   std::string card = IntText(runState.viewCard);
   std::string title = sport + " Bets On File " + " - Card #" + card;
-  SetColour(14, 0);
+  SetColour(kYellow, kBlack);
   PrintBlanks(std::max(0, (80 - static_cast<int>(title.size())) / 2));
   Print(sport);
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print(" Bets On File ");
-  SetForeground(11);
+  SetForeground(kLightCyan);
   Print(" - Card #");
-  SetForeground(13);
+  SetForeground(kLightMagenta);
   PrintLine(card);
   PrintLine();
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   PrintLine(" Gm   Amount   Team(s)-Over/Under                          Line W/L/T     Net");
 }
 
 void PrintTotalsLine(std::string_view label, const Money& money) {
   auto value = [](int64_t amount) {
-    SetForeground(10);
+    SetForeground(kLightGreen);
     Print(FillTo("$" + LongText(Held32(amount)), 8));
-    SetForeground(3);
+    SetForeground(kCyan);
   };
   PrintLine();
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   Print(label);
   value(money.amountBet);
   Print(" Won : ");
@@ -268,7 +269,7 @@ void ListCombos(std::string_view base, bool teaser, Review& review) {
     }
     std::string net = ComboNet(header.result, header.amount, win, money);
     std::string kind = teaser ? " - P L A Y    T E A S E R" : " - P L A Y    P A R L A Y";
-    SetColour(14, 4);
+    SetColour(kYellow, kRed);
     PrintLine("     $" + RightJustify(LongText(header.amount), 7) + "  " +
               FillTo(IntText(header.pickCount) + kind, 48) + ResultPart(header.result, net));
     for (int i = 1; i <= header.pickCount; ++i) {
@@ -360,14 +361,14 @@ void OpenPickList(bool teaser) {
   for (size_t i = 1; i <= openPicks.size(); ++i) {
     const ComboPick& pick = openPicks[i - 1];
     if (i == 1) {
-      SetColour(15, 0);
+      SetColour(kBrightWhite, kBlack);
       PrintBlanks(8);
-      SetColour(15, 4);
+      SetColour(kBrightWhite, kRed);
       PrintLine(std::string(21, ' ') +
                 (teaser ? "T E A S E R    B E T S" : "P A R L A Y    B E T S") +
                 std::string(21, ' '));
     }
-    SetColour(15, 0);
+    SetColour(kBrightWhite, kBlack);
     PrintBlanks(8);
     RowColours(static_cast<int>(i), 3);
     std::string row = " Game #" + RightJustify(IntText(pick.game), 2) + "    ";
@@ -377,7 +378,7 @@ void OpenPickList(bool teaser) {
       row += TeamColumn(pick.team) + "  " + BetLineText(pick.team, pick.favoriteTeam, pick.points);
     }
     PrintLine(row + " ");
-    SetColour(7, 0);
+    SetColour(kWhite, kBlack);
   }
   PrintLine();
 }

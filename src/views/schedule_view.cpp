@@ -1,4 +1,5 @@
 #include "views/schedule_view.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <string_view>
@@ -38,28 +39,28 @@ std::string GameWeekday(const GameRecord& record) {
 }
 
 void DrawScheduleHead() {
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   ClearScreen();
   std::string card = IntText(runState.viewCard);
   int used = std::min<int>(53, static_cast<int>(offlineData.sportName.size() + card.size()));
-  SetColour(14, 0);
+  SetColour(kYellow, kBlack);
   PrintBlanks((54 - used) / 2);
   Print(offlineData.sportName);
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print(" Schedule For Card #");
-  SetForeground(13);
+  SetForeground(kLightMagenta);
   PrintLine(card);
   PrintLine();
-  SetColour(2, 0);
+  SetColour(kGreen, kBlack);
   PrintLine("   Gm  Day    Date     Time           #-Team                      Line  Score");
 }
 
 void PrintGameRows(int j, const GameRecord& record) {
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   Print("  ");
   RowColours(j, 5);
   PrintLine(ScheduleVisitorRow(j, record, false));
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   Print("  ");
   RowColours(j, 5);
   PrintLine(ScheduleHomeRow(record, false));
@@ -129,39 +130,39 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   auto count = [](int16_t n) { return RightJustify(IntText(n), 3); };
   auto amount = [](int32_t n) { return RightJustify(LongText(n), 7); };
 
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   ClearScreen();
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   Print("Gm: ");
-  SetForeground(13);
+  SetForeground(kLightMagenta);
   Print(RightJustify(IntText(static_cast<int16_t>(game)), 2));
-  SetForeground(15);
+  SetForeground(kBrightWhite);
   Print("  Cd: ");
-  SetForeground(13);
+  SetForeground(kLightMagenta);
   Print(RightJustify(IntText(runState.viewCard), 3));
-  SetForeground(2);
+  SetForeground(kGreen);
   PrintBlanks(5);
   PrintLine("#-Team                     Line  Bets  Amount  O/U  Amount");
 
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   Print("Date: ");
-  SetForeground(14);
+  SetForeground(kYellow);
   Print(GameWeekday(record) + " ");
-  SetForeground(12);
+  SetForeground(kLightRed);
   Print(DisplayDate(record.gameDate).substr(0, 5) + " ");
-  SetColour(0, 7);
+  SetColour(kBlack, kWhite);
   PrintLine("  " + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) + " " +
             LineText(record, LineSide::kVisitor) + "   " + count(totals.visitorBets) + " " +
             amount(totals.visitorAmount) + "  " + count(totals.overBets) + " " +
             amount(totals.overAmount) + " ");
 
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   Print("Time: ");
-  SetForeground(10);
+  SetForeground(kLightGreen);
   std::string time = ClockText(record.gameTime);
   size_t first = time.find_first_not_of(' ');
   Print(FillTo(first == std::string::npos ? "" : time.substr(first), 10));
-  SetColour(0, 3);
+  SetColour(kBlack, kCyan);
   PrintLine(" @" + Int3(record.homeTeam) + "-" + PaddedTeamName(record.homeTeam) + " " +
             LineText(record, LineSide::kHome) + "   " + count(totals.homeBets) + " " +
             amount(totals.homeAmount) + "  " + count(totals.underBets) + " " +
@@ -169,11 +170,11 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
 
   if (!HasNoRemark(record)) {
     std::string note = TrimRight(record.note);
-    SetColour(12, 0);
+    SetColour(kLightRed, kBlack);
     PrintBlanks(std::max(0, (80 - static_cast<int>(note.size())) / 2));
     PrintLine(note);
   } else {
-    SetColour(7, 0);
+    SetColour(kWhite, kBlack);
     PrintLine();
   }
 }

@@ -5,6 +5,7 @@
 #include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
@@ -56,11 +57,11 @@ void SeriesView(int homeTeam, int visitorTeam) {
   } else {
     summary += TeamName(otherTeam) + " Lead Series " + Tally(notCovered, covered, push);
   }
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
   int length = static_cast<int>(summary.size());
   PrintBlanks(length < 80 ? (80 - length) / 2 : 0);
   PrintLine(summary);
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   PrintLine(" Yr  Cd Site    Line        Score        Yr  Cd Site    Line        Score");
 
   int rowIndex = 1;

@@ -1,4 +1,5 @@
 #include "views/standings_view.h"
+#include "services/colours.h"
 
 #include <algorithm>
 #include <string>
@@ -45,19 +46,19 @@ std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), wid
 std::string PointsColumn(int16_t points) { return Right(points, 6); }
 
 void DrawStandingsHead(bool college) {
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   ClearScreen();
   std::string title = offlineData.sportName + " STANDINGS";
-  SetColour(15, 0);
+  SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (80 - static_cast<int>(kBasedOn.size() + title.size())) / 2));
   Print(title);
-  SetForeground(10);
+  SetForeground(kLightGreen);
   PrintLine(kBasedOn);
-  SetForeground(13);
+  SetForeground(kLightMagenta);
   PrintBlanks(38);
   PrintLine("Actual        Spread");
   if (college) {
-    SetForeground(7);
+    SetForeground(kWhite);
     PrintLine(
         "   Team                             W   L   T     W   L   T   Pct    PF    PA");
   }
@@ -103,7 +104,7 @@ void ShowDivisionPage(const Division* divisions, size_t count, int page,
     if (division.page != page) continue;
     if (!firstShown) PrintLine();
     firstShown = false;
-    SetColour(7, 0);
+    SetColour(kWhite, kBlack);
     PrintLine(std::string("   ") + division.name +
               " Division             W   L   T     W   L   T   Pct    PF    PA");
     int rowIndex = 0;
@@ -156,7 +157,7 @@ void SortStandings(std::vector<StandingsEntry>& entries, int first, int last) {
 }
 
 void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name) {
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   Print("  ");
   RowColours(rowIndex, 1);
   PrintLine(" " + FillTo(name, 30) + "  " + Right(record.wins, 2) + "  " + Right(record.losses, 2) +

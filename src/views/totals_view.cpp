@@ -2,6 +2,7 @@
 
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
@@ -22,9 +23,9 @@ std::string Points(int pointsFor, int pointsAgainst) {
 
 void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
   SpreadStatRecord s = ReadSpreadStat(runState.workDir, offlineData.seasonYear, team);
-  SetColour(leadForeground, 0);
+  SetColour(leadForeground, kBlack);
   PrintBlanks(football ? 2 : 12);
-  SetColour(0, rowBackground);
+  SetColour(kBlack, rowBackground);
   std::string row = " " + RightJustify(TeamAbbrev(team), 3);
   row += Group(s.homeWins + s.awayWins, s.homeLosses + s.awayLosses, s.homeTies + s.awayTies);
   row += Group(s.homeWins, s.homeLosses, s.homeTies);
@@ -38,9 +39,9 @@ void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
   PrintLine(row + " ");
   if (!football) return;
 
-  SetColour(7, 0);
+  SetColour(kWhite, kBlack);
   PrintBlanks(2);
-  SetColour(0, rowBackground);
+  SetColour(kBlack, rowBackground);
   std::string points = "       " + Points(s.homePointsFor + s.awayPointsFor,
                                          s.homePointsAgainst + s.awayPointsAgainst);
   points += "   " + Points(s.homePointsFor, s.homePointsAgainst);
@@ -56,17 +57,17 @@ void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
 
 void TotalsView(int homeTeam, int visitorTeam) {
   bool football = offlineData.sportName.find("FOOTBALL") != std::string::npos;
-  SetColour(10, 0);
+  SetColour(kLightGreen, kBlack);
   if (football) {
     PrintLine(std::string(11, ' ') +
               "Current Season W-L-T Against The Spread And Scoring PF-PA");
   } else {
     PrintLine(std::string(20, ' ') + "Current Season W-L-T Against The Spread");
   }
-  SetColour(3, 0);
+  SetColour(kCyan, kBlack);
   std::string head = std::string(football ? 9 : 19, ' ') + "Overall     Home      Away     ";
   if (football) head += "Grass      Turf      ";
   PrintLine(head + " Div       Conf");
-  TeamRows(visitorTeam, football, 3, 7);
-  TeamRows(homeTeam, football, 7, 2);
+  TeamRows(visitorTeam, football, kCyan, kWhite);
+  TeamRows(homeTeam, football, kWhite, kGreen);
 }
