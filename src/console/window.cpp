@@ -73,12 +73,14 @@ void DrawBox(const Box& box, int16_t frameStyle, uint8_t attr, int16_t shadow, i
 
   const int k = c1 - 3;
   if (shadow == -1 || shadow == -2) {
-    const uint8_t shade = shadow == -1 ? 0 : 8;
+    // The shadow's cells turn black on black, or dark grey on black.
+    const uint8_t shade = MakeAttr(shadow == -1 ? kBlack : kDarkGrey, kBlack);
     FillAttr(r1, k, r2 + 1, k + 1, shade, page, retraceWait);
     FillAttr(r2 + 2, k, r2 + 2, c2 - 1, shade, page, retraceWait);
   } else if (shadow <= -3) {
-    FillAttr(r1, c2 + 2, r2 + 1, c2 + 3, 8, page, retraceWait);
-    FillAttr(r2 + 2, c1 + 1, r2 + 2, c2 + 3, 8, page, retraceWait);
+    const uint8_t shade = MakeAttr(kDarkGrey, kBlack);
+    FillAttr(r1, c2 + 2, r2 + 1, c2 + 3, shade, page, retraceWait);
+    FillAttr(r2 + 2, c1 + 1, r2 + 2, c2 + 3, shade, page, retraceWait);
   } else if (shadow > 0) {
     const auto shadeAttr = static_cast<uint8_t>(shadow & 0xFF);
     const std::string side(2, static_cast<char>(176));
