@@ -148,9 +148,9 @@ inline void RemoveWorkload(const Workload& load) {
 }
 
 inline void SetPerBet(benchmark::State& state, int bets) {
-  state.counters["per_bet"] = benchmark::Counter(
-      static_cast<double>(bets),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_bet"] =
+      benchmark::Counter(static_cast<double>(bets), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 // The console report, and after it per benchmark the time per bet at each size and the time

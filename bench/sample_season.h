@@ -30,15 +30,15 @@ inline std::string MakeTempDir(const std::string& what) {
 
 // Writes the four packets into the folder; false when kvseason failed.
 inline bool WriteSamplePackets(const std::string& folder) {
-  const std::string command = Quoted(kBuildDir + "/kvseason") + " " + Quoted(folder) +
-                              " --date " + kSeasonDate + " >/dev/null";
+  const std::string command = Quoted(kBuildDir + "/kvseason") + " " + Quoted(folder) + " --date " +
+                              kSeasonDate + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }
 
 // Unpacks one packet with the installation's kvunzip into an existing folder.
 inline bool Unpack(const std::string& packet, const std::string& folder) {
-  const std::string command = Quoted(kBinDir + "/kvunzip") + " -o " + Quoted(packet) + " " +
-                              Quoted(folder) + " >/dev/null";
+  const std::string command =
+      Quoted(kBinDir + "/kvunzip") + " -o " + Quoted(packet) + " " + Quoted(folder) + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }
 

@@ -186,10 +186,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   state.counters["maxrss_kB"] = static_cast<double>(maxRss);
   bench_season::RemoveTree(install.root);
 }
-BENCHMARK(BM_StartToMenuOnTerminal)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+BENCHMARK(BM_StartToMenuOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The pro football packet of the bet workload: its card with every bet as the board's (the
 // bets of the workload's plain files go in front of those of their X twins, so the board's
@@ -353,7 +350,8 @@ void BM_WholeRunWithBets(benchmark::State& state) {
       char buffer[4096];
       PumpTraced(run);
       pollfd fd{master, POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) && read(master, buffer, sizeof buffer) < 0) {
+      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
+          read(master, buffer, sizeof buffer) < 0) {
         usleep(20000);
       }
     }

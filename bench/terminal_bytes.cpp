@@ -186,8 +186,8 @@ size_t MoveLength(int row, int col) {
   }
   size_t horizontal = 0;
   if (col != fromCol) {
-    horizontal = std::min(Length("hpa", col), col == 0 ? Length("cr") : Length("cr") +
-                                                                            Length("cuf", col));
+    horizontal =
+        std::min(Length("hpa", col), col == 0 ? Length("cr") : Length("cr") + Length("cuf", col));
     if (col > fromCol) {
       horizontal = std::min({horizontal, Length("cuf", col - fromCol),
                              col - fromCol <= 4 ? (col - fromCol) * Length("cuf1") : 1000});
@@ -354,8 +354,8 @@ void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows, Tota
     session.pendingLine.clear();
     const bool opening = window && !session.lastInWindow;
     session.lastInWindow = window != 0;
-    for (Totals* totals : {&all, window ? inWindows : nullptr,
-                           window && !opening ? output : nullptr}) {
+    for (Totals* totals :
+         {&all, window ? inWindows : nullptr, window && !opening ? output : nullptr}) {
       if (totals == nullptr) continue;
       totals->bytes += session.unclaimedBytes;
       totals->minimum += minimumBytes;
@@ -374,8 +374,7 @@ void Collect(Session& session, int quietMs, Totals& all, Totals* inWindows, Tota
 // The rows the unpacker's lines take in the command window, and so the lines it scrolls.
 int ScrolledLines(const std::string& packet, const std::string& scratch) {
   const std::string command = bench_season::Quoted(bench_season::kBinDir + "/kvunzip") + " -o " +
-                              bench_season::Quoted(packet) + " " +
-                              bench_season::Quoted(scratch);
+                              bench_season::Quoted(packet) + " " + bench_season::Quoted(scratch);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return 0;
   int rows = 0;
@@ -398,8 +397,7 @@ struct RunFigures {
   bool ended = false;
 };
 
-bool RunOnce(const std::string& programDir, const std::string& slowCommand,
-             RunFigures& figures) {
+bool RunOnce(const std::string& programDir, const std::string& slowCommand, RunFigures& figures) {
   int recordPipe[2];
   int answerPipe[2];
   if (pipe2(recordPipe, O_CLOEXEC) != 0 || pipe2(answerPipe, O_CLOEXEC) != 0) return false;
@@ -578,8 +576,10 @@ int main(int argc, char** argv) {
   }
   bench_season::RemoveTree(root);
 
-  std::printf("terminal bytes (TERM=tmux-256color, C.UTF-8, 80 x 25 pty; the sample season, the "
-              "whole program; %d runs, ranges over the runs):\n", runs);
+  std::printf(
+      "terminal bytes (TERM=tmux-256color, C.UTF-8, 80 x 25 pty; the sample season, the "
+      "whole program; %d runs, ranges over the runs):\n",
+      runs);
   std::printf("  %-44s %11s %11s %11s %9s\n", "update", "bytes", "minimum", "ratio", "cells");
   startUp.Print();
   windows.Print();

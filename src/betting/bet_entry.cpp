@@ -59,8 +59,7 @@ std::string AskNumber(const std::string& prompt, int width, int& lastKey) {
 
 int NumberFieldWidth(int largest) {
   constexpr int kPointAndTwoDecimals = 3;
-  return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1 +
-         kPointAndTwoDecimals;
+  return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1 + kPointAndTwoDecimals;
 }
 
 std::string ModeWord(BetMode mode) {
@@ -123,8 +122,7 @@ void BetEntry() {
     return;
   }
   BetSession session;
-  if (!OpenSchedule(session.schedule, runState.workDir, card) ||
-      !OpenGameStat(session.gameStat)) {
+  if (!OpenSchedule(session.schedule, runState.workDir, card) || !OpenGameStat(session.gameStat)) {
     CloseSchedule(session.schedule);
     CenterMessage("No Schedule Available", 19);
     PressAnyKey();

@@ -29,10 +29,10 @@ int ChooseGame(BetSession& session) {
     PrintLine();
     if (session.mode != BetMode::kStraight) OpenPickList(session.mode == BetMode::kTeaser);
     int lastKey = 0;
-    std::string answer = AskNumber(GamePromptPrefix(session) + "Game # " + range +
-                                       (session.sameOffered ? " [S]ame" : "") +
-                                       " [L]ist [Q]uit [Enter] = Next : ",
-                                   NumberFieldWidth(games), lastKey);
+    std::string answer =
+        AskNumber(GamePromptPrefix(session) + "Game # " + range +
+                      (session.sameOffered ? " [S]ame" : "") + " [L]ist [Q]uit [Enter] = Next : ",
+                  NumberFieldWidth(games), lastKey);
     if (lastKey == 27) return -1;
     double value = LeadingNumber(answer);
     int chosen = 0;

@@ -46,9 +46,9 @@ Outcome StraightAmount(BetSession& session) {
     }
     MoneyLine(pending);
     int lastKey = 0;
-    std::string amount = AskNumber("Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
-                                       "] [Enter] = None : ",
-                                   NumberFieldWidth(largest), lastKey);
+    std::string amount = AskNumber(
+        "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
+        NumberFieldWidth(largest), lastKey);
     if (lastKey == 27) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
     std::vector<std::string> refusals =
@@ -73,9 +73,8 @@ std::string LineOfPick(const BetSession& session) {
   }
   int team = PickedTeam(session);
   if (session.mode == BetMode::kTeaser) {
-    return TeasedLineText(TeaseLine(game.spread, game.favoriteTeam, team, game.homeTeam,
-                                    game.visitorTeam, picks)
-                              .x);
+    return TeasedLineText(
+        TeaseLine(game.spread, game.favoriteTeam, team, game.homeTeam, game.visitorTeam, picks).x);
   }
   if (game.favoriteTeam == 0) return "Even";
   return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
@@ -201,8 +200,8 @@ BetStep PickPrompt(BetSession& session) {
     session.answer = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
     if (lastKey == 27) return BetStep::kLeave;
     if (session.answer.empty()) return BetStep::kGamePrompt;
-    std::string refusal = PickRefusal(session.answer, session.game, session.record,
-                                      session.mode, openPicks, session.full);
+    std::string refusal = PickRefusal(session.answer, session.game, session.record, session.mode,
+                                      openPicks, session.full);
     if (!refusal.empty()) {
       ShowMessage(refusal);
       continue;

@@ -48,8 +48,8 @@ BetStep ComboSetUp(BetSession& session) {
     }
     MoneyLine(pending);
     std::string amount =
-        AskNumber(session.typeWord + " Bet : Amount $[1-" +
-                      IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
+        AskNumber(session.typeWord + " Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
+                      "] [Enter] = None : ",
                   NumberFieldWidth(largest), lastKey);
     if (amount.empty()) return BetStep::kLeave;
     std::vector<std::string> refusals =

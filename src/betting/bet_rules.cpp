@@ -86,8 +86,8 @@ GameFull PerGameLimits(const GameBetCounts& counts, int maxStraightBets) {
   return full;
 }
 
-std::string PickRefusal(std::string_view answer, int game, const GameRecord& record,
-                        BetMode mode, const std::vector<ComboPick>& picks, GameFull full) {
+std::string PickRefusal(std::string_view answer, int game, const GameRecord& record, BetMode mode,
+                        const std::vector<ComboPick>& picks, GameFull full) {
   bool overUnder = answer == "O" || answer == "U";
   if (!overUnder && !IsTeamOfGame(answer, record)) return std::string(kInvalidEntryMessage);
   if (overUnder) {

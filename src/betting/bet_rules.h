@@ -52,5 +52,5 @@ struct GameFull {
 GameFull PerGameLimits(const GameBetCounts& counts, int maxStraightBets);
 
 // The first refusal of a typed pick, empty when the pick is accepted.
-std::string PickRefusal(std::string_view answer, int game, const GameRecord& record,
-                        BetMode mode, const std::vector<ComboPick>& picks, GameFull full);
+std::string PickRefusal(std::string_view answer, int game, const GameRecord& record, BetMode mode,
+                        const std::vector<ComboPick>& picks, GameFull full);

@@ -18,8 +18,8 @@ struct Field {
   int width = 0;     // W
   int cursor = 1;    // c, 1-based, 1..W+1
   bool insert = false;
-  int visible = 0;   // columns on the screen, at most W
-  int offset = 0;    // characters scrolled out to the left
+  int visible = 0;  // columns on the screen, at most W
+  int offset = 0;   // characters scrolled out to the left
 };
 
 int Length(const Field& f) { return static_cast<int>(f.text.size()); }

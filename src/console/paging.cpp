@@ -3,8 +3,8 @@
 
 #include "console/field_input.h"
 #include "console/text_forms.h"
-#include "services/colours.h"
 #include "platform/keys.h"
+#include "services/colours.h"
 #include "services/screen.h"
 
 std::string MorePrompt() {

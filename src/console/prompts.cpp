@@ -64,10 +64,10 @@ void RowColours(int index, int scheme) {
   struct Pair {
     int foreground, background;
   };
-  static constexpr Pair kEven[] = {{kLightCyan, kBlue}, {kYellow, kBlue}, {kBlack, kGreen},
-                                   {kBlack, kBrown},    {kBlack, kCyan}};
-  static constexpr Pair kOdd[] = {{kBlack, kCyan},  {kBlack, kWhite}, {kBlack, kWhite},
-                                  {kBlack, kWhite}, {kBlack, kWhite}};
+  static constexpr Pair kEven[] = {
+      {kLightCyan, kBlue}, {kYellow, kBlue}, {kBlack, kGreen}, {kBlack, kBrown}, {kBlack, kCyan}};
+  static constexpr Pair kOdd[] = {
+      {kBlack, kCyan}, {kBlack, kWhite}, {kBlack, kWhite}, {kBlack, kWhite}, {kBlack, kWhite}};
   if (scheme < 1 || scheme > 5) return;
   const Pair pair = (index % 2 == 0) ? kEven[scheme - 1] : kOdd[scheme - 1];
   SetColour(pair.foreground, pair.background);

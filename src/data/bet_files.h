@@ -105,9 +105,10 @@ std::string BetFileName(std::string_view base, int card);
 std::string BetFilePath(std::string_view base);
 
 // Readers of a whole file into memory (the program's own readers go through data/bet_stream.h,
-// one record at a time): a missing file is empty; a trailing partial record is ignored. A combo whose
-// count is 0 or less has no picks and the next header follows it; a combo whose picks run past
-// the end of the file ends the list with the whole picks that are there (fewer than its count).
+// one record at a time): a missing file is empty; a trailing partial record is ignored. A combo
+// whose count is 0 or less has no picks and the next header follows it; a combo whose picks run
+// past the end of the file ends the list with the whole picks that are there (fewer than its
+// count).
 std::vector<StraightBetRecord> ReadStraightBets(std::string_view path);
 std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path);
 std::vector<ComboBet> ReadComboBets(std::string_view path);

@@ -35,8 +35,8 @@ float TeasedTotal(float total, char side, int picks) {
   return side == 'O' ? total - p : total + p;
 }
 
-TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam,
-                     int visitorTeam, int picks) {
+TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam, int visitorTeam,
+                     int picks) {
   float p = TeaserPoints(picks);
   TeasedLine line;
   if (favoriteTeam != 0 && pickedTeam == favoriteTeam) {

@@ -18,8 +18,8 @@ struct TeasedLine {
   int16_t favoriteTeam = 0;
   float points = 0;
 };
-TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam,
-                     int visitorTeam, int picks);
+TeasedLine TeaseLine(float spread, int favoriteTeam, int pickedTeam, int homeTeam, int visitorTeam,
+                     int picks);
 // "-" or "+" and the half-point text of |x|, or "Even" for 0.
 std::string TeasedLineText(float x);
 

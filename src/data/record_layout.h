@@ -33,7 +33,9 @@ struct RecordWriter {
   void Int32(const int32_t& value) { PutInt32(bytes, Advance(4), value); }
   void Float(const float& value) { PutFloat(bytes, Advance(4), value); }
   void Char(const char& value) { bytes[Advance(1)] = static_cast<uint8_t>(value); }
-  void Text(const std::string& value, size_t width) { PutText(bytes, Advance(width), width, value); }
+  void Text(const std::string& value, size_t width) {
+    PutText(bytes, Advance(width), width, value);
+  }
   // Bytes carried unchanged: written as they are, padded with zeros rather than blanks.
   void Raw(const std::string& value, size_t width) {
     const size_t offset = Advance(width);
@@ -51,17 +53,29 @@ struct RecordWriter {
 struct RecordMeasure {
   size_t at = 0;
   template <typename T>
-  void Int16(const T&) { at += 2; }
+  void Int16(const T&) {
+    at += 2;
+  }
   template <typename T>
-  void Int32(const T&) { at += 4; }
+  void Int32(const T&) {
+    at += 4;
+  }
   template <typename T>
-  void Float(const T&) { at += 4; }
+  void Float(const T&) {
+    at += 4;
+  }
   template <typename T>
-  void Char(const T&) { at += 1; }
+  void Char(const T&) {
+    at += 1;
+  }
   template <typename T>
-  void Text(const T&, size_t width) { at += width; }
+  void Text(const T&, size_t width) {
+    at += width;
+  }
   template <typename T>
-  void Raw(const T&, size_t width) { at += width; }
+  void Raw(const T&, size_t width) {
+    at += width;
+  }
 };
 
 template <typename Record, typename Layout>

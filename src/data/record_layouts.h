@@ -92,14 +92,38 @@ inline constexpr auto kSeriesRecordLayout = [](auto& f, auto& record) {
   f.Float(record.spread);
 };
 
+// clang-format off: the thirty fields in their stored order
 inline constexpr auto kSpreadStatLayout = [](auto& f, auto& r) {
-  for (auto* field :
-       {&r.homeWins, &r.homeLosses, &r.homeTies, &r.awayWins, &r.awayLosses, &r.awayTies,
-        &r.grassWins, &r.grassLosses, &r.grassTies, &r.turfWins, &r.turfLosses, &r.turfTies,
-        &r.divisionWins, &r.divisionLosses, &r.divisionTies, &r.conferenceWins,
-        &r.conferenceLosses, &r.conferenceTies, &r.homePointsFor, &r.homePointsAgainst,
-        &r.awayPointsFor, &r.awayPointsAgainst, &r.grassPointsFor, &r.grassPointsAgainst,
-        &r.turfPointsFor, &r.turfPointsAgainst, &r.divisionPointsFor, &r.divisionPointsAgainst,
-        &r.conferencePointsFor, &r.conferencePointsAgainst})
+  for (auto* field : {&r.homeWins,
+                      &r.homeLosses,
+                      &r.homeTies,
+                      &r.awayWins,
+                      &r.awayLosses,
+                      &r.awayTies,
+                      &r.grassWins,
+                      &r.grassLosses,
+                      &r.grassTies,
+                      &r.turfWins,
+                      &r.turfLosses,
+                      &r.turfTies,
+                      &r.divisionWins,
+                      &r.divisionLosses,
+                      &r.divisionTies,
+                      &r.conferenceWins,
+                      &r.conferenceLosses,
+                      &r.conferenceTies,
+                      &r.homePointsFor,
+                      &r.homePointsAgainst,
+                      &r.awayPointsFor,
+                      &r.awayPointsAgainst,
+                      &r.grassPointsFor,
+                      &r.grassPointsAgainst,
+                      &r.turfPointsFor,
+                      &r.turfPointsAgainst,
+                      &r.divisionPointsFor,
+                      &r.divisionPointsAgainst,
+                      &r.conferencePointsFor,
+                      &r.conferencePointsAgainst})
     f.Int16(*field);
 };
+// clang-format on

@@ -62,6 +62,7 @@ SpreadStatRecord ReadSpreadStat(std::string_view workDir, int season, int team) 
   if (team < 1) return record;
   const std::vector<uint8_t> bytes = ReadWholeFile(JoinPath(workDir, SpreadStatFileName(season)));
   const size_t end = static_cast<size_t>(team) * kSpreadStatRecordSize;
-  if (end <= bytes.size()) DecodeSpreadStatRecord(bytes.data() + end - kSpreadStatRecordSize, record);
+  if (end <= bytes.size())
+    DecodeSpreadStatRecord(bytes.data() + end - kSpreadStatRecordSize, record);
   return record;
 }

@@ -55,7 +55,7 @@ void DecodeSpreadStatRecord(const uint8_t* bytes, SpreadStatRecord& record);
 void EncodeSpreadStatRecord(const SpreadStatRecord& record, uint8_t* bytes);
 
 inline constexpr std::string_view kTeamsFileName = "TEAMS.DAT";
-std::string SeriesFileName(int team);     // "SERIES.007"
+std::string SeriesFileName(int team);        // "SERIES.007"
 std::string SpreadStatFileName(int season);  // "SPSTAT93.DAT"
 
 // TEAMS.DAT of workDir: false when missing; records 1..n (team k is records[k - 1]).

@@ -20,18 +20,41 @@ struct ScanCodes {
   int ctrl;
   int alt;
 };
+// clang-format off: the keys and their scan codes, a table each
 enum NamedKey {
-  kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPgUp, kPgDn,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kNoKey
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kInsert,
+  kDelete,
+  kPgUp,
+  kPgDn,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kNoKey
 };
 constexpr ScanCodes kScanCodes[] = {
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157},   {75, 75, 115, 155},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {82, 82, 146, 162},   {83, 83, 147, 163},
-    {73, 73, 132, 153},   {81, 81, 118, 161},   {59, 84, 94, 104},    {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157}, {75, 75, 115, 155},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {82, 82, 146, 162}, {83, 83, 147, 163},
+    {73, 73, 132, 153},   {81, 81, 118, 161},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140},
 };
+// clang-format on
 
 // Modifier bits as xterm numbers them in "ESC [ 1 ; m X" (m - 1): 1 Shift, 2 Alt, 4 Ctrl,
 // 8 Meta (taken as Alt).
@@ -61,10 +84,12 @@ std::string CharacterKey(char32_t ch) {
 // "ESC [ n ~" and rxvt's "ESC [ n ^" / "$" / "@".
 NamedKey TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kInsert;
     case 3: return kDelete;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPgUp;
     case 6: return kPgDn;
     case 11: return kF1;
@@ -156,8 +181,7 @@ int ModifierBits(int modifierParameter) {
 
 // What a whole CSI (introducer '[') or SS3 (introducer 'O') sequence means; empty when it is
 // not a key the console knows.
-std::string SequenceKey(char32_t introducer, std::u32string_view parameters,
-                        char32_t final) {
+std::string SequenceKey(char32_t introducer, std::u32string_view parameters, char32_t final) {
   const Parameters p = ReadParameters(parameters);
   if (!p.valid) return {};
   int modifiers = ModifierBits(p.modifier);

@@ -71,8 +71,7 @@ Output output;
 
 const char* Capability(const char* name) {
   const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0')
-    return nullptr;
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0') return nullptr;
   return text;
 }
 
@@ -117,7 +116,7 @@ void PrepareGlyphs() {
 }
 
 int AnsiColour(int dosColour) {
-  static constexpr int kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+  static constexpr int kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
   return kOrder[dosColour & 7];
 }

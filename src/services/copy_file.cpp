@@ -32,8 +32,8 @@ FileError CreateTemporaryBeside(std::string_view destination, std::string& tempo
       slash == std::string_view::npos ? destination : destination.substr(slash + 1);
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = std::string(dir) + "." + std::string(name) + "." +
-                std::to_string(ProcessNumber()) + "-" + std::to_string(++serial);
+    temporary = std::string(dir) + "." + std::string(name) + "." + std::to_string(ProcessNumber()) +
+                "-" + std::to_string(++serial);
     const FileError error = OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
     if (error != FileError::kExists) return error;
   }
@@ -61,8 +61,8 @@ int CopyFile(std::string_view source, std::string_view destination) {
   FileStatus sourceStatus;
   const FileError statusError = StatusOfFile(in, sourceStatus);
   if (statusError != FileError::kNone || sourceStatus.kind == FileKind::kDirectory) {
-    const int code = statusError == FileError::kNone ? kDosAccessDenied
-                                                      : DosErrorFromFileError(statusError);
+    const int code =
+        statusError == FileError::kNone ? kDosAccessDenied : DosErrorFromFileError(statusError);
     CloseFile(in);
     return code;
   }

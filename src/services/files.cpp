@@ -56,8 +56,7 @@ bool DirExists(std::string_view name) {
 
 bool DirectoryWritable(std::string_view name) {
   if (!DirExists(name)) return false;
-  const std::string probe =
-      JoinPath(name, ".tallyroom-probe-" + std::to_string(ProcessNumber()));
+  const std::string probe = JoinPath(name, ".tallyroom-probe-" + std::to_string(ProcessNumber()));
   FileHandle file = kNoFile;
   if (OpenFile(probe, kOpenWrite | kOpenCreate | kOpenTruncate, file) != FileError::kNone) {
     return false;

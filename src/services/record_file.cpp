@@ -151,7 +151,8 @@ bool ReadRecord(const DataFile& file, int recordSize, int64_t k, std::vector<uin
   return ReadBytesAt(file, (k - 1) * recordSize, bytes) == static_cast<size_t>(recordSize);
 }
 
-void WriteRecord(const DataFile& file, int recordSize, int64_t k, const std::vector<uint8_t>& bytes) {
+void WriteRecord(const DataFile& file, int recordSize, int64_t k,
+                 const std::vector<uint8_t>& bytes) {
   if (recordSize <= 0 || k < 1) Fail(kFailBadFileNumber);
   std::vector<uint8_t> record(bytes);
   record.resize(static_cast<size_t>(recordSize), 0);

@@ -51,7 +51,8 @@ int64_t RecordCount(const DataFile& file, int recordSize);
 bool ReadRecord(const DataFile& file, int recordSize, int64_t k, std::vector<uint8_t>& bytes);
 // Writes record k (extending the file when past its end); bytes shorter than the record are
 // padded with zeros, longer ones are cut.
-void WriteRecord(const DataFile& file, int recordSize, int64_t k, const std::vector<uint8_t>& bytes);
+void WriteRecord(const DataFile& file, int recordSize, int64_t k,
+                 const std::vector<uint8_t>& bytes);
 
 // Little-endian field access inside a record's bytes.
 int16_t GetInt16(const uint8_t* bytes, size_t offset);

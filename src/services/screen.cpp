@@ -109,9 +109,7 @@ bool ReadKeyFromBackend(std::string& key, bool wait) {
 
 }  // namespace
 
-void ResetScreen() {
-  console = Console{};
-}
+void ResetScreen() { console = Console{}; }
 
 void Print(std::string_view text) {
   const uint8_t attr = CurrentAttr();
@@ -227,14 +225,14 @@ VideoMode GetVideoMode() { return VideoMode{3, kScreenCols, 0}; }
 LockKeys ReadLockKeys() { return console.locks; }
 
 void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock) {
-  console.locks = LockKeys{insert ? -1 : 0, capsLock ? -1 : 0, numLock ? -1 : 0,
-                           scrollLock ? -1 : 0};
+  console.locks =
+      LockKeys{insert ? -1 : 0, capsLock ? -1 : 0, numLock ? -1 : 0, scrollLock ? -1 : 0};
 }
 
 void SetEditorSettings1(std::string_view fillText, int16_t returnSpecial, int16_t beepRefused,
                         int16_t beepFull, int16_t writeAtOnce) {
-  const int16_t fill = fillText.empty() ? int16_t{95}
-                                        : static_cast<int16_t>(static_cast<uint8_t>(fillText[0]));
+  const int16_t fill =
+      fillText.empty() ? int16_t{95} : static_cast<int16_t>(static_cast<uint8_t>(fillText[0]));
   console.settings1 = EditorSettingsGroup1{fill, returnSpecial, beepRefused, beepFull, writeAtOnce};
 }
 void SetEditorSettings2(int16_t startColumn, int16_t finishWhenFull) {
@@ -295,8 +293,7 @@ void ConsoleWrite(std::string_view bytes) {
       case EscapeState::kInControlSequence:
         if (ch >= 0x40 && ch <= 0x7E) console.escape = EscapeState::kNone;
         continue;
-      case EscapeState::kNone:
-        break;
+      case EscapeState::kNone: break;
     }
     if (ch == 27) {
       console.escape = EscapeState::kAfterEscape;
@@ -319,8 +316,8 @@ void ConsoleWrite(std::string_view bytes) {
 }
 
 void PresentScreen() {
-  InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(),
-                                    console.cursorShown, console.cursorStart);
+  InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
+                                    console.cursorStart);
 }
 
 std::string ClockDate() { return HostDate(); }

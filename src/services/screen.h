@@ -82,7 +82,7 @@ void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock);
 // ---- the field editor's settings store: three groups, read back exactly as set ----
 
 struct EditorSettingsGroup1 {
-  int16_t fillChar;      // the code of the setting text's first character, 95 when empty
+  int16_t fillChar;  // the code of the setting text's first character, 95 when empty
   int16_t returnSpecial;
   int16_t beepRefused;
   int16_t beepFull;

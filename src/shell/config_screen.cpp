@@ -27,7 +27,8 @@ std::string ReadDirectoryField(int& lastKey) {
   std::string buffer(kDirectoryAnswerLength, ' ');
   int usedLength = 0;
   const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
-  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(kBrightWhite, kBlack), visibleWidth, lastKey);
+  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(kBrightWhite, kBlack), visibleWidth,
+                  lastKey);
   PrintLine();
   return buffer.substr(0, static_cast<size_t>(usedLength));
 }

@@ -181,7 +181,7 @@ void EndOfRun(RunEnding ending) {
     PrintBlanks(33);
     PrintLine("No Bets Made");
   }
-  ClosingScreen(ending.Any()      ? kExitFailure
+  ClosingScreen(ending.Any()     ? kExitFailure
                 : anyUndelivered ? kExitPacketNotDelivered
                                  : kExitNormal);
 }

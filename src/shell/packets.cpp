@@ -38,8 +38,7 @@ std::string FindDownloadPacket(std::string_view dir, std::string_view packetName
   if (FileExists(exact)) return exact;
   const std::string wanted = UpperCase(packetName);
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0;
-       code = FindNext(search)) {
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     const std::string name = FoundName(search);
     if (UpperCase(name) == wanted) return JoinPath(dir, name);
   }
@@ -69,8 +68,8 @@ void UnpackPackets() {
   const std::string archiver = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip"));
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
-    const std::string command = archiver + " -o " + ShellQuote(packetPath[s]) + " " +
-                                ShellQuote(runState.sportWorkDir[s]);
+    const std::string command =
+        archiver + " -o " + ShellQuote(packetPath[s]) + " " + ShellQuote(runState.sportWorkDir[s]);
     const std::string title = "DOS Window : Decompressing " + runState.sportTitle[s] + " Packet";
     if (RunInDosWindow(command, title) != 0) {
       Beep();

@@ -83,8 +83,7 @@ int UnpackedCard(int sport) {
   if (packetDelivered) return 0;
   std::vector<int> cards;
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0;
-       code = FindNext(search)) {
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     const std::string name = FoundName(search);
     for (const BetFileKind& kind : kBetFileKinds) {
       const int card = CardOfName(name, kind);

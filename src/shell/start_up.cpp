@@ -22,8 +22,7 @@ std::string ProgramDirectory() {
 
 void ClearWorkDirectory(std::string_view dir) {
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0;
-       code = FindNext(search)) {
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     const int deleteCode = DeleteFile(JoinPath(dir, FoundName(search)));
     if (deleteCode != 0) {
       CenterMessage("Unable To Clear Work Directory - " + DosErrorText(deleteCode), 0);

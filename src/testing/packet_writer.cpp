@@ -1,6 +1,5 @@
 #include "testing/packet_writer.h"
 
-
 #include <charconv>
 
 #include "services/files.h"
@@ -34,7 +33,7 @@ std::string TextFile(const std::vector<std::string>& lines) {
 
 std::string TableEntry(const std::vector<std::string>& table, int k) {
   return k >= 0 && static_cast<size_t>(k) < table.size() ? table[static_cast<size_t>(k)]
-                                                          : std::string();
+                                                         : std::string();
 }
 
 }  // namespace
@@ -129,8 +128,8 @@ std::vector<PacketMember> PacketMembers(const DownloadPacket& packet) {
   for (const auto& [team, records] : packet.series)
     members.push_back({SeriesFileName(team), EncodeSeriesRecords(records)});
   if (!packet.spreadStats.empty())
-    members.push_back({SpreadStatFileName(packet.kavel.seasonYear),
-                       EncodeSpreadStatRecords(packet.spreadStats)});
+    members.push_back(
+        {SpreadStatFileName(packet.kavel.seasonYear), EncodeSpreadStatRecords(packet.spreadStats)});
   for (const PacketMember& extra : packet.extraMembers) members.push_back(extra);
   return members;
 }

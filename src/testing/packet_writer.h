@@ -33,15 +33,15 @@ struct PacketMember {
 
 // Everything one sport's download packet brings.
 struct DownloadPacket {
-  OfflineData kavel;                          // KAVEL.DAT; kavel.currentCard names the card files
-  std::vector<GameRecord> games;              // CARD.nnn, always written (even empty)
-  std::vector<GameBetTotals> gameStats;       // GAMESTAT.nnn, always written, zero records
-                                              // added up to the number of games
-  std::vector<StraightBetRecord> xStraight;   // XSTRAIT.nnn, only written when not empty
-  std::vector<OverUnderBetRecord> xOver;      // XOVER.nnn
-  std::vector<ComboBet> xParlay;              // XPARLAY.nnn
-  std::vector<ComboBet> xTeaser;              // XTEASER.nnn
-  std::vector<TeamRecord> teams;              // TEAMS.DAT, when not empty
+  OfflineData kavel;                         // KAVEL.DAT; kavel.currentCard names the card files
+  std::vector<GameRecord> games;             // CARD.nnn, always written (even empty)
+  std::vector<GameBetTotals> gameStats;      // GAMESTAT.nnn, always written, zero records
+                                             // added up to the number of games
+  std::vector<StraightBetRecord> xStraight;  // XSTRAIT.nnn, only written when not empty
+  std::vector<OverUnderBetRecord> xOver;     // XOVER.nnn
+  std::vector<ComboBet> xParlay;             // XPARLAY.nnn
+  std::vector<ComboBet> xTeaser;             // XTEASER.nnn
+  std::vector<TeamRecord> teams;             // TEAMS.DAT, when not empty
   std::map<int, std::vector<SeriesRecord>> series;  // SERIES.nnn by team number
   std::vector<SpreadStatRecord> spreadStats;  // SPSTATnn.DAT of kavel.seasonYear, when not empty
   std::vector<PacketMember> extraMembers;     // anything else, as given; written last, so a

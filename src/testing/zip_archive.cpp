@@ -26,7 +26,8 @@ bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& 
                                Z_DEFLATED, 6, member.bytes.size() >= 0xffffffffu ? 1 : 0) == ZIP_OK;
     for (size_t at = 0; ok && at < member.bytes.size();) {
       const size_t piece = std::min<size_t>(member.bytes.size() - at, 1u << 30);
-      ok = zipWriteInFileInZip(archive, member.bytes.data() + at, static_cast<unsigned>(piece)) == ZIP_OK;
+      ok = zipWriteInFileInZip(archive, member.bytes.data() + at, static_cast<unsigned>(piece)) ==
+           ZIP_OK;
       at += piece;
     }
     ok = zipCloseFileInZip(archive) == ZIP_OK && ok;

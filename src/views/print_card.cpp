@@ -41,8 +41,7 @@ void PrintCard() {
   std::vector<std::string> lines;
   std::string title = "The Tallyroom " + offlineData.sportName + " Schedule For Card #" +
                       IntText(runState.viewCard);
-  lines.push_back(std::string(std::max(0, (80 - static_cast<int>(title.size())) / 2), ' ') +
-                  title);
+  lines.push_back(std::string(std::max(0, (80 - static_cast<int>(title.size())) / 2), ' ') + title);
   lines.push_back("");
   lines.push_back("   Gm  Day    Date     Time           #-Team                      Line  Score");
   for (int k = 1; k <= n; ++k) {

@@ -77,9 +77,7 @@ std::string ResultPart(int16_t code, const std::string& net) {
 std::string StraightNet(int16_t result, int32_t amount, Money& money) {
   int64_t cost = 0;
   switch (result) {
-    case kResultWon:
-      money.won += amount;
-      return "+" + LongText(amount);
+    case kResultWon: money.won += amount; return "+" + LongText(amount);
     case kResultLost: cost = int64_t{amount} + amount / 10; break;
     case kResultTie: cost = amount / 10; break;
     default: return "";
@@ -91,13 +89,9 @@ std::string StraightNet(int16_t result, int32_t amount, Money& money) {
 // A parlay or teaser lost or tied loses its amount.
 std::string ComboNet(int16_t result, int32_t amount, int32_t win, Money& money) {
   switch (result) {
-    case kResultWon:
-      money.won += win;
-      return "+" + LongText(win);
+    case kResultWon: money.won += win; return "+" + LongText(win);
     case kResultLost:
-    case kResultTie:
-      money.lost += amount;
-      return "-" + LongText(amount);
+    case kResultTie: money.lost += amount; return "-" + LongText(amount);
     default: return "";
   }
 }
@@ -141,8 +135,7 @@ std::string MatchupText(const std::vector<GameRecord>& games, int game, bool nam
 }
 
 std::string OverUnderText(char side, const std::string& matchup, float points) {
-  return SideText(side) + " " + FillTo(matchup, 36) + "  " +
-         RightJustify(HalfPointText(points), 4);
+  return SideText(side) + " " + FillTo(matchup, 36) + "  " + RightJustify(HalfPointText(points), 4);
 }
 
 void DrawReviewHead() {

@@ -59,8 +59,7 @@ void DrawStandingsHead(bool college) {
   PrintLine("Actual        Spread");
   if (college) {
     SetForeground(kWhite);
-    PrintLine(
-        "   Team                             W   L   T     W   L   T   Pct    PF    PA");
+    PrintLine("   Team                             W   L   T     W   L   T   Pct    PF    PA");
   }
 }
 
@@ -68,7 +67,8 @@ void ShowTeam(int rowIndex, const std::vector<TeamRecord>& records, int team) {
   StandingsLine(rowIndex, records[team - 1], TeamName(team));
 }
 
-void CollegeStandings(std::vector<StandingsEntry>& entries, const std::vector<TeamRecord>& records) {
+void CollegeStandings(std::vector<StandingsEntry>& entries,
+                      const std::vector<TeamRecord>& records) {
   int n = static_cast<int>(records.size());
   SortStandings(entries, 1, n);
   int pages = n / kTeamsPerPage + ((n > kTeamsPerPage && n % kTeamsPerPage > 0) ? 1 : 0);

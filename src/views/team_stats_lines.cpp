@@ -12,9 +12,8 @@ std::string ScoreSide(int team, int16_t score) {
 }
 
 // The pieces of a game line; the site column is followed by siteGap blanks.
-std::string GameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
-                         int16_t opponent, int16_t ownScore, int16_t opponentScore, float spread,
-                         int siteGap) {
+std::string GameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam, int16_t opponent,
+                         int16_t ownScore, int16_t opponentScore, float spread, int siteGap) {
   std::string text = "@";
   text += ShortName(siteCode == 2 ? ownTeam : opponent) + std::string(siteGap, ' ');
   if (favoriteCode == 1 || favoriteCode == 2) {

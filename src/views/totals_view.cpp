@@ -43,7 +43,7 @@ void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
   PrintBlanks(2);
   SetColour(kBlack, rowBackground);
   std::string points = "       " + Points(s.homePointsFor + s.awayPointsFor,
-                                         s.homePointsAgainst + s.awayPointsAgainst);
+                                          s.homePointsAgainst + s.awayPointsAgainst);
   points += "   " + Points(s.homePointsFor, s.homePointsAgainst);
   points += "   " + Points(s.awayPointsFor, s.awayPointsAgainst);
   points += "   " + Points(s.grassPointsFor, s.grassPointsAgainst);
@@ -59,8 +59,7 @@ void TotalsView(int homeTeam, int visitorTeam) {
   bool football = offlineData.sportName.find("FOOTBALL") != std::string::npos;
   SetColour(kLightGreen, kBlack);
   if (football) {
-    PrintLine(std::string(11, ' ') +
-              "Current Season W-L-T Against The Spread And Scoring PF-PA");
+    PrintLine(std::string(11, ' ') + "Current Season W-L-T Against The Spread And Scoring PF-PA");
   } else {
     PrintLine(std::string(20, ' ') + "Current Season W-L-T Against The Spread");
   }

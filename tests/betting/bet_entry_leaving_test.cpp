@@ -42,23 +42,46 @@ struct Leaving {
 
 TEST(BetEntryLeaving, AMessageShownLastWaitsForAKeyUnderIt) {
   std::vector<Leaving> cases = {
-      {"parlay cancelled", "Y", "N", 0, 500,
+      {"parlay cancelled",
+       "Y",
+       "N",
+       0,
+       500,
        {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"2", 4}, {"Y", 2}, {"Q", 2}},
        "Parlay Bet Cancelled"},
-      {"teaser cancelled", "N", "Y", 0, 500, {{"T", 2}, {"2", 2}, {"10", 3}, {"Q", 2}},
+      {"teaser cancelled",
+       "N",
+       "Y",
+       0,
+       500,
+       {{"T", 2}, {"2", 2}, {"10", 3}, {"Q", 2}},
        "Teaser Bet Cancelled"},
       // One parlay on file fills the card: "P" is typed although only teasers are offered.
-      {"per-card limit", "Y", "Y", 1, 500, {{"P", 2}},
+      {"per-card limit",
+       "Y",
+       "Y",
+       1,
+       500,
+       {{"P", 2}},
        "You've Reached The Maximum For This Type Of Bet For This Card."},
-      {"negative balance, straight", "N", "N", 0, 0, {{"1", 2}, {"1", 4}},
+      {"negative balance, straight",
+       "N",
+       "N",
+       0,
+       0,
+       {{"1", 2}, {"1", 4}},
        "You Have A Negative Account Balance.  You're A Bad Risk..."},
-      {"negative balance, parlay", "Y", "N", 0, -20, {{"P", 2}, {"2", 3}},
+      {"negative balance, parlay",
+       "Y",
+       "N",
+       0,
+       -20,
+       {{"P", 2}, {"2", 3}},
        "You Have A Negative Account Balance.  You're A Bad Risk..."},
       // A message answered by a prompt is not shown again on the way out.
       {"refused pick, then Esc", "N", "N", 0, 500, {{"1", 2}, {"07", 4}, {"\x1b", 4}}, ""},
       {"straight quit", "N", "N", 0, 500, {{"Q", 2}}, ""},
-      {"no other bet", "N", "N", 0, 500, {{"1", 2}, {"1", 4}, {"10", 4}, {"Y", 2}, {"N", 2}},
-       ""},
+      {"no other bet", "N", "N", 0, 500, {{"1", 2}, {"1", 4}, {"10", 4}, {"Y", 2}, {"N", 2}}, ""},
   };
   for (const Leaving& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,9 +137,14 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
     std::string kept;  // what the field holds, when it is not the typed text
   };
   std::vector<Case> cases = {
-      {"100.5", false, 0, ""}, {"0.5", false, 0, ""},    {"1E2", true, 100, ""},
-      {"-5", false, 0, ""},    {"2.5", true, 2, ""},     {"100", true, 100, ""},
-      {"3.5", true, 4, ""},    {"99.99", true, 100, ""},
+      {"100.5", false, 0, ""},
+      {"0.5", false, 0, ""},
+      {"1E2", true, 100, ""},
+      {"-5", false, 0, ""},
+      {"2.5", true, 2, ""},
+      {"100", true, 100, ""},
+      {"3.5", true, 4, ""},
+      {"99.99", true, 100, ""},
       // Keys beyond the field's seven places are refused, not handed on.
       {"123456789", false, 0, "1234567"},
   };

@@ -110,15 +110,15 @@ TEST(BetEntry, ThreePickParlay) {
   Answer("3", 3);   // picks
   Answer("10", 3);  // amount
   Answer("1", 2);
-  Answer("1", 4);   // visitor of game 1
+  Answer("1", 4);  // visitor of game 1
   Answer("Y", 2);
-  Answer("", 2);    // next game: 2
+  Answer("", 2);  // next game: 2
   Answer("O", 4);
   Answer("Y", 2);
   Answer("4", 2);
-  Answer("8", 4);   // home of game 4
+  Answer("8", 4);  // home of game 4
   Answer("Y", 2);
-  Answer("Y", 2);   // save it
+  Answer("Y", 2);  // save it
   Answer("N", 2);
   BetEntry();
   EXPECT_EQ(KeysLeft(), 0u);
@@ -126,7 +126,8 @@ TEST(BetEntry, ThreePickParlay) {
   EXPECT_TRUE(ScreenShows("       PARLAY PAYOFFS"));
   EXPECT_TRUE(ScreenShows("Parlay Bet : How Many Bets? [2-10] [Enter] = None :"));
   EXPECT_TRUE(ScreenShows("Parlay Bet : Amount $[1-50] [Enter] = None :"));
-  EXPECT_TRUE(ScreenShows("Parlay Bet 2 of 3 : Game # [1-5] [S]ame [L]ist [Q]uit [Enter] = Next :"));
+  EXPECT_TRUE(
+      ScreenShows("Parlay Bet 2 of 3 : Game # [1-5] [S]ame [L]ist [Q]uit [Enter] = Next :"));
   EXPECT_TRUE(ScreenShows("You Bet On Team 8 (-3" + kHalf + ")"));
   EXPECT_TRUE(ScreenShows("Parlay Complete : Save It? [Y/N] [Enter] = No :"));
   EXPECT_TRUE(openPicks.empty());
@@ -265,8 +266,8 @@ TEST(BetEntry, RefusalsLeadBack) {
   fixture.packet.games[1].spread = -1;
   fixture.packet.games[1].total = 0;
   fixture.Install();
-  Answer("1", 2);   // closed
-  Answer("2", 2);   // no line
+  Answer("1", 2);  // closed
+  Answer("2", 2);  // no line
   Answer("3", 2);
   Answer("07", 4);  // invalid
   Answer("6", 4);
@@ -294,10 +295,10 @@ TEST(BetEntry, EscAtTheConfirmationOrSaveQuestionStoresNothing) {
   };
   std::vector<Case> cases = {
       {"straight", {{"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}},
-      {"last parlay pick", {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2},
-                            {"2", 2}, {"O", 4}}},
-      {"save question", {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2},
-                         {"2", 2}, {"O", 4}, {"Y", 2}}},
+      {"last parlay pick",
+       {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}, {"2", 2}, {"O", 4}}},
+      {"save question",
+       {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}, {"2", 2}, {"O", 4}, {"Y", 2}}},
   };
   for (const Case& c : cases) {
     BettingFixture fixture;

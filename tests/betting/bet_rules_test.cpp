@@ -77,9 +77,8 @@ TEST(BetRules, PickCountsAndBalance) {
     char type;
     bool refused;
   };
-  std::vector<Case> cases = {{1, 'P', true},  {2, 'P', false}, {10, 'P', false},
-                             {11, 'P', true}, {0, 'T', true},  {4, 'T', false},
-                             {5, 'T', true}};
+  std::vector<Case> cases = {{1, 'P', true}, {2, 'P', false}, {10, 'P', false}, {11, 'P', true},
+                             {0, 'T', true}, {4, 'T', false}, {5, 'T', true}};
   for (const Case& c : cases) EXPECT_EQ(PickCountRefused(c.picks, c.type), c.refused) << c.picks;
 
   for (int32_t balance : {-5, 0, 1}) {
@@ -102,14 +101,14 @@ TEST(BetRules, AmountBoundsAndMoney) {
     std::vector<std::string> messages;
   };
   std::vector<Case> cases = {
-      {50, 100, 500, 450, true, {}},          // exactly the money left
+      {50, 100, 500, 450, true, {}},  // exactly the money left
       {51, 100, 500, 450, true, {money}},
-      {100, 100, 500, 0, true, {}},           // the bounds are inclusive
+      {100, 100, 500, 0, true, {}},  // the bounds are inclusive
       {1, 100, 500, 0, true, {}},
       {100.5, 100, 500, 0, true, {bad}},
       {0.5, 100, 500, 0, true, {bad}},
-      {40, 100, 30, 0, true, {money}},        // more than the balance itself
-      {80, 50, 500, 450, true, {bad}},        // a straight amount stops at the bounds
+      {40, 100, 30, 0, true, {money}},          // more than the balance itself
+      {80, 50, 500, 450, true, {bad}},          // a straight amount stops at the bounds
       {80, 50, 500, 450, false, {bad, money}},  // a parlay or teaser shows both
       {20, 50, 500, 450, false, {}},
   };
@@ -236,14 +235,30 @@ TEST(BetRules, PickChecksInOrder) {
       {"8", noSpread, BetMode::kStraight, {}, {true, false}, "No POINT SPREAD On This Game"},
       {"8", game, BetMode::kStraight, {}, {true, false}, max},
       {"U", game, BetMode::kStraight, {}, {true, false}, ""},
-      {"U", game, BetMode::kParlay, {visitorOf3, overOf4}, {},
+      {"U",
+       game,
+       BetMode::kParlay,
+       {visitorOf3, overOf4},
+       {},
        "You've Already Bet This Game's OVER/UNDER In This Parlay!"},
-      {"O", game, BetMode::kTeaser, {overOf4}, {},
+      {"O",
+       game,
+       BetMode::kTeaser,
+       {overOf4},
+       {},
        "You've Already Bet This Game's OVER/UNDER In This Teaser!"},
       {"8", game, BetMode::kParlay, {overOf4}, {}, ""},
-      {"8", game, BetMode::kParlay, {visitorOf4}, {},
+      {"8",
+       game,
+       BetMode::kParlay,
+       {visitorOf4},
+       {},
        "You've Already Bet A Team In This Game In This Parlay!"},
-      {"7", game, BetMode::kTeaser, {visitorOf4}, {},
+      {"7",
+       game,
+       BetMode::kTeaser,
+       {visitorOf4},
+       {},
        "You've Already Bet A Team In This Game In This Teaser!"},
       {"O", game, BetMode::kParlay, {visitorOf4}, {}, ""},
       {"8", game, BetMode::kParlay, {visitorOf3}, {}, ""},

@@ -1,5 +1,5 @@
-#include "betting/payoff_tables.h"
 #include "data/payoffs.h"
+#include "betting/payoff_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ TEST(Payoffs, TeasedLinesAndFavourites) {
   };
   // Visitor 5, home 6.
   std::vector<Case> cases = {
-      {7, 6, 6, 3, "-1 ", 6, 1},               // the favourite still gives one point
-      {3, 6, 6, 3, "+3 ", 5, 3},               // now the favourite receives points
+      {7, 6, 6, 3, "-1 ", 6, 1},                 // the favourite still gives one point
+      {3, 6, 6, 3, "+3 ", 5, 3},                 // now the favourite receives points
       {2.5f, 6, 5, 4, "+11" + kHalf, 6, 11.5f},  // the underdog receives more
       {3, 6, 6, 2, "Even", 0, 0},
-      {0, 0, 5, 3, "+6 ", 6, 6},               // no favourite: either team receives
+      {0, 0, 5, 3, "+6 ", 6, 6},  // no favourite: either team receives
       {0, 0, 6, 3, "+6 ", 5, 6},
       {10, 5, 5, 2, "-7 ", 5, 7},
   };
@@ -63,8 +63,8 @@ TEST(Payoffs, OddsText) {
     float odds;
     std::string text;
   };
-  std::vector<Case> cases = {{2.6f, "2.6"}, {10, "10"}, {0.5f, ".5"}, {12.25f, "12.25"},
-                             {6, "6"},      {1.333333f, "1.333333"}};
+  std::vector<Case> cases = {{2.6f, "2.6"},     {10, "10"}, {0.5f, ".5"},
+                             {12.25f, "12.25"}, {6, "6"},   {1.333333f, "1.333333"}};
   for (const Case& c : cases) EXPECT_EQ(OddsText(c.odds), c.text) << c.odds;
 }
 

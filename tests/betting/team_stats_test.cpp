@@ -84,8 +84,9 @@ TEST(TeamStats, SeriesReadFromTheVisitorsSide) {
   SeriesView(kHome, kVisitor);
 
   std::string summary = "Series Record - To Date - Team 5 Lead Series 2-1-0";
-  EXPECT_EQ(ScreenRowText(5), std::string((80 - summary.size()) / 2, ' ') + summary +
-                                  std::string(80 - (80 - summary.size()) / 2 - summary.size(), ' '));
+  EXPECT_EQ(ScreenRowText(5),
+            std::string((80 - summary.size()) / 2, ' ') + summary +
+                std::string(80 - (80 - summary.size()) / 2 - summary.size(), ' '));
   EXPECT_EQ(ScreenAttr(5, 20), MakeAttr(10, 0));
   EXPECT_EQ(Row(6, 1, 73),
             " Yr  Cd Site    Line        Score        Yr  Cd Site    Line        Score");
@@ -194,7 +195,7 @@ TEST(TeamStats, GameLogOfThirteenRowsPages) {
   EXPECT_EQ(page1[5].substr(2, 37), cell(visitor[4], kVisitor));  // last season's is left out
   EXPECT_EQ(page1[4].substr(41, 37), std::string(37, ' '));
   EXPECT_EQ(page1[13].substr(2, 37), cell(visitor[12], kVisitor));  // row 18: the 12th game
-  EXPECT_NE(page1[15].find("Page 1 Of 2"), std::string::npos);        // row 20
+  EXPECT_NE(page1[15].find("Page 1 Of 2"), std::string::npos);      // row 20
   EXPECT_EQ(attrs[0][0], MakeAttr(0, 7));
   EXPECT_EQ(attrs[0][1], MakeAttr(0, 2));
 
@@ -223,8 +224,8 @@ TEST(TeamStats, NoGameLogEndsTheDialog) {
 
 TEST(TeamStats, TotalsForFootball) {
   BettingFixture fixture(true);
-  SpreadStatRecord nyg{3, 1, 0, 2, 2, 1, 4, 1, 0, 1, 2, 1, 2, 0, 0, 3, 3, 1,
-                       100, 80, 90, 95, 150, 120, 40, 55, 60, 30, 120, 130};
+  SpreadStatRecord nyg{3, 1, 0, 2,   2,  1,  4,  1,   0,   1,  2,  1,  2,  0,   0,
+                       3, 3, 1, 100, 80, 90, 95, 150, 120, 40, 55, 60, 30, 120, 130};
   fixture.packet.spreadStats.assign(4, SpreadStatRecord{});
   fixture.packet.spreadStats.push_back(nyg);  // team 5; team 6 is past the last record
   fixture.Install();
@@ -232,8 +233,9 @@ TEST(TeamStats, TotalsForFootball) {
   TotalsView(kHome, kVisitor);
   EXPECT_EQ(Row(5, 1, 68),
             std::string(11, ' ') + "Current Season W-L-T Against The Spread And Scoring PF-PA");
-  EXPECT_EQ(Row(6, 1, 76), std::string(9, ' ') +
-                               "Overall     Home      Away     Grass      Turf       Div       Conf");
+  EXPECT_EQ(
+      Row(6, 1, 76),
+      std::string(9, ' ') + "Overall     Home      Away     Grass      Turf       Div       Conf");
   EXPECT_EQ(Row(7, 1, 77),
             "   NYG   5- 3- 1   3- 1- 0   2- 2- 1   4- 1- 0   1- 2- 1   2- 0- 0   3- 3- 1 ");
   EXPECT_EQ(Row(8, 1, 77),
@@ -255,10 +257,9 @@ TEST(TeamStats, TotalsForBasketballWithoutAFile) {
   Locate(5, 1);
   TotalsView(kHome, kVisitor);
   EXPECT_EQ(Row(5, 1, 59), std::string(20, ' ') + "Current Season W-L-T Against The Spread");
-  EXPECT_EQ(Row(6, 1, 65),
-            std::string(19, ' ') + "Overall     Home      Away      Div       Conf");
-  EXPECT_EQ(Row(7, 1, 67), std::string(12, ' ') +
-                               " NYG   0- 0- 0   0- 0- 0   0- 0- 0   0- 0- 0   0- 0- 0 ");
+  EXPECT_EQ(Row(6, 1, 65), std::string(19, ' ') + "Overall     Home      Away      Div       Conf");
+  EXPECT_EQ(Row(7, 1, 67),
+            std::string(12, ' ') + " NYG   0- 0- 0   0- 0- 0   0- 0- 0   0- 0- 0   0- 0- 0 ");
   EXPECT_EQ(Row(8, 1, 16), std::string(12, ' ') + " DAL");
   EXPECT_EQ(ScreenRowText(9), std::string(80, ' '));
 }

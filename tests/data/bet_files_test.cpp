@@ -126,8 +126,8 @@ TEST_F(BetFilesTest, PendingAmountSumsOnlyThePlayersOpenBets) {
 }
 
 TEST_F(BetFilesTest, PendingAmountIsHeldAtTheLargestAmount) {
-  Write("STRAIT.007", EncodeStraightBets({Straight(12, 1, 0, 2000000000),
-                                          Straight(12, 2, 0, 2000000000)}));
+  Write("STRAIT.007",
+        EncodeStraightBets({Straight(12, 1, 0, 2000000000), Straight(12, 2, 0, 2000000000)}));
   EXPECT_EQ(PendingAmount(), std::numeric_limits<int32_t>::max());
 }
 
@@ -158,8 +158,7 @@ TEST_F(BetFilesTest, DamagedComboFilesKeepTheMoneyOnFile) {
     size_t lastPicks;
   } cases[] = {
       // The cut entry's header is whole: its bet counts, with the two whole picks there.
-      {"picks cut short", good + EncodeComboBets({Combo(12, 3, 0, 10)}).substr(0, 40), 2, 2, 20,
-       2},
+      {"picks cut short", good + EncodeComboBets({Combo(12, 3, 0, 10)}).substr(0, 40), 2, 2, 20, 2},
       {"partial header", good + std::string(11, '\0'), 1, 1, 10, 2},
       // A negative count has no picks, like 0: the next header follows at once.
       {"negative count", good + EncodeComboBets({negative}) + good, 3, 2, 30, 2},
@@ -193,7 +192,7 @@ TEST_F(BetFilesTest, StraightBetUpdatesOnlyItsGameTotals) {
   GameBetTotals totals = ReadGameTotals(file, 4);
   AddOverUnderBetToTotals(totals, 'U', 25);
   AddTeamBetToTotals(totals, game, 3, 10);
-  AddTeamBetToTotals(totals, game, 8, 2.5);  // halves to even: 102
+  AddTeamBetToTotals(totals, game, 8, 2.5);   // halves to even: 102
   AddTeamBetToTotals(totals, game, 5, 1000);  // neither team: nothing
   WriteGameTotals(file, 4, totals);
   CloseDataFile(file);

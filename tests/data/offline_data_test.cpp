@@ -13,11 +13,16 @@ TEST(LeadingNumberTest, ReadsTheLongestNumberAtTheStart) {
     const char* text;
     double value;
   } cases[] = {
-      {"1234.5", 1234.5},   {"   42 dollars", 42}, {"-7", -7},        {"+3.25", 3.25},
-      {".5", 0.5},          {"5.", 5},            {"1e3", 1000},     {"2.5E-1x", 0.25},
-      {"12e", 12},          {"12e+", 12},         {"abc", 0},        {"", 0},
-      {"-", 0},             {".", 0},             {"7-3", 7},        {"1,000", 1},
-      {"\t 9", 9},          {"0x1A", 0},          {"1 2", 1},        {"  2.6  ", 2.6},
+      {"1234.5", 1234.5}, {"   42 dollars", 42},
+      {"-7", -7},         {"+3.25", 3.25},
+      {".5", 0.5},        {"5.", 5},
+      {"1e3", 1000},      {"2.5E-1x", 0.25},
+      {"12e", 12},        {"12e+", 12},
+      {"abc", 0},         {"", 0},
+      {"-", 0},           {".", 0},
+      {"7-3", 7},         {"1,000", 1},
+      {"\t 9", 9},        {"0x1A", 0},
+      {"1 2", 1},         {"  2.6  ", 2.6},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
 }
@@ -30,9 +35,14 @@ TEST(LeadingNumberTest, OutOfRangeNumbersAreHeldInTheirFields) {
     int16_t as16;
     int32_t as32;
   } cases[] = {
-      {1234.5, 1234, 1234},        {1235.5, 1236, 1236},   {-2.5, -2, -2},
-      {0.5, 0, 0},                 {1.5, 2, 2},            {2.4999, 2, 2},
-      {40000, 32767, 40000},       {-40000, -32768, -40000},
+      {1234.5, 1234, 1234},
+      {1235.5, 1236, 1236},
+      {-2.5, -2, -2},
+      {0.5, 0, 0},
+      {1.5, 2, 2},
+      {2.4999, 2, 2},
+      {40000, 32767, 40000},
+      {-40000, -32768, -40000},
       {5e9, 32767, std::numeric_limits<int32_t>::max()},
       {-5e9, -32768, std::numeric_limits<int32_t>::min()},
       {std::numeric_limits<double>::infinity(), 32767, std::numeric_limits<int32_t>::max()},
@@ -43,10 +53,11 @@ TEST(LeadingNumberTest, OutOfRangeNumbersAreHeldInTheirFields) {
   }
 }
 
-std::vector<std::string> KavelLines(const std::string& sport, int teams, const std::string& parlays) {
-  std::vector<std::string> lines = {"first line", sport, "1500", "93",  "7",  "500", "2",
-                                    parlays,      "200", "3",    "y",  "100", "4", "12",
-                                    std::to_string(teams)};
+std::vector<std::string> KavelLines(const std::string& sport, int teams,
+                                    const std::string& parlays) {
+  std::vector<std::string> lines = {"first line", sport, "1500",  "93",  "7",
+                                    "500",        "2",   parlays, "200", "3",
+                                    "y",          "100", "4",     "12",  std::to_string(teams)};
   const bool pro = UpperCase(sport).find("PRO") != std::string::npos;
   for (int t = 1; t <= teams; ++t) {
     lines.push_back("Team, \"" + std::to_string(t) + "\"");
@@ -113,8 +124,8 @@ TEST_F(LoadOfflineDataTest, NumberLinesFollowTheNumberRules) {
     int32_t balance;
     int16_t season;
   } cases[] = {
-      {2, "1234.5", 1234, 93},  {2, "1235.5", 1236, 93}, {2, "no money", 0, 93},
-      {2, "99999999999", std::numeric_limits<int32_t>::max(), 93},
+      {2, "1234.5", 1234, 93},      {2, "1235.5", 1236, 93},
+      {2, "no money", 0, 93},       {2, "99999999999", std::numeric_limits<int32_t>::max(), 93},
       {3, "  94 season", 1500, 94}, {3, "70000", 1500, 32767},
   };
   for (const auto& c : cases) {
@@ -172,8 +183,8 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
       EXPECT_TRUE(unusable.invalid);
       ShowOfflineDataMessage(unusable.sport, unusable.invalid);
     }
-    EXPECT_EQ(ScreenRowText(8), std::string(25, ' ') + "Offline Data File Is Invalid" +
-                                    std::string(27, ' '));
+    EXPECT_EQ(ScreenRowText(8),
+              std::string(25, ' ') + "Offline Data File Is Invalid" + std::string(27, ' '));
     EXPECT_EQ(ScreenRowText(9).substr(0, 62),
               std::string(18, ' ') + "You Need To Call Your BBS and Download Again");
     EXPECT_EQ(ScreenAttr(8, 30), 12);

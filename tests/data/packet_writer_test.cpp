@@ -59,7 +59,8 @@ TEST_F(PacketWriterTest, ZipArchiveHoldsTheMembersDeflated) {
     }
     unz_file_info64 info{};
     char name[256] = {};
-    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+    ASSERT_EQ(unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0),
+              UNZ_OK);
     EXPECT_EQ(std::string(name), members[i].name);
     EXPECT_EQ(info.uncompressed_size, members[i].bytes.size());
     EXPECT_EQ(info.compression_method, static_cast<uLong>(Z_DEFLATED));

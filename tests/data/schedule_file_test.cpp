@@ -1,5 +1,5 @@
-#include "console/text_forms.h"
 #include "data/schedule_file.h"
+#include "console/text_forms.h"
 #include "data_fixture.h"
 
 namespace {
@@ -76,10 +76,10 @@ TEST(LineTextTest, FavouriteCarriesTheSpreadAndTheOtherRowTheTotal) {
       {Game(1, 2, 1, 10, 0), "-10 ", "    "},
       {Game(1, 2, 2, 0.5f, 41.5f), " 41" + half, "  -" + half},
       {Game(1, 2, 2, 7, 38), " 38 ", " -7 "},
-      {Game(1, 2, 0, 0, 45), " 45 ", "Even"},        // a pick
-      {Game(1, 2, 0, -1, 0), "    ", " n/l"},        // no betting line
-      {Game(1, 2, 2, -1, 44), " 44 ", " n/l"},       // no spread, but a total
-      {Game(1, 2, 1, 0, 44), "    ", " 44 "},        // visitor favoured by nothing
+      {Game(1, 2, 0, 0, 45), " 45 ", "Even"},   // a pick
+      {Game(1, 2, 0, -1, 0), "    ", " n/l"},   // no betting line
+      {Game(1, 2, 2, -1, 44), " 44 ", " n/l"},  // no spread, but a total
+      {Game(1, 2, 1, 0, 44), "    ", " 44 "},   // visitor favoured by nothing
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LineText(c.game, LineSide::kVisitor), c.visitor)

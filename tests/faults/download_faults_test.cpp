@@ -79,7 +79,8 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
   Put32(lyingBomb, big.local + 22, 1024);
   Put32(lyingBomb, big.central + 24, 1024);
 
-  // Name twins, and a name too long for a file after 39 good members: refused before any is written.
+  // Name twins, and a name too long for a file after 39 good members: refused before any is
+  // written.
   std::vector<PacketMember> twins = members;
   twins.push_back({"kavel.dat", "PRO FOOTBALL"});
   std::vector<PacketMember> longName;
@@ -104,7 +105,8 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
     SCOPED_TRACE(c.what);
     NewRun();
     WriteFileBytes(PacketPath("WGR_PFB.DWN"), c.bytes);
-    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 3)));
+    ASSERT_TRUE(
+        WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 3)));
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'").size(), 1u);
     EXPECT_TRUE(ScreensShowing("Problem Decompressing 'WGR_CFB.DWN'").empty());

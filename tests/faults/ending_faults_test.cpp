@@ -46,8 +46,8 @@ TEST_F(EndingFaults, BetsArePackedBeforeTheRunEndsWithItsReason) {
       {"later sport with a damaged KAVEL.DAT",
        MembersWithKavel("COLLEGE FOOTBALL", "THE TALLYROOM\r\nCOLLEGE FOOTBALL\r\n", true), true,
        false, "Error! #62", "Upload 'WGR_xxx.UP' To The BBS"},
-      {"own KAVEL.DAT gone at the end", MembersWithKavel("COLLEGE FOOTBALL", "", true), false,
-       true, "Cannot Find 'KAVEL.DAT' File For PRO FOOTBALL!",
+      {"own KAVEL.DAT gone at the end", MembersWithKavel("COLLEGE FOOTBALL", "", true), false, true,
+       "Cannot Find 'KAVEL.DAT' File For PRO FOOTBALL!",
        "Cannot Find 'KAVEL.DAT' File For PRO FOOTBALL!"},
   };
   for (const auto& c : cases) {
@@ -58,8 +58,7 @@ TEST_F(EndingFaults, BetsArePackedBeforeTheRunEndsWithItsReason) {
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_PFB.DWN"), OpenCardPacket("PRO FOOTBALL")));
     ASSERT_TRUE(WriteZipArchive(PacketPath("WGR_CFB.DWN"), c.college));
     if (c.removeOwnKavel) {
-      AtKeyWait("Place Another Straight Bet?",
-                [this] { ::unlink(Work(1, "KAVEL.DAT").c_str()); });
+      AtKeyWait("Place Another Straight Bet?", [this] { ::unlink(Work(1, "KAVEL.DAT").c_str()); });
     }
     QueueBetLine();
     QueueAnswer("S", 2);

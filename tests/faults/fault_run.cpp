@@ -109,9 +109,7 @@ DownloadPacket OpenCardPacket(const std::string& sportName, int card) {
   return packet;
 }
 
-void QueueBetLine() {
-  QueueKeys({KeyDown(), KeyDown(), KeyDown(), KeyEnter()});
-}
+void QueueBetLine() { QueueKeys({KeyDown(), KeyDown(), KeyDown(), KeyEnter()}); }
 
 void QueueAnswer(std::string_view text, int width) {
   QueueText(text);

@@ -30,8 +30,12 @@ class FaultRun : public ::testing::Test {
 
   // A sport's work directory (1 pro football .. 4 college basketball) and a file in it.
   std::string WorkDir(int sport) const;
-  std::string Work(int sport, std::string_view name) const { return WorkDir(sport) + "/" + std::string(name); }
-  std::string PacketPath(std::string_view name) const { return downloadDir + "/" + std::string(name); }
+  std::string Work(int sport, std::string_view name) const {
+    return WorkDir(sport) + "/" + std::string(name);
+  }
+  std::string PacketPath(std::string_view name) const {
+    return downloadDir + "/" + std::string(name);
+  }
 
   TempDir temp;
   std::string downloadDir;

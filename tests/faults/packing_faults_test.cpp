@@ -20,7 +20,9 @@
 
 namespace {
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 using PackingFaults = FaultRun;
 
@@ -89,10 +91,11 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap sizeCap;
     faultInPlace = false;
-    AtKeyWait("Place Another Straight Bet?", c.fault ? c.fault : [&] {
-      sizeCap.Set(cap);
-      faultInPlace = true;
-    });
+    AtKeyWait(
+        "Place Another Straight Bet?", c.fault ? c.fault : [&] {
+          sizeCap.Set(cap);
+          faultInPlace = true;
+        });
     QueueBetLine();
     QueueAnswer("S", 2);
     QueueStraightBet(1, 1, 25, "N");

@@ -69,7 +69,8 @@ TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
   // run's bet file, so that this run's packet holds both the old bet and the new one.
   NewRun();
   std::string deliveredAtStart;
-  AtKeyWait(kRecovered, [&] { deliveredAtStart = ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"); });
+  AtKeyWait(kRecovered,
+            [&] { deliveredAtStart = ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"); });
   QueueKey(KeyEnter());
   QueueBetLine();
   QueueAnswer("S", 2);
@@ -95,7 +96,8 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   const std::string oldBet = EncodeStraightBets({StraightBet(1, 25)});
   LeaveKilledRun({{"STRAIT.007", oldBet}});
   // The player fetched the next card before starting again.
-  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 8)));
+  ASSERT_TRUE(
+      WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", 8)));
   QueueKey(KeyEnter());
   QueueBetLine();
   QueueAnswer("S", 2);
@@ -120,7 +122,8 @@ TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
     bool recovered;
   } cases[] = {
       {"a finished run's packet beside its bets",
-       {{"STRAIT.007", std::string(kStraightBetSize, '\1')}, {"WGR_CFB.UP", "delivered"}}, false},
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')}, {"WGR_CFB.UP", "delivered"}},
+       false},
       {"a packet begun but not delivered",
        {{"STRAIT.007", std::string(kStraightBetSize, '\1')},
         {"WGR_CFB.UP", "not delivered"},

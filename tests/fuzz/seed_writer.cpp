@@ -10,7 +10,8 @@
 
 namespace {
 
-void WriteSeed(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
+void WriteSeed(const std::filesystem::path& dir, const std::string& name,
+               const std::string& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -43,9 +44,10 @@ OfflineData SampleKavel(bool pro) {
   data.maxTeasers = 0;
   data.playerNumber = 1;
   data.teamCount = 4;
-  data.teamName = {"", "Harbor City Gulls", "Red Mesa Coyotes", "Lake Ivy Herons", "Granite Falls Owls"};
-  data.teamAbbrev = pro ? std::vector<std::string>{"", "HCG", "RMC", "LIH", "GFO"}
-                        : std::vector<std::string>(5);
+  data.teamName = {"", "Harbor City Gulls", "Red Mesa Coyotes", "Lake Ivy Herons",
+                   "Granite Falls Owls"};
+  data.teamAbbrev =
+      pro ? std::vector<std::string>{"", "HCG", "RMC", "LIH", "GFO"} : std::vector<std::string>(5);
   for (int k = 2; k <= 10; ++k) data.parlayOdds[k] = static_cast<float>(k) + 0.6f;
   return data;
 }
@@ -100,8 +102,8 @@ int main(int argc, char** argv) {
   WriteSeed(root / "fuzz_bet_files", "bets",
             ProviderString(card) + ProviderString(EncodeStraightBets({straight, straight})) +
                 ProviderString(EncodeOverUnderBets({over})) +
-                ProviderString(EncodeComboBets({parlay})) + ProviderString(EncodeComboBets({teaser})) +
-                "\x01");
+                ProviderString(EncodeComboBets({parlay})) +
+                ProviderString(EncodeComboBets({teaser})) + "\x01");
 
   TeamRecord team{10, 9, 6, 7, 0, 0, 320, 280};
   SeriesRecord series{26, 3, 2, 2, 24, 17, 1, 3.5f};
@@ -113,9 +115,10 @@ int main(int argc, char** argv) {
                 ProviderString(EncodeSeriesRecords({series, series})) +
                 ProviderString(EncodeSpreadStatRecords({split, split})) + "\x01\x01");
 
-  WriteSeed(root / "fuzz_field_editor", "keys", std::string("\x05") + "abc" + '\0' + "\x4b" + "x\x14\r");
-  std::vector<PacketMember> members{{"KAVEL.DAT", text}, {"CARD.007", card},
-                                     {"XSTRAIT.007", EncodeStraightBets({straight})}};
+  WriteSeed(root / "fuzz_field_editor", "keys",
+            std::string("\x05") + "abc" + '\0' + "\x4b" + "x\x14\r");
+  std::vector<PacketMember> members{
+      {"KAVEL.DAT", text}, {"CARD.007", card}, {"XSTRAIT.007", EncodeStraightBets({straight})}};
   std::filesystem::create_directories(root / "fuzz_kvunzip");
   if (!WriteZipArchive((root / "fuzz_kvunzip" / "packet.zip").string(), members)) return 1;
   return 0;

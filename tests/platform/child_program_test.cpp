@@ -62,8 +62,7 @@ TEST_F(ChildProgram, LongLinesWrapAndScrollInsideTheConfinedRectangle) {
   const std::string sixtyNine =
       "012345678901234567890123456789012345678901234567890123456789012345678";
   const std::string command =
-      "i=0; while [ $i -lt 12 ]; do echo line$i; i=$((i+1)); done; printf '" + sixtyNine +
-      "XYZ'";
+      "i=0; while [ $i -lt 12 ]; do echo line$i; i=$((i+1)); done; printf '" + sixtyNine + "XYZ'";
   EXPECT_EQ(RunChildProgram(command), 0);
   ConsoleWindowOff();
 

@@ -123,17 +123,26 @@ TEST(KeyDecoder, TerminalSequencesBecomeConsoleKeys) {
       {U"\x1b", {kEscape}},
       {U"\x1b\x1b", {kEscape, kEscape}},
       // Alt with a key, and sequences of no key: taken whole, nothing left over
-      {U"\x1b" U"d", {}},
-      {U"\x1b" U"D", {}},
-      {U"\x1b" U"d" U"x", {"x"}},
+      {U"\x1b"
+       U"d",
+       {}},
+      {U"\x1b"
+       U"D",
+       {}},
+      {U"\x1b"
+       U"d"
+       U"x",
+       {"x"}},
       {U"\x1b\r", {}},
       {U"\x1b\x1b[A", {}},  // rxvt's Alt-Up
-      {U"\x1b\x1b" U"d", {kEscape}},
+      {U"\x1b\x1b"
+       U"d",
+       {kEscape}},
       {U"\x1b[", {}},
       {U"\x1bO", {}},
-      {U"\x1b[E", {}},          // keypad 5
-      {U"\x1b[99~", {}},        // no such key
-      {U"\x1b[?1;2c", {}},      // a terminal's answer, not a key
+      {U"\x1b[E", {}},      // keypad 5
+      {U"\x1b[99~", {}},    // no such key
+      {U"\x1b[?1;2c", {}},  // a terminal's answer, not a key
       {U"\x1b[200~", {}},
       {U"\x1b[1;5", {}},        // cut short
       {U"\x1b[12 q", {}},       // intermediate characters

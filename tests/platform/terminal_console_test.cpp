@@ -120,8 +120,7 @@ std::string NextReport(PtyChild& child) {
 void Go(const PtyChild& child) { ASSERT_EQ(write(child.go, "g", 1), 1); }
 
 void SendKeys(const PtyChild& child, const std::string& bytes) {
-  ASSERT_EQ(write(child.master, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
+  ASSERT_EQ(write(child.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
 // Waits for the child to end; gives its wait status.
@@ -237,12 +236,27 @@ TEST(TerminalConsole, KeysArriveInTheConsolesCodes) {
   };
   // Alt+d and an unknown sequence give no key at all: the key after them is the next report.
   const Case cases[] = {
-      {"\r", "13."},         {"\x7f", "8."},          {"\x03", "3."},
-      {"\x11", "17."},       {"\x13", "19."},         {"\x1bOA", "0.72."},
-      {"\x1bOB", "0.80."},   {"\x1b[1;5D", "0.115."}, {"\x1b[1;5C", "0.116."},
-      {"\x1b[1;5F", "0.117."}, {"\x1b[3~", "0.83."},  {"\xC2\xBD", "171."},
-      {"\x1b[1~", "0.71."},  {"\x1b[4~", "0.79."},    {"\x1b" "d" "z", "122."},
-      {"\x1b[99~z", "122."}, {"\x1b[1~\x1b[4~", "0.71."}, {"", "0.79."},
+      {"\r", "13."},
+      {"\x7f", "8."},
+      {"\x03", "3."},
+      {"\x11", "17."},
+      {"\x13", "19."},
+      {"\x1bOA", "0.72."},
+      {"\x1bOB", "0.80."},
+      {"\x1b[1;5D", "0.115."},
+      {"\x1b[1;5C", "0.116."},
+      {"\x1b[1;5F", "0.117."},
+      {"\x1b[3~", "0.83."},
+      {"\xC2\xBD", "171."},
+      {"\x1b[1~", "0.71."},
+      {"\x1b[4~", "0.79."},
+      {"\x1b"
+       "d"
+       "z",
+       "122."},
+      {"\x1b[99~z", "122."},
+      {"\x1b[1~\x1b[4~", "0.71."},
+      {"", "0.79."},
   };
   for (const Case& c : cases) {
     SendKeys(child, c.bytes);
@@ -419,7 +433,8 @@ ShapeBytes CursorShapeBytes(const char* term) {
 
 std::string Printable(const std::string& bytes) {
   std::string text;
-  for (unsigned char ch : bytes) text += ch == 0x1b ? std::string("\\E") : std::string(1, static_cast<char>(ch));
+  for (unsigned char ch : bytes)
+    text += ch == 0x1b ? std::string("\\E") : std::string(1, static_cast<char>(ch));
   return text;
 }
 
@@ -428,19 +443,19 @@ std::string Printable(const std::string& bytes) {
 TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithTheCursorStyleCapability) {
   // tmux-256color has Ss (DECSCUSR) and Se.
   const ShapeBytes bytes = CursorShapeBytes("tmux-256color");
-  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
-            << Printable(bytes.overwriteAgain) << "\n";
+  std::cout << "Insert on: " << Printable(bytes.insert)
+            << "  Insert off: " << Printable(bytes.overwriteAgain) << "\n";
   EXPECT_NE(bytes.overwrite.find("\x1b[3 q"), std::string::npos);  // blinking underline
   EXPECT_EQ(bytes.insert, "\x1b[1 q");                             // blinking block
   EXPECT_EQ(bytes.overwriteAgain, "\x1b[3 q");
-  EXPECT_NE(bytes.atExit.find("\x1b[2 q"), std::string::npos);     // the terminal's own (Se)
+  EXPECT_NE(bytes.atExit.find("\x1b[2 q"), std::string::npos);  // the terminal's own (Se)
 }
 
 TEST(TerminalConsole, InsertAndOverwriteCursorsDifferWithCursorVisibilityElsewhere) {
   // screen has no Ss: very visible (cvvis) for insert, normal (cnorm) for overwrite.
   const ShapeBytes bytes = CursorShapeBytes("screen");
-  std::cout << "Insert on: " << Printable(bytes.insert) << "  Insert off: "
-            << Printable(bytes.overwriteAgain) << "\n";
+  std::cout << "Insert on: " << Printable(bytes.insert)
+            << "  Insert off: " << Printable(bytes.overwriteAgain) << "\n";
   EXPECT_EQ(bytes.insert, "\x1b[34l");
   EXPECT_EQ(bytes.overwriteAgain, "\x1b[34h\x1b[?25h");
   EXPECT_EQ((bytes.overwrite + bytes.insert + bytes.atExit).find(" q"), std::string::npos);
@@ -516,7 +531,10 @@ struct Emulator {
     const int count = std::max(first, 1);
     wrapPending = false;
     switch (final) {
-      case 'H': row = count - 1; col = (params.size() > 1 ? std::max(params[1], 1) : 1) - 1; break;
+      case 'H':
+        row = count - 1;
+        col = (params.size() > 1 ? std::max(params[1], 1) : 1) - 1;
+        break;
       case 'G': col = count - 1; break;
       case 'd': row = count - 1; break;
       case 'C': col += count; break;
@@ -644,7 +662,7 @@ void WriteWindowLine(int row, const std::string& text) {
 }
 
 std::string ArchiveLine(int n) {
-  static const char* const kNames[] = {"KAVEL.DAT", "CARD.014", "GAMESTAT.014", "XSTRAIT.014",
+  static const char* const kNames[] = {"KAVEL.DAT", "CARD.014",   "GAMESTAT.014",  "XSTRAIT.014",
                                        "TEAMS.DAT", "SERIES.001", "SPSTAT2024.DAT"};
   return "  Inflating: " + std::string(kNames[n % 7]);
 }
@@ -653,9 +671,7 @@ std::string ArchiveLine(int n) {
 // and the parent makes them again to compare.
 void MakeUpdate(int step) {
   switch (step) {
-    case 0:
-      DrawBusyScreen();
-      break;
+    case 0: DrawBusyScreen(); break;
     case 1:  // a key typed in a field: the letter at the cursor, the cursor one on
       SetColour(15, 1);
       Locate(20, 10);

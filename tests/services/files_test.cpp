@@ -1,7 +1,7 @@
 #include "services/files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,8 +147,8 @@ TEST(Files, FindFirstAndNext) {
   EXPECT_EQ(all(dir.Join("*.*"), 0), (Names{"CARD.007", "KAVEL.DAT", "README", "STRAIT.007"}));
   EXPECT_EQ(all(dir.Join("*.007"), 0), (Names{"CARD.007", "STRAIT.007"}));
   EXPECT_EQ(all(dir.Join("CARD.00?"), 0), (Names{"CARD.007"}));
-  EXPECT_EQ(all(dir.Join("*"), kAttrHidden), (Names{".hidden", "CARD.007", "KAVEL.DAT", "README",
-                                                    "STRAIT.007"}));
+  EXPECT_EQ(all(dir.Join("*"), kAttrHidden),
+            (Names{".hidden", "CARD.007", "KAVEL.DAT", "README", "STRAIT.007"}));
   EXPECT_EQ(all(dir.Join("S*"), kAttrDirectory), (Names{"STRAIT.007", "SUB"}));
   EXPECT_EQ(FindFirst(search, dir.Join("NONE/*.*"), 0), kDosPathNotFound);
   EXPECT_EQ(FindFirst(search, "", 0), kDosFileNotFound);
@@ -189,8 +189,8 @@ TEST(Files, ShellQuoteKeepsOneWord) {
   EXPECT_EQ(ShellQuote("/tmp/a b"), "'/tmp/a b'");
   EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
   const std::string nasty = "x'; exit 3; echo '$(id)`id`\"\\";
-  const std::string command = "test \"$(printf '%s' " + ShellQuote(nasty) + ")\" = " +
-                              ShellQuote(nasty);
+  const std::string command =
+      "test \"$(printf '%s' " + ShellQuote(nasty) + ")\" = " + ShellQuote(nasty);
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -54,7 +54,7 @@ TEST(RecordFile, RecordsByNumber) {
   EXPECT_EQ(record, std::vector<uint8_t>(10, 0));
   EXPECT_FALSE(ReadRecord(file, 10, 4, record));
   EXPECT_FALSE(ReadRecord(file, 10, 0, record));
-  EXPECT_FALSE(ReadRecord(file, 7, 5, record));  // a partial last record is not a record
+  EXPECT_FALSE(ReadRecord(file, 7, 5, record));             // a partial last record is not a record
   WriteRecord(file, 10, 1, std::vector<uint8_t>(12, 'b'));  // cut to the record size
   CloseDataFile(file);
   EXPECT_EQ(file.fd, -1);

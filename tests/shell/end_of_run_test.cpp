@@ -44,7 +44,8 @@ class EndOfRunTest : public ShellTest {
 // The member names of a ZIP archive as an independent reader lists them.
 std::vector<std::string> ZipMembers(const std::string& zipPath) {
   const std::string command =
-      "python3 -c 'import sys,zipfile; print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+      "python3 -c 'import sys,zipfile; "
+      "print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
       ShellQuote(zipPath);
   std::vector<std::string> names;
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -114,7 +114,8 @@ TEST_F(HomeFolderTest, AnInstalledCopyKeepsItsFilesInTheUsersDataFolder) {
     StartHeadlessConsole();
     runState = RunState{};
     if (firstStart) AnswerFirstStart();
-    ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
+    ASSERT_TRUE(
+        WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
     RunProgram();  // unpacked by the helper beside the program, then Escape at the menu
 
     EXPECT_EQ(runState.programDir, c.expected);
@@ -148,8 +149,8 @@ TEST_F(HomeFolderTest, AFolderTheUserCannotWriteUsesTheDataFolder) {
   const bool asRoot = ::geteuid() == 0;
   const std::string quoted = ShellQuote(installDir);
   if (asRoot) {
-    ASSERT_EQ(std::system(("mount --bind " + quoted + " " + quoted + " && mount -o remount,ro,bind " +
-                           quoted + " " + quoted)
+    ASSERT_EQ(std::system(("mount --bind " + quoted + " " + quoted +
+                           " && mount -o remount,ro,bind " + quoted + " " + quoted)
                               .c_str()),
               0);
   } else {

@@ -46,13 +46,10 @@ TEST_F(MenuTest, MenuScreenLayout) {
   EXPECT_EQ(ScreenAttr(7, 27), MakeAttr(15, 0));
   EXPECT_EQ(ScreenAttr(7, 43), MakeAttr(10, 0));
   const char* lines[] = {
-      "Switch To Next Available Sport",
-      "Allow Bets If Line Has Changed [Y]",
+      "Switch To Next Available Sport",     "Allow Bets If Line Has Changed [Y]",
       "Tolerance If Line Has Changed ",  // the sign and the value follow
-      "Bet PRO FOOTBALL Games For Card #7",
-      "View PRO FOOTBALL Schedule & Spreads",
-      "View PRO FOOTBALL Standings",
-      "Review Your PRO FOOTBALL Bets",
+      "Bet PRO FOOTBALL Games For Card #7", "View PRO FOOTBALL Schedule & Spreads",
+      "View PRO FOOTBALL Standings",        "Review Your PRO FOOTBALL Bets",
       "Print Current PRO FOOTBALL Card",
   };
   for (int line = 1; line <= 8; ++line) {
@@ -125,8 +122,7 @@ TEST_F(MenuTest, LineChangeSettings) {
       {"line 2 twice", {KeyDown(), KeyEnter(), KeyEnter()}, "Y", 7.0f, "7 "},
       {"line 3 once", {KeyDown(), KeyDown(), KeyEnter()}, "Y", 0.5f, " " + kHalf},
       {"line 3 twice", {KeyDown(), KeyDown(), KeyEnter(), KeyEnter()}, "Y", 1.0f, "1 "},
-      {"line 3 while N",
-       {KeyDown(), KeyEnter(), KeyDown(), KeyEnter()}, "N", 0.0f, " 0"},
+      {"line 3 while N", {KeyDown(), KeyEnter(), KeyDown(), KeyEnter()}, "N", 0.0f, " 0"},
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();
@@ -138,7 +134,8 @@ TEST_F(MenuTest, LineChangeSettings) {
     EXPECT_EQ(runState.lineTolerance, c.tolerance) << c.name;
     const std::string last = Menus().back();
     EXPECT_EQ(ScreenLine(last, 10).substr(21),
-              std::string("Allow Bets If Line Has Changed [") + c.allow + "]") << c.name;
+              std::string("Allow Bets If Line Has Changed [") + c.allow + "]")
+        << c.name;
     EXPECT_EQ(ScreenLine(last, 11).substr(21),
               "Tolerance If Line Has Changed " + kPlusMinus + "[" + c.shown + "] Point(s)")
         << c.name;

@@ -45,11 +45,18 @@ TEST_F(MessagesTest, FailureTextsByNumber) {
     int number;
     const char* text;
   } cases[] = {
-      {24, "Device I/O Error"}, {25, "Device I/O Error"}, {57, "Device I/O Error"},
-      {52, "Bad File Name Or File Not Found"}, {53, "Bad File Name Or File Not Found"},
-      {54, "Bad File Name Or File Not Found"}, {64, "Bad File Name Or File Not Found"},
-      {76, "Bad File Name Or File Not Found"}, {61, "Disk Full"},
-      {62, "Input Past End Of File"}, {6, "Unknown Error"}, {70, "Unknown Error"},
+      {24, "Device I/O Error"},
+      {25, "Device I/O Error"},
+      {57, "Device I/O Error"},
+      {52, "Bad File Name Or File Not Found"},
+      {53, "Bad File Name Or File Not Found"},
+      {54, "Bad File Name Or File Not Found"},
+      {64, "Bad File Name Or File Not Found"},
+      {76, "Bad File Name Or File Not Found"},
+      {61, "Disk Full"},
+      {62, "Input Past End Of File"},
+      {6, "Unknown Error"},
+      {70, "Unknown Error"},
   };
   for (const auto& c : cases) EXPECT_STREQ(FailureText(c.number), c.text) << c.number;
 }

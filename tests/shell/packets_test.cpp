@@ -35,7 +35,8 @@ TEST_F(PacketsTest, ADamagedFirstPacketLeavesTheSecondSportInUse) {
   ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   WriteConfig();
   WriteFileBytes(downloadDir + "/WGR_PFB.DWN", "PK\x03\x04 this is not a whole archive");
-  ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/wgr_cfb.dwn", SamplePacket("COLLEGE FOOTBALL", 3)));
+  ASSERT_TRUE(
+      WriteDownloadPacket(downloadDir + "/wgr_cfb.dwn", SamplePacket("COLLEGE FOOTBALL", 3)));
   RunProgram();
   EXPECT_EQ(ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'").size(), 1u);
   EXPECT_TRUE(ScreensShowing("Problem Decompressing 'WGR_CFB.DWN'").empty());
@@ -94,7 +95,8 @@ TEST_F(PacketsTest, CommandWindowGivesTheScreenBackAndTheExitCode) {
   }
   Locate(20, 3);
   const std::string before = ScreenText();
-  InstallFakeArchiver("show", "i=1; while [ $i -le 30 ]; do echo line $i; i=$((i+1)); done; exit 4");
+  InstallFakeArchiver("show",
+                      "i=1; while [ $i -le 30 ]; do echo line $i; i=$((i+1)); done; exit 4");
   const int status = RunInDosWindow(ShellQuote(temp.Join("show")), "DOS Window : Test");
   EXPECT_EQ(status, 4);
   EXPECT_EQ(ScreenText(), before);

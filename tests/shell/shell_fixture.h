@@ -39,7 +39,7 @@ DownloadPacket SamplePacket(const std::string& sportName, int card);
 
 // Helpers over the headless screen.
 int RowContaining(std::string_view text);  // 0 when no row holds it
-std::string RowRight(int row, int col);     // the row's text from the column on, trailing blanks cut
+std::string RowRight(int row, int col);    // the row's text from the column on, trailing blanks cut
 // The screens at key waits that show the text, oldest first.
 std::vector<std::string> ScreensShowing(std::string_view text);
 // Row 1..25 of a screen kept at a key wait.

@@ -23,7 +23,8 @@ int RunShell(const std::string& command, const std::string& output = "/dev/null"
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;
   SearchBuffer search;
-  for (int rc = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); rc == 0; rc = FindNext(search))
+  for (int rc = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); rc == 0;
+       rc = FindNext(search))
     names.push_back(FoundName(search));
   return names;
 }
@@ -75,14 +76,15 @@ class ToolsTest : public ::testing::Test {
     MakeDir(out);
   }
   std::string MakeZip(const std::string& name, const std::vector<std::string>& specs) {
-    std::string command = "python3 " + ShellQuote(tmp.Join("makezip.py")) + " " +
-                          ShellQuote(tmp.Join(name));
+    std::string command =
+        "python3 " + ShellQuote(tmp.Join("makezip.py")) + " " + ShellQuote(tmp.Join(name));
     for (const std::string& spec : specs) command += " " + ShellQuote(spec);
     EXPECT_EQ(RunShell(command), 0) << command;
     return tmp.Join(name);
   }
   int Unzip(const std::string& archive) {
-    return RunShell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(archive) + " " + ShellQuote(out));
+    return RunShell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(archive) + " " +
+                    ShellQuote(out));
   }
 
   TempDir tmp;
@@ -96,7 +98,9 @@ TEST_F(ToolsTest, UnpacksAnInfoZipPacketInUpperCaseReplacingOldFiles) {
   for (int i = 0; i < 5000; ++i) card += static_cast<char>(i * 7 % 251);
   WriteFileBytes(tmp.Join("src/Card.007"), card);
   WriteFileBytes(tmp.Join("WGR_PFB/KAVEL.DAT"), "old contents");
-  ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.Join("src")) + " && zip -q -9 ../packet.dwn kavel.dat Card.007"), 0);
+  ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.Join("src")) +
+                     " && zip -q -9 ../packet.dwn kavel.dat Card.007"),
+            0);
   const std::string command = ShellQuote(kBin + "/kvunzip") + " -o " +
                               ShellQuote(tmp.Join("packet.dwn")) + " " + ShellQuote(out);
   const std::string listing = tmp.Join("listing.txt");
@@ -149,9 +153,9 @@ TEST_F(ToolsTest, RefusesHostileNamesAndMembersBeforeWritingAnything) {
 }
 
 TEST_F(ToolsTest, StoresMembersOfFoldersFlatAndPassesOverFolderEntries) {
-  const std::string archive = MakeZip("folders.zip", {"WGR_PFB/||folder", "WGR_PFB/kavel.dat|pro|file",
-                                                      "WGR_PFB/DEEP/CARD.007|card|stored", "a..b|dots|file",
-                                                      "EMPTY.DAT||file"});
+  const std::string archive = MakeZip(
+      "folders.zip", {"WGR_PFB/||folder", "WGR_PFB/kavel.dat|pro|file",
+                      "WGR_PFB/DEEP/CARD.007|card|stored", "a..b|dots|file", "EMPTY.DAT||file"});
   ASSERT_EQ(Unzip(archive), 0);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"A..B", "CARD.007", "EMPTY.DAT", "KAVEL.DAT"}));
   EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "pro");
@@ -200,37 +204,41 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   MakeDir(tmp.Join("b"));
   WriteFileBytes(tmp.Join("a/STRAIT.007"), std::string(400, 's'));
   WriteFileBytes(tmp.Join("b/KVCONFIG.DAT"), "PRO FOOTBALL\r\nY\r\n7\r\n");
-  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" +
-                                             tmp.Join("b/KVCONFIG.DAT") + "\r\n");
+  WriteFileBytes(tmp.Join("UPLOAD.LST"),
+                 tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("b/KVCONFIG.DAT") + "\r\n");
   const std::string archive = tmp.Join("WGR_PFB.UP");
   WriteFileBytes(archive, "an old packet");
   const std::string kvzip = ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
                             ShellQuote("@" + tmp.Join("UPLOAD.LST"));
   ASSERT_EQ(RunShell(kvzip), 0);
   const std::string listing = tmp.Join("names.txt");
-  ASSERT_EQ(RunShell("python3 -c " +
-                ShellQuote("import sys, zipfile\n"
-                           "z = zipfile.ZipFile(sys.argv[1])\n"
-                           "assert z.testzip() is None\n"
-                           "for i in z.infolist(): print(i.filename, i.compress_type, i.file_size)") +
-                " " + ShellQuote(archive), listing),
-            0);
+  ASSERT_EQ(
+      RunShell(
+          "python3 -c " +
+              ShellQuote("import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "assert z.testzip() is None\n"
+                         "for i in z.infolist(): print(i.filename, i.compress_type, i.file_size)") +
+              " " + ShellQuote(archive),
+          listing),
+      0);
   EXPECT_EQ(ReadFileBytes(listing), "STRAIT.007 8 400\nKVCONFIG.DAT 8 20\n");
   for (const std::string& name : Names(tmp.path))  // no temporary file left beside the archive
     EXPECT_NE(name[0], '.') << name;
 
   // A missing listed file fails and keeps the old archive as it was.
-  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" +
-                                             tmp.Join("a/MISSING.007") + "\r\n");
+  WriteFileBytes(tmp.Join("UPLOAD.LST"),
+                 tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("a/MISSING.007") + "\r\n");
   const std::string before = ReadFileBytes(archive);
   EXPECT_NE(RunShell(kvzip), 0);
   EXPECT_EQ(ReadFileBytes(archive), before);
-  EXPECT_NE(RunShell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) + " " +
-                ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+  EXPECT_NE(RunShell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) +
+                     " " + ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
   // Two files that come to the same name in the packet (names are upper case there).
   WriteFileBytes(tmp.Join("b/strait.007"), "other");
-  WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("b/strait.007") + "\r\n");
+  WriteFileBytes(tmp.Join("UPLOAD.LST"),
+                 tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("b/strait.007") + "\r\n");
   EXPECT_NE(RunShell(kvzip), 0);
   EXPECT_EQ(ReadFileBytes(archive), before);
 }
@@ -251,17 +259,21 @@ TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
   WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("BIG.DAT") + "\r\n");
   const std::string archive = tmp.Join("WGR_PFB.UP");
   WriteFileBytes(archive, "an old packet");
-  const std::string capped = "trap '' XFSZ; ulimit -f 64; ";  // 64 KiB, and a failed write instead of a signal
+  const std::string capped =
+      "trap '' XFSZ; ulimit -f 64; ";  // 64 KiB, and a failed write instead of a signal
   EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
                      ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
   EXPECT_EQ(ReadFileBytes(archive), "an old packet");
-  EXPECT_EQ(Names(tmp.path), (std::vector<std::string>{"BIG.DAT", "UPLOAD.LST", "WGR_PFB.UP", "makezip.py"}));
+  EXPECT_EQ(Names(tmp.path),
+            (std::vector<std::string>{"BIG.DAT", "UPLOAD.LST", "WGR_PFB.UP", "makezip.py"}));
 
   WriteFileBytes(tmp.Join("KAVEL.DAT"), "PRO FOOTBALL\r\n");
   const std::string packet = tmp.Join("big.zip");
   ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.path) + " && zip -q -0 big.zip KAVEL.DAT BIG.DAT"), 0);
-  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(out)), 0);
+  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " +
+                     ShellQuote(out)),
+            0);
   EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"});
 }
 

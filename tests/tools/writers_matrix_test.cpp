@@ -32,7 +32,8 @@ std::string UpperCase(std::string text) {
 std::map<std::string, std::string> FilesIn(const std::string& dir) {
   std::map<std::string, std::string> files;
   SearchBuffer search;
-  for (int rc = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); rc == 0; rc = FindNext(search))
+  for (int rc = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); rc == 0;
+       rc = FindNext(search))
     files[UpperCase(FoundName(search))] = ReadFileBytes(JoinPath(dir, FoundName(search)));
   return files;
 }
@@ -136,7 +137,9 @@ class WritersMatrix : public ::testing::Test {
   }
   std::string Traits(const std::string& archive) {
     const std::string listing = tmp.Join("traits.txt");
-    EXPECT_EQ(Shell("python3 " + ShellQuote(tmp.Join("traits.py")) + " " + ShellQuote(archive), listing), 0);
+    EXPECT_EQ(
+        Shell("python3 " + ShellQuote(tmp.Join("traits.py")) + " " + ShellQuote(archive), listing),
+        0);
     return ReadFileBytes(listing);
   }
   TempDir tmp;
@@ -171,19 +174,24 @@ TEST_F(WritersMatrix, KvunzipUnpacksWhatEveryWriterMakesAsUnzipDoes) {
   } rows[] = {
       {"Info-ZIP zip, stored, to a file", "zip -q -0 \"$P\" *", "stored"},
       {"Info-ZIP zip, deflated, to a file", "zip -q -6 \"$P\" *", "deflated"},
-      {"Info-ZIP zip, stored, streamed", "ls | zip -q -0 - -@ | cat > \"$P\"", "descriptors stored"},
-      {"Info-ZIP zip, deflated, streamed", "ls | zip -q -j - -@ | cat > \"$P\"", "deflated descriptors"},
+      {"Info-ZIP zip, stored, streamed", "ls | zip -q -0 - -@ | cat > \"$P\"",
+       "descriptors stored"},
+      {"Info-ZIP zip, deflated, streamed", "ls | zip -q -j - -@ | cat > \"$P\"",
+       "deflated descriptors"},
       {"Info-ZIP zip, a folder, with a comment",
        "cd .. && zip -q -r \"$P\" WGR_PFB && echo 'card 7' | zip -q -z \"$P\"", "comment folders"},
       {"Python zipfile, stored, seekable", py + " seekable stored \"$P\" *", "stored"},
       {"Python zipfile, deflated, seekable", py + " seekable deflated \"$P\" *", "deflated"},
-      {"Python zipfile, stored, unseekable", py + " seekable stored - * | cat > \"$P\"", "descriptors stored"},
+      {"Python zipfile, stored, unseekable", py + " seekable stored - * | cat > \"$P\"",
+       "descriptors stored"},
       {"Python zipfile, deflated, unseekable", py + " seekable deflated - * | cat > \"$P\"",
        "deflated descriptors"},
       {"Python zipfile, deflated, unseekable, descriptors without signature",
-       py + " seekable deflated - * | cat > \"$P\" && python3 " + ShellQuote(tmp.Join("unsign.py")) + " \"$P\"",
+       py + " seekable deflated - * | cat > \"$P\" && python3 " +
+           ShellQuote(tmp.Join("unsign.py")) + " \"$P\"",
        "deflated descriptors unsigned-descriptors"},
-      {"Python zipfile, stored, zip64", py + " zip64 stored \"$P\" *", "extras-differ stored zip64"},
+      {"Python zipfile, stored, zip64", py + " zip64 stored \"$P\" *",
+       "extras-differ stored zip64"},
       {"Python zipfile, deflated, zip64", py + " zip64 deflated \"$P\" *", "deflated zip64"},
       {"Python zipfile, deflated, zip64, unseekable", py + " zip64 deflated - * | cat > \"$P\"",
        "deflated descriptors zip64"},
@@ -192,7 +200,8 @@ TEST_F(WritersMatrix, KvunzipUnpacksWhatEveryWriterMakesAsUnzipDoes) {
       {"bsdtar, deflated", "bsdtar -cf \"$P\" --format zip *", "deflated descriptors"},
       {"7-Zip, stored", sevenZip + " a -tzip -mx=0 -bd \"$P\" *", "extras-differ stored"},
       {"7-Zip, deflated", sevenZip + " a -tzip -mx=5 -bd \"$P\" *", "deflated extras-differ"},
-      {"7-Zip, a folder", "cd .. && " + sevenZip + " a -tzip -bd \"$P\" WGR_PFB", "deflated folders"},
+      {"7-Zip, a folder", "cd .. && " + sevenZip + " a -tzip -bd \"$P\" WGR_PFB",
+       "deflated folders"},
       {"Python zipfile, an empty archive", py + " seekable deflated \"$P\"", ""},
   };
   int row = 0;
@@ -200,20 +209,28 @@ TEST_F(WritersMatrix, KvunzipUnpacksWhatEveryWriterMakesAsUnzipDoes) {
     SCOPED_TRACE(r.writer);
     const std::string packet = tmp.Join("packet" + std::to_string(++row) + ".dwn");
     const std::string log = tmp.Join("writer.log");
-    ASSERT_EQ(Shell("cd " + ShellQuote(source) + " && export P=" + ShellQuote(packet) + " && " + r.command, log), 0)
+    ASSERT_EQ(Shell("cd " + ShellQuote(source) + " && export P=" + ShellQuote(packet) + " && " +
+                        r.command,
+                    log),
+              0)
         << ReadFileBytes(log);
     const std::string traits = Traits(packet);
     std::istringstream wanted(r.traits);
     for (std::string trait; wanted >> trait;)
-      EXPECT_NE((" " + traits).find(" " + trait), std::string::npos) << "the packet shows " << traits;
+      EXPECT_NE((" " + traits).find(" " + trait), std::string::npos)
+          << "the packet shows " << traits;
 
     const std::string kv = tmp.Join("kv" + std::to_string(row));
     const std::string iz = tmp.Join("iz" + std::to_string(row));
     MakeDir(kv);
     MakeDir(iz);
-    EXPECT_EQ(Shell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(kv), log), 0)
+    EXPECT_EQ(
+        Shell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(kv),
+              log),
+        0)
         << ReadFileBytes(log);
-    Shell("unzip -o -q -j " + ShellQuote(packet) + " -d " + ShellQuote(iz));  // 1 for an empty archive
+    Shell("unzip -o -q -j " + ShellQuote(packet) + " -d " +
+          ShellQuote(iz));  // 1 for an empty archive
     EXPECT_EQ(FilesIn(kv), FilesIn(iz));
     const bool empty = std::string(r.traits).empty();
     EXPECT_EQ(FilesIn(kv).size(), empty ? 0u : files.size());
@@ -240,7 +257,9 @@ TEST_F(WritersMatrix, EveryReaderTakesKvzipPackets) {
   }
   WriteFileBytes(tmp.Join("UPLOAD.LST"), list);
   const std::string packet = tmp.Join("WGR_PFB.UP");
-  ASSERT_EQ(Shell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(packet) + " " + ShellQuote("@" + tmp.Join("UPLOAD.LST"))), 0);
+  ASSERT_EQ(Shell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(packet) + " " +
+                  ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
   EXPECT_EQ(Traits(packet), "deflated\n");  // no data descriptors, no folders
   const std::vector<std::string> names = {"KVCONFIG.DAT", "PARLAY.007", "STRAIT.007", "TEASER.007"};
 
@@ -253,9 +272,13 @@ TEST_F(WritersMatrix, EveryReaderTakesKvzipPackets) {
       {"Info-ZIP unzip", "unzip -t -q " + p, "unzip -Z1 " + p},
       {"Python zipfile",
        "python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-       "assert z.testzip() is None; assert all(i.flag_bits & 8 == 0 for i in z.infolist())' " + p,
-       "python3 -c 'import sys, zipfile; print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " + p},
-      {"libarchive bsdtar", "bsdtar -tf " + p + " && bsdtar -xOf " + p + " > /dev/null", "bsdtar -tf " + p},
+       "assert z.testzip() is None; assert all(i.flag_bits & 8 == 0 for i in z.infolist())' " +
+           p,
+       "python3 -c 'import sys, zipfile; "
+       "print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+           p},
+      {"libarchive bsdtar", "bsdtar -tf " + p + " && bsdtar -xOf " + p + " > /dev/null",
+       "bsdtar -tf " + p},
       {"7-Zip", sevenZip + " t " + p, sevenZip + " l -slt -ba " + p + " | sed -n 's/^Path = //p'"},
   };
   for (const auto& r : readers) {

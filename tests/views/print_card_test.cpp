@@ -20,7 +20,9 @@ namespace {
 const std::string kScript = std::string(TALLYROOM_SOURCE_DIR) + "/tests/views/private_cupsd.sh";
 const std::string kPpd = std::string(TALLYROOM_SOURCE_DIR) + "/tests/views/pass_through_text.ppd";
 
-int RunQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int RunQuietly(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 // One private cupsd for the test program, its only queue "test" printing into out.txt.
 class PrintCardTest : public ViewsFixture {
@@ -98,11 +100,10 @@ TEST_F(PrintCardTest, PrintsTheCardAsUtf8LinesWithCrLf) {
       std::string(16, ' ') + "The Tallyroom PRO FOOTBALL Schedule For Card #7\r\n" + "\r\n" +
       "   Gm  Day    Date     Time           #-Team                      Line  Score\r\n" +
       "    1  Sun  09-12-93   1:00 p" + std::string(9, ' ') + "1-" + name("Team 1") + "      " +
-      std::string(8, ' ') + "\r\n" + std::string(32, ' ') + " at   2-" + name("Team 2") +
-      "  Even" + std::string(8, ' ') + "\r\n\r\n" +
-      "    2  Sun  09-12-93   1:00 p" + std::string(9, ' ') + "3-" + name("Team 3") + "   38" +
-      half + std::string(8, ' ') + "\r\n" + std::string(32, ' ') + " at   4-" + name("Team 4") +
-      "   n/l" + std::string(8, ' ') + "\r\n\r\n" +
+      std::string(8, ' ') + "\r\n" + std::string(32, ' ') + " at   2-" + name("Team 2") + "  Even" +
+      std::string(8, ' ') + "\r\n\r\n" + "    2  Sun  09-12-93   1:00 p" + std::string(9, ' ') +
+      "3-" + name("Team 3") + "   38" + half + std::string(8, ' ') + "\r\n" + std::string(32, ' ') +
+      " at   4-" + name("Team 4") + "   n/l" + std::string(8, ' ') + "\r\n\r\n" +
       "    3  Sun  09-12-93   1:00 p" + std::string(9, ' ') + "7-" + name("Team 7") + "   -3" +
       half + "    24  \r\n" + std::string(9, ' ') + "MEMORIAL STADIUM" + std::string(7, ' ') +
       " at  12-" + name("Team 12") + "   41     17  \r\n\r\n";
@@ -148,9 +149,9 @@ TEST_F(PrintCardTest, OnlyPortOneIsThePrinterAndNoDefaultIsNotReady) {
   EXPECT_FALSE(PrinterReady(2));
   ASSERT_EQ(Lp("lpadmin -x test"), 0);
   EXPECT_FALSE(PrinterReady(1));
-  ASSERT_EQ(Lp("lpadmin -p test -E -v " + ShellQuote("file://" + outFile) + " -P " +
-               ShellQuote(kPpd)),
-            0);
+  ASSERT_EQ(
+      Lp("lpadmin -p test -E -v " + ShellQuote("file://" + outFile) + " -P " + ShellQuote(kPpd)),
+      0);
   ASSERT_EQ(Lp("lpadmin -d test"), 0);
 }
 

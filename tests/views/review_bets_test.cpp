@@ -9,8 +9,7 @@
 
 namespace {
 
-StraightBetRecord Straight(int game, int team, int favorite, float spread, int result,
-                           int amount) {
+StraightBetRecord Straight(int game, int team, int favorite, float spread, int result, int amount) {
   StraightBetRecord bet;
   bet.game = static_cast<int16_t>(game);
   bet.team = static_cast<int16_t>(team);
@@ -47,15 +46,13 @@ std::string ResultPart(const std::string& text, const std::string& net) {
 
 std::string TeamRow(int game, int amount, int team, const std::string& line) {
   return " " + RightJustify(std::to_string(game), 2) + "  $" +
-         RightJustify(std::to_string(amount), 7) + "  " + FillTo("Team " + std::to_string(team), 42) +
-         "  " + line;
+         RightJustify(std::to_string(amount), 7) + "  " +
+         FillTo("Team " + std::to_string(team), 42) + "  " + line;
 }
 
 class ReviewBetsTest : public ViewsFixture {
  protected:
-  ReviewBetsTest() {
-    packet.games = {MakeGame(7, 12, 7, 3.5f, 41), MakeGame(3, 4, 4, 7, 44.5f)};
-  }
+  ReviewBetsTest() { packet.games = {MakeGame(7, 12, 7, 3.5f, 41), MakeGame(3, 4, 4, 7, 44.5f)}; }
   // The last screen shown before the review's closing key prompt.
   static std::string LastScreen() { return ScreensAtKeyWaits().back(); }
 };
@@ -84,13 +81,12 @@ TEST_F(ReviewBetsTest, StraightBetRowsMoneyAndTotals) {
             TeamRow(1, 100, 12, " +3" + half) + ResultPart(" L ", "-110"));
   EXPECT_EQ(LineOf(screen, 6).substr(0, 79), TeamRow(2, 100, 3, " +7 ") + ResultPart(" T ", "-10"));
   EXPECT_EQ(LineOf(screen, 7).substr(0, 79),
-            "  2  $     55  UNDER " + FillTo("T3-T4", 36) + "   44" + half +
-                ResultPart("n/a", ""));
+            "  2  $     55  UNDER " + FillTo("T3-T4", 36) + "   44" + half + ResultPart("n/a", ""));
   EXPECT_EQ(LineOf(screen, 9).substr(0, 76),
             "Total Straight Bets : $355     Won : $100     Lost : $120     Net : $-20    ");
   EXPECT_EQ(LineOf(screen, 10).substr(0, 76),
             "     Total All Bets : $355     Won : $100     Lost : $120     Net : $-20    ");
-  EXPECT_EQ(ScreenAttr(4, 1), MakeAttr(0, 3));   // first bet black on cyan
+  EXPECT_EQ(ScreenAttr(4, 1), MakeAttr(0, 3));  // first bet black on cyan
   EXPECT_EQ(ScreenAttr(5, 79), MakeAttr(11, 1));
   EXPECT_EQ(ScreenAttr(9, 1), MakeAttr(3, 0));
   EXPECT_EQ(ScreenAttr(9, 23), MakeAttr(10, 0));
@@ -99,8 +95,9 @@ TEST_F(ReviewBetsTest, StraightBetRowsMoneyAndTotals) {
 TEST_F(ReviewBetsTest, WonParlayAndTeaserEachOnAFreshScreenAfterTheStraightBets) {
   packet.kavel.parlayOdds[3] = 6;
   packet.xStraight = {Straight(1, 7, 7, 3.5f, 0, 40)};
-  packet.xParlay = {Combo(50, 1, {Pick(1, 7, 7, '*', 3.5f, 1), Pick(2, 0, 0, 'O', 44.5f, 2),
-                                  Pick(2, 4, 4, '*', 7, 3)})};
+  packet.xParlay = {
+      Combo(50, 1,
+            {Pick(1, 7, 7, '*', 3.5f, 1), Pick(2, 0, 0, 'O', 44.5f, 2), Pick(2, 4, 4, '*', 7, 3)})};
   packet.xTeaser = {Combo(25, 1, {Pick(1, 12, 7, '*', 2.5f, 1), Pick(2, 3, 4, '*', 13, 1)})};
   Install();
   QueueText("abc");
@@ -112,20 +109,22 @@ TEST_F(ReviewBetsTest, WonParlayAndTeaserEachOnAFreshScreenAfterTheStraightBets)
   EXPECT_NE(LineOf(screens[0], 6).find("Total Straight Bets : $40"), std::string::npos);
 
   const std::string half(1, kHalfSign);
-  EXPECT_EQ(LineOf(screens[1], 4).substr(0, 79),
-            "     $     50  " + FillTo("3 - P L A Y    P A R L A Y", 48) + ResultPart(" W ", "+300"));
-  EXPECT_EQ(LineOf(screens[1], 5).substr(0, 79),
-            "  1" + std::string(10, ' ') + "  " + FillTo("Team 7", 42) + "   -3" + half +
-                ResultPart(" W ", ""));
-  EXPECT_EQ(LineOf(screens[1], 6).substr(0, 79),
-            "  2" + std::string(10, ' ') + "  OVER  " + FillTo("T3-T4", 36) + "   44" + half +
-                ResultPart(" L ", ""));
+  EXPECT_EQ(
+      LineOf(screens[1], 4).substr(0, 79),
+      "     $     50  " + FillTo("3 - P L A Y    P A R L A Y", 48) + ResultPart(" W ", "+300"));
+  EXPECT_EQ(LineOf(screens[1], 5).substr(0, 79), "  1" + std::string(10, ' ') + "  " +
+                                                     FillTo("Team 7", 42) + "   -3" + half +
+                                                     ResultPart(" W ", ""));
+  EXPECT_EQ(LineOf(screens[1], 6).substr(0, 79), "  2" + std::string(10, ' ') + "  OVER  " +
+                                                     FillTo("T3-T4", 36) + "   44" + half +
+                                                     ResultPart(" L ", ""));
   EXPECT_EQ(Cols(LineOf(screens[1], 7), 60, 68), " -7    T ");
   EXPECT_NE(LineOf(screens[1], 9).find("  Total Parlay Bets : $50      Won : $300"),
             std::string::npos);
 
-  EXPECT_EQ(LineOf(screens[2], 4).substr(0, 79),
-            "     $     25  " + FillTo("2 - P L A Y    T E A S E R", 48) + ResultPart(" W ", "+20"));
+  EXPECT_EQ(
+      LineOf(screens[2], 4).substr(0, 79),
+      "     $     25  " + FillTo("2 - P L A Y    T E A S E R", 48) + ResultPart(" W ", "+20"));
   EXPECT_EQ(Cols(LineOf(screens[2], 5), 60, 63), " +2" + half);
   EXPECT_NE(LineOf(screens[2], 8).find("  Total Teaser Bets : $25      Won : $20"),
             std::string::npos);
@@ -138,11 +137,14 @@ TEST_F(ReviewBetsTest, WonParlayAndTeaserEachOnAFreshScreenAfterTheStraightBets)
 
 std::vector<StraightBetRecord> Bets(int first, int count) {
   std::vector<StraightBetRecord> bets;
-  for (int game = first; game < first + count; ++game) bets.push_back(Straight(game, 1, 0, 0, 0, 10));
+  for (int game = first; game < first + count; ++game)
+    bets.push_back(Straight(game, 1, 0, 0, 0, 10));
   return bets;
 }
 
-std::string BetRowStart(int game) { return " " + RightJustify(std::to_string(game), 2) + "  $     10"; }
+std::string BetRowStart(int game) {
+  return " " + RightJustify(std::to_string(game), 2) + "  $     10";
+}
 
 TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
   struct Case {
@@ -203,10 +205,10 @@ TEST_F(ReviewBetsTest, NothingToShowSaysNoBetsMade) {
   };
   std::vector<Case> cases = {
       {"no bet files", {}, 5, std::string(34, ' ') + "No Bets Made"},
-      {"parlays of amount 0 only", {Combo(0, 1, {Pick(1, 7, 7, '*', 3.5f, 1)})}, 5,
-       "No Bets Made"},
+      {"parlays of amount 0 only", {Combo(0, 1, {Pick(1, 7, 7, '*', 3.5f, 1)})}, 5, "No Bets Made"},
       {"first entry without picks hides the rest",
-       {Combo(10, 0, {}), Combo(20, 0, {Pick(1, 7, 7, '*', 3.5f, 0)})}, 5,
+       {Combo(10, 0, {}), Combo(20, 0, {Pick(1, 7, 7, '*', 3.5f, 0)})},
+       5,
        std::string(34, ' ') + "No Bets Made"},
   };
   for (const Case& c : cases) {
@@ -256,8 +258,8 @@ TEST_F(ReviewBetsTest, OpenPickListRows) {
   const std::string half(1, kHalfSign);
   EXPECT_EQ(ScreenRowText(1).substr(0, 72),
             std::string(29, ' ') + "T E A S E R    B E T S" + std::string(21, ' '));
-  EXPECT_EQ(ScreenRowText(2).substr(0, 72), std::string(8, ' ') + " Game # 1      " +
-                                                FillTo("Team 12", 42) + "   +3" + half + " ");
+  EXPECT_EQ(ScreenRowText(2).substr(0, 72),
+            std::string(8, ' ') + " Game # 1      " + FillTo("Team 12", 42) + "   +3" + half + " ");
   EXPECT_EQ(ScreenRowText(3).substr(0, 72), std::string(8, ' ') + " Game # 2      UNDER " +
                                                 FillTo("T3-T4", 36) + "   47" + half + " ");
   EXPECT_EQ(ScreenAttr(1, 9), MakeAttr(15, 4));

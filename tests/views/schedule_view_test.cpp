@@ -53,7 +53,8 @@ TEST_F(ScheduleViewTest, HeadColumnsAndColoursOfTheGameRows) {
 
   EXPECT_EQ(ScreenRowText(1).substr(0, 53),
             std::string(20, ' ') + "PRO FOOTBALL Schedule For Card #7");
-  std::string head = "   Gm  Day    Date     Time           #-Team                      Line  Score";
+  std::string head =
+      "   Gm  Day    Date     Time           #-Team                      Line  Score";
   EXPECT_EQ(ScreenRowText(3).substr(0, head.size()), head);
   EXPECT_EQ(ScreenRowText(4).substr(0, 78), "    1  Sun  09-12-93   1:00 p" + std::string(9, ' ') +
                                                 "7-" + FillTo("Team 7", 24) + "   -3" + kHalf +
@@ -65,9 +66,9 @@ TEST_F(ScheduleViewTest, HeadColumnsAndColoursOfTheGameRows) {
   EXPECT_EQ(Cols(ScreenRowText(7), 1, 36), std::string(32, ' ') + " at ");
 
   EXPECT_EQ(ScreenAttr(4, 1), MakeAttr(7, 0));
-  EXPECT_EQ(ScreenAttr(4, 3), MakeAttr(0, 7));   // game 1: black on white
+  EXPECT_EQ(ScreenAttr(4, 3), MakeAttr(0, 7));  // game 1: black on white
   EXPECT_EQ(ScreenAttr(5, 78), MakeAttr(0, 7));
-  EXPECT_EQ(ScreenAttr(6, 3), MakeAttr(0, 3));   // game 2: black on cyan
+  EXPECT_EQ(ScreenAttr(6, 3), MakeAttr(0, 3));  // game 2: black on cyan
   EXPECT_EQ(ScreenAttr(1, 21), MakeAttr(14, 0));
   EXPECT_EQ(ScreenAttr(1, 52), MakeAttr(15, 0));
   EXPECT_EQ(ScreenAttr(1, 53), MakeAttr(13, 0));
@@ -96,7 +97,8 @@ TEST(RemarkColumn, CentresCutsOrBlanksTheNote) {
 
 std::vector<GameRecord> Games(int n) {
   std::vector<GameRecord> games;
-  for (int k = 1; k <= n; ++k) games.push_back(MakeGame(k, k + 1, 0, 0, static_cast<float>(30 + k)));
+  for (int k = 1; k <= n; ++k)
+    games.push_back(MakeGame(k, k + 1, 0, 0, static_cast<float>(30 + k)));
   return games;
 }
 
@@ -179,16 +181,15 @@ TEST_F(ScheduleViewTest, GamePanelColumns) {
   totals.underAmount = 75;
   Install();
   GamePanel(5, game, totals);
-  std::string head = "Gm:  5  Cd:   7     #-Team                     Line  Bets  Amount  O/U  Amount";
+  std::string head =
+      "Gm:  5  Cd:   7     #-Team                     Line  Bets  Amount  O/U  Amount";
   EXPECT_EQ(ScreenRowText(1).substr(0, head.size()), head);
-  EXPECT_EQ(ScreenRowText(2).substr(0, 79), "Date: Sun 09-12 " + std::string("    7-") +
-                                                FillTo("Team 7", 24) + " " + " 47 " + "   " +
-                                                "  3" + " " + "    250" + "  " + "  1" + " " +
-                                                "     50" + " ");
-  EXPECT_EQ(ScreenRowText(3).substr(0, 79), "Time: " + FillTo("8:30 p", 10) + " @ 12-" +
-                                                FillTo("Team 12", 24) + " " + " -6" + kHalf +
-                                                "   " + " 12" + " " + "1234567" + "  " + "  2" +
-                                                " " + "     75" + " ");
+  EXPECT_EQ(ScreenRowText(2).substr(0, 79),
+            "Date: Sun 09-12 " + std::string("    7-") + FillTo("Team 7", 24) + " " + " 47 " +
+                "   " + "  3" + " " + "    250" + "  " + "  1" + " " + "     50" + " ");
+  EXPECT_EQ(ScreenRowText(3).substr(0, 79),
+            "Time: " + FillTo("8:30 p", 10) + " @ 12-" + FillTo("Team 12", 24) + " " + " -6" +
+                kHalf + "   " + " 12" + " " + "1234567" + "  " + "  2" + " " + "     75" + " ");
   EXPECT_EQ(ScreenRowText(4), std::string(34, ' ') + "MONDAY NIGHT" + std::string(34, ' '));
   EXPECT_EQ(ScreenAttr(2, 17), MakeAttr(0, 7));
   EXPECT_EQ(ScreenAttr(3, 17), MakeAttr(0, 3));

@@ -17,8 +17,8 @@ TeamRecord Record(int wins, int losses, int pointsFor = 0) {
 }
 
 TEST(SortStandings, OrdersByPercentageTextAndKeepsTeamOrderOnTies) {
-  std::vector<StandingsEntry> entries = {{}, {1, 0, 0, 0}, {2, 10, 2, 0}, {3, 0, 4, 0},
-                                         {4, 5, 1, 0}, {5, 3, 0, 0},  {6, 1, 1, 3}};
+  std::vector<StandingsEntry> entries = {{},           {1, 0, 0, 0}, {2, 10, 2, 0}, {3, 0, 4, 0},
+                                         {4, 5, 1, 0}, {5, 3, 0, 0}, {6, 1, 1, 3}};
   SortStandings(entries, 1, 6);
   std::vector<int> order;
   for (size_t k = 1; k < entries.size(); ++k) order.push_back(entries[k].team);
@@ -50,10 +50,8 @@ TEST(StandingsLine, PointsWiderThanTheirColumns) {
     const char* tail;  // from the percentage (column 61) to the row's end
   };
   const Case cases[] = {
-      {77, 5, " .600    77     5 "},
-      {999, 0, " .600   999     0 "},
-      {2380, 2301, " .600  2380  2301 "},
-      {10042, 9980, " .600 10042  9980 "},
+      {77, 5, " .600    77     5 "},      {999, 0, " .600   999     0 "},
+      {2380, 2301, " .600  2380  2301 "}, {10042, 9980, " .600 10042  9980 "},
       {-12, 32767, " .600   -12 32767 "},
   };
   for (const Case& c : cases) {
@@ -135,10 +133,14 @@ TEST_F(ProStandingsTest, PageKeys) {
     std::vector<int> pages;
   };
   std::vector<Case> cases = {
-      {{KeyEnter(), "Q"}, {1, 2}},        {{"N", "Q"}, {1, 2}},
-      {{"P", "Q"}, {1, 2}},               {{KeyEscape()}, {1}},
-      {{"Q"}, {1}},                       {{KeyEnter(), "P", "Q"}, {1, 2, 1}},
-      {{KeyEnter(), KeyEnter()}, {1, 2}}, {{KeyEnter(), "N"}, {1, 2}},
+      {{KeyEnter(), "Q"}, {1, 2}},
+      {{"N", "Q"}, {1, 2}},
+      {{"P", "Q"}, {1, 2}},
+      {{KeyEscape()}, {1}},
+      {{"Q"}, {1}},
+      {{KeyEnter(), "P", "Q"}, {1, 2, 1}},
+      {{KeyEnter(), KeyEnter()}, {1, 2}},
+      {{KeyEnter(), "N"}, {1, 2}},
       {{KeyEnter(), KeyEscape()}, {1, 2}},
   };
   for (const Case& c : cases) {
@@ -166,9 +168,9 @@ TEST_F(ProStandingsTest, DivisionsRankedApartWithRowColoursRestarting) {
   StandingsView();
   ASSERT_EQ(firstColumnColours.size(), 26u);
   const std::string& page = ScreensAtKeyWaits().back();
-  EXPECT_EQ(LineOf(page, 3),
-            FillTo("   NFC Western Division             W   L   T     W   L   T   Pct    PF    PA",
-                   80));
+  EXPECT_EQ(
+      LineOf(page, 3),
+      FillTo("   NFC Western Division             W   L   T     W   L   T   Pct    PF    PA", 80));
   EXPECT_EQ(Cols(LineOf(page, 4), 4, 9), "Team 4");
   EXPECT_EQ(Cols(LineOf(page, 4), 69, 71), "042");
   EXPECT_EQ(LineOf(page, 9), std::string(80, ' '));

@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -80,8 +80,9 @@ NameVerdict JudgeName(std::string_view name, bool holdsData) {
     verdict.problem = "has no name";
     return verdict;
   }
-  const bool driveLetter = name.size() >= 3 && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') &&
-                           name[1] == ':' && IsSeparator(name[2]);
+  const bool driveLetter = name.size() >= 3 &&
+                           ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':' &&
+                           IsSeparator(name[2]);
   if (IsSeparator(name[0]) || driveLetter) {
     verdict.problem = "is an absolute name";
     return verdict;
@@ -207,7 +208,8 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
       return false;
     }
     if (SizesOnlyInZip64Field(info, extraBuffer)) {
-      problem = quoted + "gives its sizes in a zip64 field of the directory, which is not supported";
+      problem =
+          quoted + "gives its sizes in a zip64 field of the directory, which is not supported";
       return false;
     }
     const mode_t type = UnixFileType(info);
@@ -229,7 +231,8 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
       return false;
     }
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
-      problem = quoted + "is packed with an unknown method (" + std::to_string(info.compression_method) + ")";
+      problem = quoted + "is packed with an unknown method (" +
+                std::to_string(info.compression_method) + ")";
       return false;
     }
     total += info.uncompressed_size;
@@ -239,8 +242,8 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
     }
     const auto [twin, fresh] = taken.emplace(verdict.fileName, name);
     if (!fresh) {
-      problem = "members \"" + Shown(twin->second) + "\" and \"" + Shown(name) + "\" both come to " +
-                verdict.fileName;
+      problem = "members \"" + Shown(twin->second) + "\" and \"" + Shown(name) +
+                "\" both come to " + verdict.fileName;
       return false;
     }
     Member member;
@@ -295,7 +298,8 @@ struct Unpacker {
 };
 
 // Copies or inflates the current member's data into the open file; checks size and CRC.
-bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out, std::string& problem) {
+bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
+                std::string& problem) {
   const std::string quoted = "\"" + member.fileName + "\" ";
   if (member.deflated) {
     if (!unpacker.ready) {
@@ -314,7 +318,8 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out, 
   // A deflated empty file may come with no data at all.
   bool ended = !member.deflated || (member.size == 0 && member.packedSize == 0);
   for (;;) {
-    const int n = unzReadCurrentFile(zip, unpacker.in.data(), static_cast<unsigned>(unpacker.in.size()));
+    const int n =
+        unzReadCurrentFile(zip, unpacker.in.data(), static_cast<unsigned>(unpacker.in.size()));
     if (n < 0) {
       problem = quoted + "is damaged";
       return false;
@@ -347,7 +352,8 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out, 
         problem = quoted + "is damaged: its data does not inflate";
         return false;
       }
-      crc = static_cast<uint32_t>(crc32(crc, unpacker.out.data() + pending, static_cast<uInt>(made)));
+      crc =
+          static_cast<uint32_t>(crc32(crc, unpacker.out.data() + pending, static_cast<uInt>(made)));
       got += made;
       pending += made;
       ended = rc == Z_STREAM_END;
@@ -377,9 +383,11 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out, 
   return true;
 }
 
-bool ExtractMember(unzFile zip, int dirFd, Unpacker& unpacker, const Member& member, std::string& problem) {
+bool ExtractMember(unzFile zip, int dirFd, Unpacker& unpacker, const Member& member,
+                   std::string& problem) {
   if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-    problem = "\"" + member.fileName + "\" is damaged: its local header does not match the directory";
+    problem =
+        "\"" + member.fileName + "\" is damaged: its local header does not match the directory";
     return false;
   }
   const int out = CreateInPlace(dirFd, member.fileName);
@@ -422,7 +430,9 @@ uLong ZCALLBACK ReadMapped(voidpf, voidpf stream, void* buffer, uLong size) {
 
 uLong ZCALLBACK WriteNothing(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK TellMapped(voidpf, voidpf stream) { return static_cast<MappedFile*>(stream)->at; }
+ZPOS64_T ZCALLBACK TellMapped(voidpf, voidpf stream) {
+  return static_cast<MappedFile*>(stream)->at;
+}
 
 long ZCALLBACK SeekMapped(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   MappedFile& file = *static_cast<MappedFile*>(stream);
@@ -464,7 +474,8 @@ int main(int argc, char** argv) {
   }
   MappedFile mapped;
   mapped.size = static_cast<uint64_t>(st.st_size);
-  void* mapping = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, archiveFd, 0);
+  void* mapping =
+      ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, archiveFd, 0);
   ::close(archiveFd);
   if (mapping == MAP_FAILED) {
     ::close(dirFd);
@@ -509,7 +520,8 @@ int main(int argc, char** argv) {
     }
     const Member& member = members[i];
     if (member.fileName.empty()) continue;  // a folder entry
-    std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n", member.fileName.c_str());
+    std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
+                member.fileName.c_str());
     ok = ExtractMember(zip, dirFd, unpacker, member, problem);
   }
   unzClose(zip);

@@ -112,7 +112,9 @@ uLong ZCALLBACK WriteBytes(voidpf, voidpf stream, const void* buffer, uLong size
   return size;
 }
 
-ZPOS64_T ZCALLBACK TellBytes(voidpf, voidpf stream) { return static_cast<ArchiveBytes*>(stream)->at; }
+ZPOS64_T ZCALLBACK TellBytes(voidpf, voidpf stream) {
+  return static_cast<ArchiveBytes*>(stream)->at;
+}
 
 long ZCALLBACK SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveBytes& archive = *static_cast<ArchiveBytes*>(stream);
@@ -141,7 +143,8 @@ struct Packer {
 // Deflates one open file into the archive as a member that is already open in raw mode.
 bool PackData(zipFile zip, Packer& packer, int fd, uint64_t& size, uint32_t& crc) {
   if (!packer.ready) {
-    if (deflateInit2(&packer.stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&packer.stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      return false;
     packer.ready = true;
   } else if (deflateReset(&packer.stream) != Z_OK) {
     return false;
@@ -204,7 +207,8 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
     const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      problem = files[i] + (fd < 0 ? std::string(": ") + std::strerror(errno) : " is not a plain file");
+      problem =
+          files[i] + (fd < 0 ? std::string(": ") + std::strerror(errno) : " is not a plain file");
       if (fd >= 0) ::close(fd);
       zipClose(zip, nullptr);
       return false;
@@ -216,8 +220,8 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
     uint32_t crc = 0;
     int err = 0;
     bool ok = zipOpenNewFileInZip4_64(zip, names[i].c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, 6, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                      0, 0, zip64) == ZIP_OK;
+                                      Z_DEFLATED, 6, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr,
+                                      0, 0, 0, zip64) == ZIP_OK;
     if (ok && !PackData(zip, packer, fd, size, crc)) {
       ok = false;
       err = errno;
@@ -225,7 +229,8 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
     ok = zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
     ::close(fd);
     if (!ok) {
-      problem = files[i] + " cannot be packed" + (err != 0 ? std::string(": ") + std::strerror(err) : "");
+      problem =
+          files[i] + " cannot be packed" + (err != 0 ? std::string(": ") + std::strerror(err) : "");
       zipClose(zip, nullptr);
       return false;
     }
@@ -238,7 +243,8 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
 }
 
 // Writes the bytes to a new file beside the archive and renames it over the archive.
-bool PublishArchive(const std::string& archivePath, const std::string& bytes, std::string& problem) {
+bool PublishArchive(const std::string& archivePath, const std::string& bytes,
+                    std::string& problem) {
   const std::string tempPath =
       FolderOf(archivePath) + "/." + BaseName(archivePath) + ".kvzip-" + std::to_string(::getpid());
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -277,7 +283,8 @@ int main(int argc, char** argv) {
   }
   const std::string archivePath = argv[1];
   std::vector<std::string> files;
-  if (!ReadList(argv[2] + 1, files)) return Fail(std::string("cannot read the list ") + (argv[2] + 1));
+  if (!ReadList(argv[2] + 1, files))
+    return Fail(std::string("cannot read the list ") + (argv[2] + 1));
   if (files.empty()) return Fail("the list names no files");
 
   std::vector<std::string> names;
@@ -287,14 +294,16 @@ int main(int argc, char** argv) {
     if (::stat(file.c_str(), &st) != 0) return Fail(file + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return Fail(file + " is not a plain file");
     const std::string name = UpperCase(BaseName(file));
-    if (name.empty() || name.size() > kMaxFileName) return Fail(file + " names no file that can be packed");
+    if (name.empty() || name.size() > kMaxFileName)
+      return Fail(file + " names no file that can be packed");
     if (!taken.insert(name).second) return Fail(name + " is listed twice");
     names.push_back(name);
   }
 
   ArchiveBytes archive;
   std::string problem;
-  if (!BuildArchive(files, names, archive, problem) || !PublishArchive(archivePath, archive.bytes, problem))
+  if (!BuildArchive(files, names, archive, problem) ||
+      !PublishArchive(archivePath, archive.bytes, problem))
     return Fail(problem);
   std::fflush(stdout);
   return 0;

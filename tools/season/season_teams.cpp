@@ -87,14 +87,10 @@ std::vector<SampleTeam> CollegeTeams(int count, bool football) {
 
 std::vector<SampleTeam> SampleTeams(int sport) {
   switch (sport) {
-    case kProFootball:
-      return ProTeams(kProFootballTeams, 30, true);
-    case kCollegeFootball:
-      return CollegeTeams(40, true);
-    case kProBasketball:
-      return ProTeams(kProBasketballTeams, 27, false);
-    default:
-      return CollegeTeams(48, false);
+    case kProFootball: return ProTeams(kProFootballTeams, 30, true);
+    case kCollegeFootball: return CollegeTeams(40, true);
+    case kProBasketball: return ProTeams(kProBasketballTeams, 27, false);
+    default: return CollegeTeams(48, false);
   }
 }
 
