@@ -9,7 +9,7 @@ packages=(
   libncurses-dev libminizip-dev zlib1g-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # libclang-rt-dev follows the default clang: the fuzzer runtime of that version.
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
   # The archivers the program stands in for and the ZIP writers and readers of the tests.
   tmux zip unzip libarchive-tools 7zip python3 procps bc locales
   cups cups-client cups-bsd

@@ -8,6 +8,7 @@ jobs=$(nproc)
 
 bash scripts/build.sh -DTALLYROOM_BENCH=ON  # the benchmarks are built so that they keep compiling
 ctest --test-dir build --output-on-failure -j"$jobs"
+bash scripts/lint.sh build
 
 cmake -S . -B build-asan -DTALLYROOM_SANITIZE=ON -DTALLYROOM_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug -DTALLYROOM_BENCH=OFF >/dev/null

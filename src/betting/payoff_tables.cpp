@@ -24,7 +24,7 @@ void ParlayPayoffTable() {
     PrintBlanks(24 - wider);
     RowColours(k - 1, 3);
     PrintLine(" " + RightJustify(IntText(static_cast<int16_t>(k)), 2) + " Bets Pays " +
-              RightJustify(odds, static_cast<size_t>(4 + wider)) + " : 1 Odds ");
+              RightJustify(odds, 4 + static_cast<size_t>(wider)) + " : 1 Odds ");
   }
 }
 

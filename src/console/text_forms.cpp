@@ -32,7 +32,7 @@ std::string ShortestDecimal(float x) {
       break;
     }
   }
-  const std::string scientific = ScientificText(x, digits);
+  std::string scientific = ScientificText(x, digits);
   const size_t exponentMark = scientific.find('e');
   const int exponent = exponentMark == std::string::npos
                            ? 0

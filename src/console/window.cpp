@@ -41,7 +41,8 @@ void WriteClipped(std::string_view text, int row, int col, uint8_t attr, int pag
     col = 1;
   }
   if (col > kScreenCols) return;
-  text = text.substr(0, static_cast<size_t>(kScreenCols - col + 1));
+  const int columnsLeft = kScreenCols - col + 1;
+  text = text.substr(0, static_cast<size_t>(columnsLeft));
   WriteAt(text, row, col, attr, page, retraceWait);
 }
 

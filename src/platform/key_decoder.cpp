@@ -187,7 +187,7 @@ std::string SequenceKey(char32_t introducer, std::u32string_view parameters, cha
   int modifiers = ModifierBits(p.modifier);
   if (introducer == 'O' && p.count == 0) {
     if (final >= 'a' && final <= 'd') return NamedKeyCode(LetterKey(final - 'a' + 'A'), kCtrl);
-    const std::string keypad = KeypadKey(final);
+    std::string keypad = KeypadKey(final);
     if (!keypad.empty()) return keypad;
   }
   if (final == '~' || final == '^' || final == '$' || final == '@') {
@@ -260,7 +260,7 @@ Parsed ParseEscape(std::u32string_view text, bool ended) {
     // two Escapes pressed in quick succession.
     if (text.size() == 2) return ended ? Taken(1, std::string(1, kKeyEscape)) : NeedMore();
     if (text[2] != '[' && text[2] != 'O') return Taken(1, std::string(1, kKeyEscape));
-    const Parsed inner = ParseSequence(text.substr(1), ended);
+    Parsed inner = ParseSequence(text.substr(1), ended);
     if (!inner.complete) return inner;
     return Taken(inner.length + 1);  // an Alt key: nothing the console uses
   }

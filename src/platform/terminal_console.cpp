@@ -136,9 +136,12 @@ void PrepareRestoreBytes() {
     if (text == nullptr) continue;
     const size_t length = std::strlen(text);
     if (restoreLength + length + 2 > sizeof restoreBytes) break;
+    // A byte buffer written with its length, not a string.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(restoreBytes + restoreLength, text, length);
     restoreLength += length;
   }
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
   std::memcpy(restoreBytes + restoreLength, "\r\n", 2);
   restoreLength += 2;
 }

@@ -34,7 +34,7 @@ void LoadSport(int sport) {
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
-  const std::string exact = JoinPath(dir, packetName);
+  std::string exact = JoinPath(dir, packetName);
   if (FileExists(exact)) return exact;
   const std::string wanted = UpperCase(packetName);
   SearchBuffer search;

@@ -21,7 +21,7 @@ namespace {
 
 std::string ProgramFolder(std::string_view programFileDir) {
   if (!UsesUserDataFolder(programFileDir)) return std::string(programFileDir);
-  const std::string folder = UserDataFolder();
+  std::string folder = UserDataFolder();
   if (folder.empty()) {
     EndWithFolderMessage("Cannot Find Your Home Folder...",
                          "Set HOME (Or XDG_DATA_HOME) To A Folder Of Your Own");

@@ -42,13 +42,14 @@ void PrintCard() {
   std::string title = "The Tallyroom " + offlineData.sportName + " Schedule For Card #" +
                       IntText(runState.viewCard);
   lines.push_back(std::string(std::max(0, (80 - static_cast<int>(title.size())) / 2), ' ') + title);
-  lines.push_back("");
-  lines.push_back("   Gm  Day    Date     Time           #-Team                      Line  Score");
+  lines.emplace_back();
+  lines.emplace_back(
+      "   Gm  Day    Date     Time           #-Team                      Line  Score");
   for (int k = 1; k <= n; ++k) {
     GameRecord game = ReadGame(schedule, k);
     lines.push_back("  " + ScheduleVisitorRow(k, game, true));
     lines.push_back("  " + ScheduleHomeRow(game, true));
-    lines.push_back("");
+    lines.emplace_back();
   }
   CloseSchedule(schedule);
   PrintLines(lines);

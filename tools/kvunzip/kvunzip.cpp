@@ -40,7 +40,7 @@ namespace {
 constexpr uint64_t kMaxMembers = 10000;
 constexpr uint64_t kMaxTotalBytes = 64ull * 1024 * 1024;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 
 int Refuse(const std::string& text) {
   std::fflush(stdout);

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr size_t kMaxFileName = 255;
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 
 int Fail(const std::string& text) {
   std::fflush(stdout);

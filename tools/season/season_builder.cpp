@@ -170,7 +170,7 @@ std::vector<std::pair<int, int>> RandomPairs(SeasonRandom& random, int teamCount
   ShuffleInPlace(random, teams);
   std::vector<std::pair<int, int>> pairs;
   for (int i = 0; i < pairCount && 2 * i + 1 < teamCount; ++i) {
-    pairs.emplace_back(teams[2 * i], teams[2 * i + 1]);
+    pairs.emplace_back(teams[2 * static_cast<size_t>(i)], teams[2 * static_cast<size_t>(i) + 1]);
   }
   return pairs;
 }
