@@ -8,10 +8,7 @@ BIN_DIR="$1"
 BUILD_DIR="$2"
 . "$(dirname "$0")/lib.sh"
 
-INSTALL=$(e2e_install "$BIN_DIR")
-SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
-cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
-trap cleanup EXIT
+e2e_fresh_install "$BIN_DIR"
 
 mkdir -p "$SEASON/locales"
 localedef -i de_DE -f UTF-8 "$SEASON/locales/de_DE.UTF-8" >/dev/null 2>&1 ||

@@ -23,6 +23,14 @@ e2e_environment() {
   echo "$environment"
 }
 
+# e2e_session DIR LINE: a new 80 x 25 session whose shell runs LINE in DIR.
+e2e_session() {
+  mkdir -p "$E2E_SANITIZER_LOGS"
+  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 "cd $(printf '%q' "$1") && $2"
+  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+}
+
 # e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session. The program's
 # terminal type and locale are E2E_TERM (tmux-256color) and E2E_LOCALE (C.UTF-8); E2E_LOCPATH,
 # when set, is where the locale is found.
@@ -31,11 +39,7 @@ e2e_start() {
   shift
   local command
   printf -v command '%q ' "$@"
-  mkdir -p "$E2E_SANITIZER_LOGS"
-  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "cd $(printf '%q' "$dir") && $(e2e_environment) exec $command"
-  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+  e2e_session "$dir" "$(e2e_environment) exec $command"
 }
 
 # e2e_keys KEY...: tmux key names (Enter, Escape, Down, C-c) or words.
@@ -69,45 +73,44 @@ E2E_STATUS_FILE="/tmp/tallyroom-e2e-status-$$"
 e2e_start_keeping_status() {
   local dir="$1"
   shift
-  local command
+  local command part status
   printf -v command '%q ' "$@"
+  printf -v part '%q' "$E2E_STATUS_FILE.part"
+  printf -v status '%q' "$E2E_STATUS_FILE"
   rm -f "$E2E_STATUS_FILE"
-  mkdir -p "$E2E_SANITIZER_LOGS"
-  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "cd $(printf '%q' "$dir") && $(e2e_environment) $command; echo \$? >$(printf '%q' "$E2E_STATUS_FILE.part") && mv $(printf '%q' "$E2E_STATUS_FILE.part") $(printf '%q' "$E2E_STATUS_FILE")"
-  e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+  e2e_session "$dir" "$(e2e_environment) $command; echo \$? >$part && mv $part $status"
+}
+
+# e2e_wait_until SECONDS COMMAND...: runs the command every tenth of a second until it
+# succeeds; fails when SECONDS pass first.
+e2e_wait_until() {
+  local limit="$1" waited=0
+  shift
+  until "$@"; do
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "Timed out waiting for the program to end" >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
 }
 
 # e2e_exit_status [SECONDS]: waits until the program started by e2e_start_keeping_status has
 # ended (default 10 s) and prints its exit status.
 e2e_exit_status() {
-  local limit="${1:-10}" waited=0
-  while [ ! -f "$E2E_STATUS_FILE" ]; do
-    if [ "$waited" -ge $((limit * 10)) ]; then
-      echo "Timed out waiting for the program to end" >&2
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  e2e_wait_until "${1:-10}" test -f "$E2E_STATUS_FILE" || return 1
   cat "$E2E_STATUS_FILE"
   rm -f "$E2E_STATUS_FILE"
 }
 
+e2e_pane_dead() {
+  [ "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_dead}' 2>/dev/null)" = 1 ]
+}
+
 # e2e_wait_exit [SECONDS]: waits until the pane's program has ended (default 10 s). tmux does
 # not always reap it in time to know its exit status: e2e_exit_status gives that.
-e2e_wait_exit() {
-  local limit="${1:-10}" waited=0
-  until [ "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_dead}' 2>/dev/null)" = 1 ]; do
-    if [ "$waited" -ge $((limit * 10)) ]; then
-      echo "Timed out waiting for the program to end" >&2
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-}
+e2e_wait_exit() { e2e_wait_until "${1:-10}" e2e_pane_dead; }
 
 # e2e_pid: the process id of the program in the pane.
 e2e_pid() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}'; }
@@ -130,6 +133,14 @@ e2e_install() {
   target=$(mktemp -d /tmp/tallyroom-e2e.XXXXXX)
   cp -a "$1/." "$target/"
   echo "$target"
+}
+
+# e2e_fresh_install BIN_DIR: a copy of the installation in INSTALL and an empty folder in
+# SEASON, both removed (and the tmux server ended) when the script exits.
+e2e_fresh_install() {
+  INSTALL=$(e2e_install "$1")
+  SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
+  trap 'e2e_kill; rm -rf "$INSTALL" "$SEASON"' EXIT
 }
 
 # e2e_sample_season BUILD_DIR INSTALL SEASON [KVSEASON OPTIONS...]: writes the sample season's

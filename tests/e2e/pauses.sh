@@ -8,10 +8,7 @@ BIN_DIR="$1"
 BUILD_DIR="$2"
 . "$(dirname "$0")/lib.sh"
 
-INSTALL=$(e2e_install "$BIN_DIR")
-SEASON=$(mktemp -d /tmp/tallyroom-season.XXXXXX)
-cleanup() { e2e_kill; rm -rf "$INSTALL" "$SEASON"; }
-trap cleanup EXIT
+e2e_fresh_install "$BIN_DIR"
 
 e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON"
 # A small college league: the college football packet keeps the records of its first twelve
