@@ -3,22 +3,14 @@
 
 #include <minizip/zip.h>
 
+#include "common/archive_io.h"
 #include "testing/packet_writer.h"
 
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members) {
   const std::string path(zipPath);
   zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (archive == nullptr) return false;
-  zip_fileinfo info{};
-  const time_t now = std::time(nullptr);
-  struct tm local {};
-  localtime_r(&now, &local);
-  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+  const zip_fileinfo info = ZipInfoAt(std::time(nullptr));
   bool ok = true;
   for (const PacketMember& member : members) {
     // Names go in as given (the board's packets use the PC character set, no UTF-8 flag).

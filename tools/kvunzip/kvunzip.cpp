@@ -35,6 +35,8 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include "common/archive_io.h"
+
 namespace {
 
 constexpr uint64_t kMaxMembers = 10000;
@@ -262,17 +264,6 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
   return true;
 }
 
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 // Creates the member's file in the folder, in place of an old file of that name. The name is
 // a single component, so the file lands in the folder itself; an old entry is unlinked rather
 // than opened, so a link planted there is removed and never followed.
@@ -329,7 +320,7 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
       got += static_cast<uint64_t>(n);
       if (got > member.size) break;
       crc = static_cast<uint32_t>(crc32(crc, unpacker.in.data(), static_cast<uInt>(n)));
-      if (!WriteAll(out, unpacker.in.data(), static_cast<size_t>(n))) {
+      if (!WriteAllBytes(out, unpacker.in.data(), static_cast<size_t>(n))) {
         problem = quoted + "cannot be written: " + std::strerror(errno);
         return false;
       }
@@ -359,7 +350,7 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
       ended = rc == Z_STREAM_END;
       if (got > member.size) break;
       if (pending == unpacker.out.size() || ended) {
-        if (!WriteAll(out, unpacker.out.data(), pending)) {
+        if (!WriteAllBytes(out, unpacker.out.data(), pending)) {
           problem = quoted + "cannot be written: " + std::strerror(errno);
           return false;
         }

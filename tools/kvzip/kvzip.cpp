@@ -24,6 +24,8 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include "common/archive_io.h"
+
 namespace {
 
 constexpr size_t kMaxFileName = 255;
@@ -79,17 +81,6 @@ bool ReadList(const std::string& listPath, std::vector<std::string>& files) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) files.push_back(line);
     start = end + 1;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
   }
   return true;
 }
@@ -172,18 +163,7 @@ bool PackData(zipFile zip, Packer& packer, int fd, uint64_t& size, uint32_t& crc
   return true;
 }
 
-zip_fileinfo FileInfo(const struct stat& st) {
-  zip_fileinfo info{};
-  struct tm local {};
-  localtime_r(&st.st_mtime, &local);
-  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-  return info;
-}
+zip_fileinfo FileInfo(const struct stat& st) { return ZipInfoAt(st.st_mtime); }
 
 // Puts every listed file into the archive in memory; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
@@ -257,7 +237,7 @@ bool PublishArchive(const std::string& archivePath, const std::string& bytes,
     problem = "cannot write " + archivePath + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  bool ok = WriteAllBytes(fd, bytes.data(), bytes.size());
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
