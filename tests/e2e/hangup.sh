@@ -40,26 +40,6 @@ start_straight_bets() {
   e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
 }
 
-# Enter at the game prompt takes the next game; the first one still open reaches the pick
-# prompt. Prints the visiting team's number of that game.
-choose_open_game() {
-  local tries=0 pick
-  while :; do
-    tries=$((tries + 1))
-    [ "$tries" -le 30 ] || e2e_fail "no open game on the card"
-    e2e_keys Enter
-    e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer"
-    e2e_keys Enter
-    for _ in $(seq 1 50); do
-      pick=$(e2e_screen | sed -n 's/.*Straight Bet : Team # \[\([0-9]*\)\] or .*/\1/p' | tail -1)
-      [ -n "$pick" ] && { echo "$pick"; return 0; }
-      e2e_screen | grep -q "Has Closed" && break
-      sleep 0.1
-    done
-    e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt after a closed game"
-  done
-}
-
 # The program has ended by itself within the time (a process that tmux has not reaped yet has
 # ended too); then the packet is checked.
 program_running() {
@@ -97,23 +77,10 @@ print("packet holds", names, "game", game, "team", picked, "amount", stake)
 EOF
 }
 
-place_first_bet() {
-  local team="$1"
-  e2e_type "$team"
-  e2e_keys Enter
-  e2e_wait_for "Bet : Amount \$[1-" || e2e_fail "no amount prompt"
-  e2e_type 25
-  e2e_keys Enter
-  e2e_wait_for "Straight Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no confirmation"
-  e2e_type Y
-  e2e_keys Enter
-  e2e_wait_for "Place Another Straight Bet? [Y/N] [Enter] = Yes :" || e2e_fail "no place-another question"
-}
-
 # 1. One bet, back in the menu, and the terminal closes under the program.
 start_straight_bets
-TEAM=$(choose_open_game) || exit 1
-place_first_bet "$TEAM"
+TEAM=$(e2e_choose_open_game) || exit 1
+e2e_confirm_straight_bet "$TEAM" 25
 e2e_type N
 e2e_keys Enter
 e2e_wait_for "ESC To Quit" || e2e_fail "not back in the menu"
@@ -125,8 +92,8 @@ rm -f "$SEASON/upload/"*
 
 # 2. One bet, then SIGHUP while the next bet's amount is being asked.
 start_straight_bets
-TEAM=$(choose_open_game) || exit 1
-place_first_bet "$TEAM"
+TEAM=$(e2e_choose_open_game) || exit 1
+e2e_confirm_straight_bet "$TEAM" 25
 e2e_keys Enter
 e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt for the next bet"
 e2e_type S
@@ -146,8 +113,8 @@ rm -f "$SEASON/upload/"*
 
 # 3. One bet, then the program is killed: nothing of its own end runs.
 start_straight_bets
-TEAM=$(choose_open_game) || exit 1
-place_first_bet "$TEAM"
+TEAM=$(e2e_choose_open_game) || exit 1
+e2e_confirm_straight_bet "$TEAM" 25
 kill -KILL "$PROGRAM_PID"
 wait_for_end "kill"
 e2e_kill

@@ -153,6 +153,40 @@ e2e_sample_season() {
   printf '%s\r\n%s\r\n' "$season/download" "$season/upload" >"$install/KAVEL.CFG"
 }
 
+# At the straight bet's game prompt, Enter takes the next game; the first one still open
+# reaches the pick prompt. e2e_choose_open_game prints the visiting team's number of that game.
+e2e_choose_open_game() {
+  local tries=0 pick
+  while :; do
+    tries=$((tries + 1))
+    [ "$tries" -le 30 ] || e2e_fail "no open game on the card"
+    e2e_keys Enter
+    e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer"
+    e2e_keys Enter
+    for _ in $(seq 1 50); do
+      pick=$(e2e_screen | sed -n 's/.*Straight Bet : Team # \[\([0-9]*\)\] or .*/\1/p' | tail -1)
+      [ -n "$pick" ] && { echo "$pick"; return 0; }
+      e2e_screen | grep -q "Has Closed" && break
+      sleep 0.1
+    done
+    e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt after a closed game"
+  done
+}
+
+# e2e_confirm_straight_bet TEAM AMOUNT: at the pick prompt, the team, the amount and "Y" at
+# the confirmation; leaves the place-another question on the screen.
+e2e_confirm_straight_bet() {
+  e2e_type "$1"
+  e2e_keys Enter
+  e2e_wait_for "Bet : Amount \$[1-" || e2e_fail "no amount prompt"
+  e2e_type "$2"
+  e2e_keys Enter
+  e2e_wait_for "Straight Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no confirmation"
+  e2e_type Y
+  e2e_keys Enter
+  e2e_wait_for "Place Another Straight Bet? [Y/N] [Enter] = Yes :" || e2e_fail "no place-another question"
+}
+
 e2e_fail() {
   echo "FAIL: $*" >&2
   echo "---- screen ----" >&2

@@ -130,30 +130,9 @@ place_straight_bet() {
   e2e_type S
   e2e_keys Enter
   e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
-  local tries=0 pick=""
-  while [ -z "$pick" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 30 ] || e2e_fail "no open game on the card"
-    e2e_keys Enter
-    e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer"
-    e2e_keys Enter
-    for _ in $(seq 1 50); do
-      pick=$(e2e_screen | sed -n 's/.*Straight Bet : Team # \[\([0-9]*\)\] or .*/\1/p' | tail -1)
-      [ -n "$pick" ] && break
-      e2e_screen | grep -q "Has Closed" && break
-      sleep 0.1
-    done
-    [ -n "$pick" ] || e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt after a closed game"
-  done
-  e2e_type "$pick"
-  e2e_keys Enter
-  e2e_wait_for "Bet : Amount \$[1-" || e2e_fail "no amount prompt"
-  e2e_type 25
-  e2e_keys Enter
-  e2e_wait_for "Straight Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no confirmation"
-  e2e_type Y
-  e2e_keys Enter
-  e2e_wait_for "Place Another Straight Bet? [Y/N] [Enter] = Yes :" || e2e_fail "no place-another question"
+  local pick
+  pick=$(e2e_choose_open_game) || exit 1
+  e2e_confirm_straight_bet "$pick" 25
   e2e_type N
   e2e_keys Enter
 }
