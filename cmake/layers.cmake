@@ -1,6 +1,7 @@
 # tallyroom_layer(NAME [BELOW LOWER] [EXCLUDE FILE...]): the library tallyroom_NAME of the
-# sources in src/NAME (but the files excluded), linked to the layer directly below it. Its include folder (build/layers/NAME) links to
-# src/NAME and to every folder below it, and to nothing else.
+# sources in src/NAME (but the files excluded), linked to the layer directly below it. Its
+# include folder (build/layers/NAME) links to src/NAME and to every folder below it, and to
+# nothing else.
 set(TALLYROOM_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
 function(tallyroom_layer name)
