@@ -145,7 +145,7 @@ void RecoverInterruptedBets() {
     PrintLine();
     PressAnyKey();
     ClearScreen();
-    ClosingScreen(1);
+    ClosingScreen(kExitPacketNotDelivered);
   }
   if (delivered.empty()) return;
   std::string names;
