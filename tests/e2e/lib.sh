@@ -131,7 +131,9 @@ e2e_kill() {
 e2e_install() {
   local target
   target=$(mktemp -d /tmp/tallyroom-e2e.XXXXXX)
-  cp -a "$1/." "$target/"
+  # The programs only: a KAVEL.CFG or work directories left in the build by a run of
+  # scripts/run.sh are not part of an installation.
+  cp -a "$1/tallyroom" "$1/kvunzip" "$1/kvzip" "$target/"
   echo "$target"
 }
 
