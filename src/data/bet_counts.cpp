@@ -10,20 +10,17 @@
 
 GameBetCounts CountGameBets(int game) {
   GameBetCounts counts;
-  BetStream stream;
   for (std::string_view base : {kStraitBase, kXStraitBase}) {
-    if (!OpenBetStream(stream, BetFilePath(base))) continue;
-    StraightBetRecord bet;
-    while (NextStraightBet(stream, bet))
+    ForEachBet<StraightBetRecord>(BetFilePath(base), [&](const StraightBetRecord& bet) {
       if (bet.game == game) ++counts.teamBets;
-    CloseBetStream(stream);
+      return true;
+    });
   }
   for (std::string_view base : {kOverBase, kXOverBase}) {
-    if (!OpenBetStream(stream, BetFilePath(base))) continue;
-    OverUnderBetRecord bet;
-    while (NextOverUnderBet(stream, bet))
+    ForEachBet<OverUnderBetRecord>(BetFilePath(base), [&](const OverUnderBetRecord& bet) {
       if (bet.game == game) ++counts.overUnderBets;
-    CloseBetStream(stream);
+      return true;
+    });
   }
   return counts;
 }
@@ -40,49 +37,28 @@ bool IsOpenBetOfPlayer(int16_t playerNumber, int16_t result, int32_t amount) {
 // round to a negative figure that would free money that is not there.
 int32_t PendingAmount() {
   int64_t sum = 0;
-  BetStream stream;
-  for (std::string_view base : {kStraitBase, kXStraitBase}) {
-    if (!OpenBetStream(stream, BetFilePath(base))) continue;
-    StraightBetRecord bet;
-    while (NextStraightBet(stream, bet))
-      if (IsOpenBetOfPlayer(bet.playerNumber, bet.result, bet.amount)) sum += bet.amount;
-    CloseBetStream(stream);
-  }
-  for (std::string_view base : {kOverBase, kXOverBase}) {
-    if (!OpenBetStream(stream, BetFilePath(base))) continue;
-    OverUnderBetRecord bet;
-    while (NextOverUnderBet(stream, bet))
-      if (IsOpenBetOfPlayer(bet.playerNumber, bet.result, bet.amount)) sum += bet.amount;
-    CloseBetStream(stream);
-  }
-  for (std::string_view base : {kParlayBase, kXParlayBase, kTeaserBase, kXTeaserBase}) {
-    if (!OpenBetStream(stream, BetFilePath(base))) continue;
-    ComboHeader header;
-    // An entry cut short still holds its money; nothing follows it.
-    bool whole = true;
-    while (whole && NextComboHeader(stream, header)) {
-      if (IsOpenBetOfPlayer(header.playerNumber, header.result, header.amount))
-        sum += header.amount;
-      whole = SkipComboPicks(stream, header);
-    }
-    CloseBetStream(stream);
-  }
+  const auto addOpen = [&sum](const auto& bet) {
+    if (IsOpenBetOfPlayer(bet.playerNumber, bet.result, bet.amount)) sum += bet.amount;
+    return true;
+  };
+  for (std::string_view base : {kStraitBase, kXStraitBase})
+    ForEachBet<StraightBetRecord>(BetFilePath(base), addOpen);
+  for (std::string_view base : {kOverBase, kXOverBase})
+    ForEachBet<OverUnderBetRecord>(BetFilePath(base), addOpen);
+  // An entry cut short still holds its money; nothing follows it.
+  for (std::string_view base : {kParlayBase, kXParlayBase, kTeaserBase, kXTeaserBase})
+    ForEachComboHeader(BetFilePath(base), addOpen);
   return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
 
 namespace {
 
 // Entries with picks in the file; a header of 0 picks or fewer counts nothing.
-int CountEntriesWithPicks(BetStream& stream, std::string_view base) {
+int CountEntriesWithPicks(std::string_view base) {
   int count = 0;
-  if (!OpenBetStream(stream, BetFilePath(base))) return count;
-  ComboHeader header;
-  bool whole = true;
-  while (whole && NextComboHeader(stream, header)) {
+  ForEachComboHeader(BetFilePath(base), [&count](const ComboHeader& header) {
     if (header.pickCount > 0) ++count;
-    whole = SkipComboPicks(stream, header);
-  }
-  CloseBetStream(stream);
+  });
   return count;
 }
 
@@ -90,10 +66,9 @@ int CountEntriesWithPicks(BetStream& stream, std::string_view base) {
 
 ComboCounts CountCombos() {
   ComboCounts counts;
-  BetStream stream;
   for (std::string_view base : {kParlayBase, kXParlayBase})
-    counts.parlays += CountEntriesWithPicks(stream, base);
+    counts.parlays += CountEntriesWithPicks(base);
   for (std::string_view base : {kTeaserBase, kXTeaserBase})
-    counts.teasers += CountEntriesWithPicks(stream, base);
+    counts.teasers += CountEntriesWithPicks(base);
   return counts;
 }

@@ -14,24 +14,26 @@ std::string BetFilePath(std::string_view base) {
   return JoinPath(runState.workDir, BetFileName(base, runState.viewCard));
 }
 
-std::vector<StraightBetRecord> ReadStraightBets(std::string_view path) {
-  std::vector<StraightBetRecord> bets;
-  BetStream stream;
-  if (!OpenBetStream(stream, path)) return bets;
-  StraightBetRecord bet;
-  while (NextStraightBet(stream, bet)) bets.push_back(bet);
-  CloseBetStream(stream);
+namespace {
+
+template <typename Record>
+std::vector<Record> ReadBets(std::string_view path) {
+  std::vector<Record> bets;
+  ForEachBet<Record>(path, [&bets](const Record& bet) {
+    bets.push_back(bet);
+    return true;
+  });
   return bets;
 }
 
+}  // namespace
+
+std::vector<StraightBetRecord> ReadStraightBets(std::string_view path) {
+  return ReadBets<StraightBetRecord>(path);
+}
+
 std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path) {
-  std::vector<OverUnderBetRecord> bets;
-  BetStream stream;
-  if (!OpenBetStream(stream, path)) return bets;
-  OverUnderBetRecord bet;
-  while (NextOverUnderBet(stream, bet)) bets.push_back(bet);
-  CloseBetStream(stream);
-  return bets;
+  return ReadBets<OverUnderBetRecord>(path);
 }
 
 std::vector<ComboBet> ReadComboBets(std::string_view path) {

@@ -2,6 +2,7 @@
 // (on file at the board) and GAMESTAT (per-game totals of straight bets).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ struct ComboPick {
   float points = 0;
   int16_t result = 0;
 };
+
+// The picks stored after a parlay or teaser header: its count, none when the count is 0 or
+// less (the next header follows at once).
+inline size_t StoredPicks(const ComboHeader& header) {
+  return header.pickCount > 0 ? static_cast<size_t>(header.pickCount) : 0;
+}
 
 // A parlay or a teaser: the header and its picks.
 struct ComboBet {

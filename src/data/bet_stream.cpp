@@ -57,20 +57,16 @@ const uint8_t* Take(BetStream& stream, size_t size) {
   return bytes;
 }
 
-size_t PickCount(const ComboHeader& header) {
-  return header.pickCount > 0 ? static_cast<size_t>(header.pickCount) : 0;
-}
-
 }  // namespace
 
-bool NextStraightBet(BetStream& stream, StraightBetRecord& bet) {
+bool NextBet(BetStream& stream, StraightBetRecord& bet) {
   const uint8_t* bytes = Take(stream, kStraightBetSize);
   if (bytes == nullptr) return false;
   DecodeStraightBet(bytes, bet);
   return true;
 }
 
-bool NextOverUnderBet(BetStream& stream, OverUnderBetRecord& bet) {
+bool NextBet(BetStream& stream, OverUnderBetRecord& bet) {
   const uint8_t* bytes = Take(stream, kOverUnderBetSize);
   if (bytes == nullptr) return false;
   DecodeOverUnderBet(bytes, bet);
@@ -86,7 +82,7 @@ bool NextComboHeader(BetStream& stream, ComboHeader& header) {
 
 bool NextComboPicks(BetStream& stream, const ComboHeader& header, std::vector<ComboPick>& picks) {
   picks.clear();
-  const size_t count = PickCount(header);
+  const size_t count = StoredPicks(header);
   for (size_t p = 0; p < count; ++p) {
     const uint8_t* bytes = Take(stream, kComboPickSize);
     if (bytes == nullptr) return false;
@@ -96,7 +92,7 @@ bool NextComboPicks(BetStream& stream, const ComboHeader& header, std::vector<Co
 }
 
 bool SkipComboPicks(BetStream& stream, const ComboHeader& header) {
-  return Skip(stream, static_cast<int64_t>(PickCount(header)) * kComboPickSize);
+  return Skip(stream, static_cast<int64_t>(StoredPicks(header)) * kComboPickSize);
 }
 
 int64_t BetFileRecordCount(std::string_view path, int recordSize) {

@@ -28,8 +28,8 @@ void CloseBetStream(BetStream& stream);
 
 // The next whole record; false at the end of the file, where a trailing piece shorter than a
 // record is left unread.
-bool NextStraightBet(BetStream& stream, StraightBetRecord& bet);
-bool NextOverUnderBet(BetStream& stream, OverUnderBetRecord& bet);
+bool NextBet(BetStream& stream, StraightBetRecord& bet);
+bool NextBet(BetStream& stream, OverUnderBetRecord& bet);
 
 // The header of the next parlay or teaser entry; false when fewer than a header's bytes are
 // left. After it come the picks: read them with NextComboPicks or pass them with
@@ -39,6 +39,32 @@ bool NextComboHeader(BetStream& stream, ComboHeader& header);
 // picks holds the whole picks that are there, at most the header's count.
 bool NextComboPicks(BetStream& stream, const ComboHeader& header, std::vector<ComboPick>& picks);
 bool SkipComboPicks(BetStream& stream, const ComboHeader& header);
+
+// Calls visit(bet) with each whole record of the file (StraightBetRecord or OverUnderBetRecord)
+// while it returns true; a missing file has none.
+template <typename Record, typename Visit>
+void ForEachBet(std::string_view path, Visit visit) {
+  BetStream stream;
+  if (!OpenBetStream(stream, path)) return;
+  Record bet;
+  while (NextBet(stream, bet) && visit(bet)) {
+  }
+  CloseBetStream(stream);
+}
+
+// Calls visit(header) with the header of each parlay or teaser entry, passing over its picks;
+// an entry cut short by the end of the file is the last.
+template <typename Visit>
+void ForEachComboHeader(std::string_view path, Visit visit) {
+  BetStream stream;
+  if (!OpenBetStream(stream, path)) return;
+  ComboHeader header;
+  while (NextComboHeader(stream, header)) {
+    visit(header);
+    if (!SkipComboPicks(stream, header)) break;
+  }
+  CloseBetStream(stream);
+}
 
 // Whole records of the size in the file; 0 when it is missing.
 int64_t BetFileRecordCount(std::string_view path, int recordSize);

@@ -48,8 +48,7 @@ size_t WholeLength(const std::string& bytes, const BetFileKind& kind) {
   while (at + kComboHeaderSize <= bytes.size()) {
     ComboHeader header;
     DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
-    const size_t picks = header.pickCount > 0 ? static_cast<size_t>(header.pickCount) : 0;
-    const size_t end = at + kComboHeaderSize + picks * kComboPickSize;
+    const size_t end = at + kComboHeaderSize + StoredPicks(header) * kComboPickSize;
     if (end > bytes.size()) break;
     at = end;
   }

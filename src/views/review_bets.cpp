@@ -191,29 +191,22 @@ bool PageCheck(Review& review) {
 // The rows of one straight file, read a record at a time. The answer "N" at a full screen
 // skips the rest of the file.
 void ListStraightBets(std::string_view base, Review& review) {
-  BetStream stream;
-  if (!OpenBetStream(stream, BetFilePath(base))) return;
-  StraightBetRecord bet;
-  while (NextStraightBet(stream, bet)) {
-    if (bet.amount <= 0) continue;
+  ForEachBet<StraightBetRecord>(BetFilePath(base), [&review](const StraightBetRecord& bet) {
+    if (bet.amount <= 0) return true;
     ++review.betsShown;
     review.straight.amountBet += bet.amount;
     std::string net = StraightNet(bet.result, bet.amount, review.straight);
     RowColours(review.betsShown, 1);
     PrintLine(GameText(bet.game) + AmountText(bet.amount) + TeamColumn(bet.team) + "  " +
               BetLineText(bet.team, bet.favoriteTeam, bet.spread) + ResultPart(bet.result, net));
-    if (!PageCheck(review)) break;
-  }
-  CloseBetStream(stream);
+    return PageCheck(review);
+  });
 }
 
 void ListOverUnderBets(std::string_view base, Review& review) {
-  BetStream stream;
-  if (!OpenBetStream(stream, BetFilePath(base))) return;
-  bool names = !SportIsPro();
-  OverUnderBetRecord bet;
-  while (NextOverUnderBet(stream, bet)) {
-    if (bet.amount <= 0) continue;
+  const bool names = !SportIsPro();
+  ForEachBet<OverUnderBetRecord>(BetFilePath(base), [&](const OverUnderBetRecord& bet) {
+    if (bet.amount <= 0) return true;
     ++review.betsShown;
     review.straight.amountBet += bet.amount;
     std::string net = StraightNet(bet.result, bet.amount, review.straight);
@@ -221,9 +214,8 @@ void ListOverUnderBets(std::string_view base, Review& review) {
     PrintLine(GameText(bet.game) + AmountText(bet.amount) +
               OverUnderText(bet.side, MatchupText(review.games, bet.game, names), bet.total) +
               ResultPart(bet.result, net));
-    if (!PageCheck(review)) break;
-  }
-  CloseBetStream(stream);
+    return PageCheck(review);
+  });
 }
 
 std::string PickRow(const ComboPick& pick, const std::vector<GameRecord>& games) {
