@@ -1,5 +1,4 @@
 #include "betting/bet_entry.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/open_picks.h"
+#include "services/colours.h"
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"

@@ -1,5 +1,4 @@
 #include "betting/payoff_tables.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <string>
@@ -8,6 +7,7 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/payoffs.h"
+#include "services/colours.h"
 #include "services/screen.h"
 
 void ParlayPayoffTable() {

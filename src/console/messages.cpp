@@ -1,7 +1,7 @@
 #include "console/messages.h"
-#include "services/colours.h"
 
 #include "console/field_input.h"
+#include "services/colours.h"
 #include "services/screen.h"
 
 void CenterMessage(std::string_view text, int row) {

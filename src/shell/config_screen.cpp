@@ -1,10 +1,10 @@
 #include "shell/config_screen.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <string>
 
 #include "console/field_input.h"
+#include "services/colours.h"
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"

@@ -1,6 +1,6 @@
 #include "shell/directory_message.h"
-#include "services/colours.h"
 
+#include "services/colours.h"
 #include "services/failure.h"
 #include "services/screen.h"
 

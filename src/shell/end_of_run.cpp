@@ -1,5 +1,4 @@
 #include "shell/end_of_run.h"
-#include "services/colours.h"
 
 #include <charconv>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "console/messages.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
+#include "services/colours.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"

@@ -1,5 +1,4 @@
 #include "shell/main_menu.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,6 +7,7 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "platform/keys.h"
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/packets.h"

@@ -1,9 +1,9 @@
 #include "shell/messages.h"
-#include "services/colours.h"
 
 #include <string>
 
 #include "console/messages.h"
+#include "services/colours.h"
 #include "services/failure.h"
 #include "services/screen.h"
 

@@ -1,9 +1,9 @@
 #include "shell/offline_data_message.h"
-#include "services/colours.h"
 
 #include <string>
 #include <string_view>
 
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/messages.h"

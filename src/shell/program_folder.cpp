@@ -1,6 +1,6 @@
 #include "shell/program_folder.h"
-#include "services/colours.h"
 
+#include "services/colours.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/home_folder.h"

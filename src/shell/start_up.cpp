@@ -1,9 +1,9 @@
 #include "shell/start_up.h"
-#include "services/colours.h"
 
 #include <vector>
 
 #include "console/messages.h"
+#include "services/colours.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"

@@ -1,5 +1,4 @@
 #include "views/review_bets.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "data/open_picks.h"
 #include "data/payoffs.h"  // ParlayWin, TeaserWin
 #include "data/schedule_file.h"
+#include "services/colours.h"
 #include "services/record_file.h"
 #include "services/run_state.h"
 #include "services/screen.h"

@@ -1,5 +1,4 @@
 #include "views/schedule_view.h"
-#include "services/colours.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "console/paging.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/colours.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 
