@@ -7,5 +7,5 @@
 void EndWithDirectoryMessage(std::string_view message) {
   SetColour(kLightMagenta, kBlack);
   PrintLine(message);
-  EndProgram(1);
+  EndProgram(kExitFailure);
 }

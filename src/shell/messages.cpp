@@ -53,5 +53,5 @@ void ShowFailure(int failureNumber) {
 void ErrorHandler(int failureNumber) {
   ShowFailure(failureNumber);
   ClearScreen();
-  ClosingScreen(1);
+  ClosingScreen(kExitFailure);
 }

@@ -3,6 +3,7 @@
 #include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/offline_data.h"
+#include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
@@ -20,7 +21,7 @@ namespace {
   PrintLine();
   PressAnyKey();
   ClearScreen();
-  ClosingScreen(1);
+  ClosingScreen(kExitFailure);
 }
 
 }  // namespace

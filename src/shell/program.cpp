@@ -24,7 +24,7 @@ int RunProgram() {
       // The first sport: no bet has been placed yet.
       Beep();
       ShowOfflineDataMessage(unusable.sport, unusable.invalid);
-      EndProgram(1);
+      EndProgram(kExitFailure);
     }
     // The next start empties the work directories, so whatever ends the menu (a full disk
     // while a bet is stored, a sport whose data cannot be read) must not take the bets placed

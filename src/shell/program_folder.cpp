@@ -14,7 +14,7 @@ namespace {
   PrintLine(line1);
   PrintLine(line2);
   if (!line3.empty()) PrintLine(line3);
-  EndProgram(1);
+  EndProgram(kExitFailure);
 }
 
 }  // namespace

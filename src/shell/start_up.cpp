@@ -26,7 +26,7 @@ void ClearWorkDirectory(std::string_view dir) {
     const int deleteCode = DeleteFile(JoinPath(dir, FoundName(search)));
     if (deleteCode != 0) {
       CenterMessage("Unable To Clear Work Directory - " + DosErrorText(deleteCode), 0);
-      EndProgram(1);
+      EndProgram(kExitFailure);
     }
   }
 }
@@ -65,7 +65,7 @@ void StartUp() {
       SetColour(kLightMagenta, kBlack);
       PrintLine("Cannot Create Work Directory...");
       PrintLine(DosErrorText(code));
-      EndProgram(1);
+      EndProgram(kExitFailure);
     }
   }
 
