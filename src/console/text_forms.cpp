@@ -42,10 +42,7 @@ std::string ShortestDecimal(float x) {
   char text[64];
   const std::to_chars_result written =
       std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
-  std::string result(text, written.ptr);
-  if (result.rfind("0.", 0) == 0) result.erase(0, 1);
-  if (result.rfind("-0.", 0) == 0) result.erase(1, 1);
-  return result;
+  return WithoutLeadingZero(std::string(text, written.ptr));
 }
 
 template <typename Int>
@@ -134,6 +131,15 @@ double LeadingNumber(std::string_view text) {
     value = tiny ? 0 : std::numeric_limits<double>::infinity();
   }
   return negative ? -value : value;
+}
+
+std::string WithoutLeadingZero(std::string text) {
+  if (text.rfind("0.", 0) == 0) {
+    text.erase(0, 1);
+  } else if (text.rfind("-0.", 0) == 0) {
+    text.erase(1, 1);
+  }
+  return text;
 }
 
 std::string IntText(int16_t n) { return DecimalText(n); }

@@ -12,6 +12,10 @@ inline constexpr char kHalfSign = static_cast<char>(171);  // code page 437 one-
 // and typed answers alike, in the same form whatever the locale.
 double LeadingNumber(std::string_view text);
 
+// A number as the program writes it in texts and files: no zero before the point (".5",
+// "-.25"); the text is one that <charconv> wrote.
+std::string WithoutLeadingZero(std::string text);
+
 std::string IntText(int16_t n);
 std::string LongText(int32_t n);
 // A line or total: whole part then the half sign or a blank; four blanks for 0.

@@ -66,13 +66,7 @@ std::string OddsText(float odds) {
   char text[32];
   const std::to_chars_result written =
       std::to_chars(text, text + sizeof text, odds, std::chars_format::general, 7);
-  std::string result(text, written.ptr);
-  if (result.rfind("0.", 0) == 0) {
-    result.erase(0, 1);
-  } else if (result.rfind("-0.", 0) == 0) {
-    result.erase(1, 1);
-  }
-  return result;
+  return WithoutLeadingZero(std::string(text, written.ptr));
 }
 
 int32_t ParlayWin(int32_t amount, int pickCount) {

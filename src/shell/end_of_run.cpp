@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/messages.h"
+#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
 #include "services/colours.h"
@@ -51,10 +52,7 @@ void CentredLine(std::string_view text) {
 std::string ToleranceConfigText(float tolerance) {
   char digits[32];
   const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, tolerance);
-  std::string text(digits, result.ptr);
-  const size_t zero = text[0] == '-' ? 1 : 0;
-  if (text.size() > zero + 1 && text[zero] == '0' && text[zero + 1] == '.') text.erase(zero, 1);
-  return text;
+  return WithoutLeadingZero(std::string(digits, result.ptr));
 }
 
 std::string DeliveredPacketName(int sport) {
