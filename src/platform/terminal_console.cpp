@@ -121,12 +121,6 @@ bool CodesetIsUtf8() {
   return codeset == "utf-8" || codeset == "utf8";
 }
 
-const char* Capability(const char* name) {
-  const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return nullptr;
-  return text;
-}
-
 // The bytes that the fatal-signal handler writes: attributes off, the terminal's own cursor
 // style, cursor on, keypad off and the terminal's own screen back.
 void PrepareRestoreBytes() {

@@ -12,6 +12,12 @@
 
 #include "platform/cp437.h"
 
+const char* Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0') return nullptr;
+  return text;
+}
+
 namespace {
 
 enum class ColourMode { kNone, kEight, kSixteen };
@@ -68,12 +74,6 @@ struct Output {
 };
 
 Output output;
-
-const char* Capability(const char* name) {
-  const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0') return nullptr;
-  return text;
-}
 
 std::string* putTarget = nullptr;
 

@@ -10,6 +10,9 @@
 
 #include "platform/console_backend.h"
 
+// The string capability of the terminal set up last; null when it has none (or it is empty).
+const char* Capability(const char* name);
+
 // Reads the capabilities of the terminal set up last (newterm or setupterm) and forgets what
 // the terminal shows. rows and cols are the terminal's size.
 void LoadTerminalOutput(int rows, int cols);
