@@ -132,6 +132,23 @@ bool WaitForText(int master, std::string& seen, const std::string& text, int sec
   return true;
 }
 
+// Starts the program on a new 80 x 25 pseudo-terminal (TERM=tmux-256color, C.UTF-8); with
+// traced, it stops for its tracer at the exec. master is the terminal's side of the parent.
+pid_t StartOnTerminal(const std::string& program, bool traced, int& master) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    setenv("TERM", "tmux-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
 void BM_StartToMenuOnTerminal(benchmark::State& state) {
   Installation install;
   if (!MakeInstallation(install, true)) {
@@ -142,18 +159,9 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   long hwmAtEnd = 0;
   long maxRss = 0;
   for (auto _ : state) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
     int master = -1;
     const auto start = Clock::now();
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-      setenv("TERM", "tmux-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = StartOnTerminal(program, false, master);
     std::string seen;
     const bool menu = WaitForText(master, seen, "Offline Betting Menu", 20);
     const auto shown = Clock::now();
@@ -307,20 +315,10 @@ void BM_WholeRunWithBets(benchmark::State& state) {
   long hwmAtExit = 0;
   long maxRss = 0;
   for (auto _ : state) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
     int master = -1;
     const auto start = Clock::now();
     TracedRun run;
-    run.pid = forkpty(&master, nullptr, nullptr, &size);
-    if (run.pid == 0) {
-      setenv("TERM", "tmux-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    run.pid = StartOnTerminal(program, true, master);
     int status = 0;
     // The stop after exec: from here on the program stops once more, at its exit.
     if (waitpid(run.pid, &status, 0) != run.pid || !WIFSTOPPED(status) ||
