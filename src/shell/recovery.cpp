@@ -1,5 +1,6 @@
 #include "shell/recovery.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,18 @@ int UnpackedCard(int sport) {
   const bool packetDelivered = FileExists(JoinPath(dir, runState.uploadPacketName[sport])) &&
                                !FileExists(JoinPath(dir, kUnsentMark));
   if (packetDelivered) return 0;
+  // The cards that bet files of ours are named for, each once; then those that hold bets.
   std::vector<int> cards;
   SearchBuffer search;
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     const std::string name = FoundName(search);
     for (const BetFileKind& kind : kBetFileKinds) {
       const int card = CardOfName(name, kind);
-      if (card != 0 && !WholeBetFiles(dir, card).empty()) cards.push_back(card);
+      if (card != 0 && std::find(cards.begin(), cards.end(), card) == cards.end())
+        cards.push_back(card);
     }
   }
+  std::erase_if(cards, [&dir](int card) { return WholeBetFiles(dir, card).empty(); });
   if (cards.empty()) return 0;
   const int known = runState.knownCard[sport];
   for (const int card : cards) {
