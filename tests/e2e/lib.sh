@@ -11,7 +11,9 @@ export ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOGS/report${ASAN_OPTIONS:+:$ASAN_O
 export UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOGS/report:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 E2E_SESSION="run"
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+# The pane's shell is /bin/sh whatever SHELL says: a run without SHELL, or as a user whose
+# login shell is nologin, would otherwise have no shell to start the program.
+e2e_tmux() { SHELL=/bin/sh tmux -L "$E2E_SOCKET" "$@"; }
 
 # e2e_environment: the terminal type and locale of the program, tmux-256color and C.UTF-8
 # unless E2E_TERM, E2E_LOCALE (and E2E_LOCPATH for a locale made by the test) say otherwise.

@@ -37,7 +37,7 @@ user_dir "$TMUX_DIR"
 chmod 700 "$TMUX_DIR"
 STATUS_FILE="$TMUX_DIR/status"
 # Every tmux command, and so the program, runs as the user.
-e2e_tmux() { as_user env TMUX_TMPDIR="$TMUX_DIR" tmux -L "$E2E_SOCKET" "$@"; }
+e2e_tmux() { as_user env SHELL=/bin/sh TMUX_TMPDIR="$TMUX_DIR" tmux -L "$E2E_SOCKET" "$@"; }
 
 # ---- the package ----
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -G "DEB;TGZ" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 ||
