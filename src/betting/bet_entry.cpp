@@ -71,6 +71,18 @@ std::string ModeWord(BetMode mode) {
   return "Straight";
 }
 
+bool EscLeaves(BetSession& session) {
+  if (session.mode == BetMode::kStraight || openPicks.empty()) return true;
+  PrintLine();
+  int lastKey = 0;
+  std::string answer =
+      Ask("Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2, lastKey);
+  if (answer != "Y" && lastKey != 27) return false;
+  ShowMessage(session.mode == BetMode::kParlay ? "Parlay Bet Cancelled" : "Teaser Bet Cancelled");
+  openPicks.clear();
+  return true;
+}
+
 namespace {
 
 BetStep Dispatch(BetSession& session) {

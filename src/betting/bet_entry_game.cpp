@@ -33,7 +33,10 @@ int ChooseGame(BetSession& session) {
         AskNumber(GamePromptPrefix(session) + "Game # " + range +
                       (session.sameOffered ? " [S]ame" : "") + " [L]ist [Q]uit [Enter] = Next : ",
                   NumberFieldWidth(games), lastKey);
-    if (lastKey == 27) return -1;
+    if (lastKey == 27) {
+      if (EscLeaves(session)) return -1;
+      continue;
+    }
     double value = LeadingNumber(answer);
     int chosen = 0;
     if (value >= 1 && value <= games && value == std::floor(value)) {
@@ -71,7 +74,7 @@ BetStep GamePrompt(BetSession& session) {
   if (SportIsPro()) {
     int lastKey = 0;
     TeamStatsDialog(session.record.homeTeam, session.record.visitorTeam, lastKey);
-    if (lastKey == 27) return BetStep::kLeave;
+    if (lastKey == 27 && EscLeaves(session)) return BetStep::kLeave;
   }
   if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
     ShowMessage(ClosedMessage(game));

@@ -169,9 +169,14 @@ BetStep SaveCombo(BetSession& session) {
   PrintLine();
   OpenPickList(teaser);
   int lastKey = 0;
-  std::string answer =
-      Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, lastKey);
-  if (lastKey == 27) return BetStep::kLeave;
+  std::string answer;
+  for (;;) {
+    answer = Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, lastKey);
+    if (lastKey != 27) break;
+    if (EscLeaves(session)) return BetStep::kLeave;
+    PrintLine();
+    OpenPickList(teaser);
+  }
   if (answer == "Y") {
     ComboBet bet;
     bet.header.playerNumber = offlineData.playerNumber;
@@ -198,7 +203,10 @@ BetStep PickPrompt(BetSession& session) {
     std::string prefix = ModeWord(session.mode) + " Bet : ";
     int lastKey = 0;
     session.answer = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
-    if (lastKey == 27) return BetStep::kLeave;
+    if (lastKey == 27) {
+      if (EscLeaves(session)) return BetStep::kLeave;
+      continue;
+    }
     if (session.answer.empty()) return BetStep::kGamePrompt;
     std::string refusal = PickRefusal(session.answer, session.game, session.record, session.mode,
                                       openPicks, session.full);
@@ -213,7 +221,10 @@ BetStep PickPrompt(BetSession& session) {
     }
     bool confirmed = Confirmed(session, lastKey);
     // Esc leaves even after a "Y" was typed into the field.
-    if (lastKey == 27) return BetStep::kLeave;
+    if (lastKey == 27) {
+      if (EscLeaves(session)) return BetStep::kLeave;
+      continue;
+    }
     if (!confirmed) continue;
     if (session.mode == BetMode::kStraight) {
       StoreStraightBet(session);

@@ -46,3 +46,7 @@ std::string AskNumber(const std::string& prompt, int width, int& lastKey);
 // and two decimals.
 int NumberFieldWidth(int largest);
 std::string ModeWord(BetMode mode);
+// Esc pressed: true when bet entry may leave. With picks of a parlay or teaser already
+// confirmed, Esc alone does not throw them away: the player is asked first, and on "Y" (or a
+// second Esc) the combination is cancelled with its message.
+bool EscLeaves(BetSession& session);

@@ -287,37 +287,100 @@ TEST(BetEntry, RefusalsLeadBack) {
   EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
 }
 
-TEST(BetEntry, EscAtTheConfirmationOrSaveQuestionStoresNothing) {
+TEST(BetEntry, EscAtAStraightBetsConfirmationStoresNothing) {
   // "Y" typed and then Esc: Esc leaves, the typed text does not count.
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.Install();
+  for (const auto& [text, width] : std::vector<std::pair<std::string, int>>{
+           {"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}) {
+    Answer(text, width);
+  }
+  QueueText("Y");
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+  EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
+            EncodeGameBetTotals(fixture.packet.gameStats));
+}
+
+TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
+  // A two-pick parlay of $10 whose first pick (game 1, team 1) is confirmed. Esc alone does not
+  // throw the pick away: "N" or Enter at the question keeps the parlay where it was, "Y" or a
+  // second Esc cancels it. Before the first pick Esc leaves at once.
+  const std::vector<std::pair<std::string, int>> firstPick = {
+      {"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}};
+  const std::string kEsc = "\x1b";
   struct Case {
     std::string name;
-    std::vector<std::pair<std::string, int>> answers;  // before the "Y" and Esc
+    std::vector<std::pair<std::string, int>> answers;  // after the first pick
+    bool asked;
+    bool stored;
   };
   std::vector<Case> cases = {
-      {"straight", {{"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}},
-      {"last parlay pick",
-       {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}, {"2", 2}, {"O", 4}}},
-      {"save question",
-       {{"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}, {"2", 2}, {"O", 4}, {"Y", 2}}},
+      {"game prompt, kept",
+       {{kEsc, 0}, {"N", 2}, {"2", 2}, {"O", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"pick prompt, kept",
+       {{"2", 2}, {kEsc, 0}, {"", 2}, {"O", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"confirmation, kept",
+       {{"2", 2}, {"O", 4}, {"Y", 0}, {kEsc, 0}, {"N", 2}, {"U", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"save question, kept",
+       {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}, {"N", 2}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"game prompt, cancelled", {{kEsc, 0}, {"Y", 2}, {"x", 0}}, true, false},
+      {"save question, second Esc",
+       {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}, {kEsc, 0}, {"x", 0}},
+       true,
+       false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     BettingFixture fixture;
     fixture.packet.kavel.parlaysAllowed = "Y";
     fixture.Install();
-    for (const auto& [text, width] : c.answers) Answer(text, width);
-    QueueText("Y");
-    QueueKey(KeyEscape());
+    for (const auto& [text, width] : firstPick) Answer(text, width);
+    for (const auto& [text, width] : c.answers) {
+      if (text == kEsc) {
+        QueueKey(KeyEscape());
+      } else if (width == 0) {
+        QueueText(text);  // typed without Enter
+      } else {
+        Answer(text, width);
+      }
+    }
     BetEntry();
-    EXPECT_EQ(KeysLeft(), 0u) << c.name;
-    EXPECT_FALSE(FileExists(fixture.File("STRAIT.007"))) << c.name;
-    EXPECT_FALSE(FileExists(fixture.File("PARLAY.007"))) << c.name;
-    EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
-              EncodeGameBetTotals(fixture.packet.gameStats))
-        << c.name;
-    EXPECT_TRUE(openPicks.empty()) << c.name;
-    // Leaving at the last pick asks nothing more.
-    EXPECT_EQ(ScreenShows("Save It?"), c.name == "save question") << c.name;
+    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_EQ(ScreenShows("Cancel This Parlay Bet? [Y/N] [Enter] = No :"), c.asked);
+    EXPECT_EQ(ScreenShows("Parlay Bet Cancelled"), !c.stored);
+    EXPECT_TRUE(openPicks.empty());
+    std::vector<ComboBet> stored = ReadComboBets(fixture.File("PARLAY.007"));
+    ASSERT_EQ(stored.size(), c.stored ? 1u : 0u);
+    if (c.stored) {
+      EXPECT_EQ(stored[0].picks[0].team, 1);
+      EXPECT_EQ(stored[0].picks[1].side, c.name == "confirmation, kept" ? 'U' : 'O');
+    }
   }
+  // No pick yet: nothing is asked.
+  BettingFixture fixture;
+  fixture.packet.kavel.parlaysAllowed = "Y";
+  fixture.Install();
+  for (const auto& [text, width] :
+       std::vector<std::pair<std::string, int>>{{"P", 2}, {"2", 3}, {"10", 3}}) {
+    Answer(text, width);
+  }
+  QueueKey(KeyEscape());
+  BetEntry();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_FALSE(ScreenShows("Cancel This"));
+  EXPECT_FALSE(FileExists(fixture.File("PARLAY.007")));
 }
 
 TEST(BetEntry, SetUpRefusalsLeaveWithoutAMessage) {
