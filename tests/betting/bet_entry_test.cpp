@@ -292,8 +292,8 @@ TEST(BetEntry, EscAtAStraightBetsConfirmationStoresNothing) {
   BettingFixture fixture;
   fixture.packet.kavel.parlaysAllowed = "Y";
   fixture.Install();
-  for (const auto& [text, width] : std::vector<std::pair<std::string, int>>{
-           {"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}) {
+  for (const auto& [text, width] :
+       std::vector<std::pair<std::string, int>>{{"S", 2}, {"3", 2}, {"5", 4}, {"50", 4}}) {
     Answer(text, width);
   }
   QueueText("Y");
@@ -309,8 +309,8 @@ TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
   // A two-pick parlay of $10 whose first pick (game 1, team 1) is confirmed. Esc alone does not
   // throw the pick away: "N" or Enter at the question keeps the parlay where it was, "Y" or a
   // second Esc cancels it. Before the first pick Esc leaves at once.
-  const std::vector<std::pair<std::string, int>> firstPick = {
-      {"P", 2}, {"2", 3}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}};
+  const std::vector<std::pair<std::string, int>> firstPick = {{"P", 2}, {"2", 3}, {"10", 3},
+                                                              {"1", 2}, {"1", 4}, {"Y", 2}};
   const std::string kEsc = "\x1b";
   struct Case {
     std::string name;
