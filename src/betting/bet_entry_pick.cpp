@@ -86,7 +86,8 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   Print("You Bet");
   if (session.mode == BetMode::kStraight) {
     SetColour(kBrightWhite, kBlack);
-    Print(" $" + session.straightAmount);
+    // The whole dollars the bet is stored with, not the typed text: "2.5" is a $2 bet.
+    Print(" $" + LongText(RoundToInt32(LeadingNumber(session.straightAmount))));
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");

@@ -174,7 +174,9 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
               std::string::npos);
     const std::string prompt = LastLine(waits[next]);
     if (c.accepted) {
-      EXPECT_NE(waits[next].find("You Bet $" + c.typed + " On Team 1 (+3"), std::string::npos);
+      // The confirmation names the whole dollars that are stored.
+      EXPECT_NE(waits[next].find("You Bet $" + std::to_string(c.stored) + " On Team 1 (+3"),
+                std::string::npos);
       EXPECT_EQ(prompt, "Straight Bet : Correct? [Y/N] [Enter] = No :");
       std::vector<StraightBetRecord> stored = ReadStraightBets(fixture.File("STRAIT.007"));
       ASSERT_EQ(stored.size(), 1u);

@@ -86,7 +86,8 @@ TEST(BetEntry, OverUnderBetIsRoundedWhereStored) {
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("You Have $50 To Play With."));
   EXPECT_TRUE(ScreenShows("You Don't Have That Much Money!"));
-  EXPECT_TRUE(ScreenShows("You Bet $20.5 On The UNDER (44 )"));
+  // The confirmation names the stored whole dollars.
+  EXPECT_TRUE(ScreenShows("You Bet $20 On The UNDER (44 )"));
 
   OverUnderBetRecord bet;
   bet.playerNumber = 42;
