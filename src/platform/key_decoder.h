@@ -1,5 +1,5 @@
 // Turns the characters a terminal sends for the keyboard into the console's key codes
-// (services/keys.h). The escape sequences of the common terminals (xterm and its kin, tmux and
+// (platform/keys.h). The escape sequences of the common terminals (xterm and its kin, tmux and
 // screen, the linux console, rxvt, PuTTY) are known here, whatever the terminal description
 // says, so that no key of theirs is ever taken for Escape followed by typed text.
 #pragma once
