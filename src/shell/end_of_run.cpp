@@ -80,7 +80,12 @@ PacketOutcome BuildUploadPacket(int sport) {
   std::vector<std::string> betPaths;
   for (const char* word : {"STRAIT.", "OVER.", "PARLAY.", "TEASER."}) {
     const std::string betPath = JoinPath(runState.workDir, word + extension);
-    if (FileExists(betPath)) betPaths.push_back(betPath);
+    // A bet that could not be stored (a full disk) can leave its file empty: nothing to send.
+    FileStatus status;
+    if (FileExists(betPath) && StatusOfName(betPath, status) == FileError::kNone &&
+        status.size > 0) {
+      betPaths.push_back(betPath);
+    }
   }
   if (betPaths.empty()) return PacketOutcome::kNoBets;
 

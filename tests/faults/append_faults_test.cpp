@@ -5,6 +5,7 @@
 
 #include "data/bet_files.h"
 #include "fault_run.h"
+#include "services/files.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
@@ -107,6 +108,25 @@ TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
   EXPECT_NE(ScreenText().find("Upload 'WGR_xxx.UP' To The BBS"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")),
             EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)}));
+}
+
+TEST_F(AppendFaults, AFirstBetThatCouldNotBeStoredEndsWithNoBetsMade) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  NewRun();
+  ForgetEarlierRuns();
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  FileSizeCap cap;
+  // Not even one 20-byte entry fits: the bet file is left empty.
+  AtKeyWait("Offline Betting Menu", [&cap] { cap.Set(10); });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 10, "Y");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_FALSE(ScreensShowing("Error! #61").empty());
+  EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), "");
+  EXPECT_NE(ScreenText().find("No Bets Made"), std::string::npos);
+  EXPECT_EQ(ScreenText().find("Did Not Reach"), std::string::npos);
+  EXPECT_FALSE(FileExists(uploadDir + "/WGR_CFB.UP"));
 }
 
 }  // namespace
