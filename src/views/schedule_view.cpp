@@ -1,6 +1,8 @@
 #include "views/schedule_view.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/field_input.h"
@@ -126,9 +128,25 @@ void ScheduleView(bool waitAtEnd) {
   }
 }
 
+namespace {
+
+// n right-justified in the width; a number wider than that in thousands ("K") or millions
+// ("M").
+std::string PanelNumber(int64_t n, size_t width) {
+  std::string text = std::to_string(n);
+  if (text.size() > width) text = std::to_string(n / 1000) + "K";
+  if (text.size() > width) text = std::to_string(n / 1000000) + "M";
+  return RightJustify(text, width);
+}
+
+}  // namespace
+
 void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) {
-  auto count = [](int16_t n) { return RightJustify(IntText(n), 3); };
-  auto amount = [](int32_t n) { return RightJustify(LongText(n), 7); };
+  // A count takes the blanks in front of its column, keeping one; an amount wider than its
+  // column is shown in thousands: a cut number would show a wrong total.
+  auto teamCount = [](int16_t n) { return " " + PanelNumber(n, 5); };
+  auto overUnderCount = [](int16_t n) { return " " + PanelNumber(n, 4); };
+  auto amount = [](int32_t n) { return PanelNumber(n, 7); };
 
   SetColour(kWhite, kBlack);
   ClearScreen();
@@ -152,8 +170,8 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   Print(DisplayDate(record.gameDate).substr(0, 5) + " ");
   SetColour(kBlack, kWhite);
   PrintLine("  " + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) + " " +
-            LineText(record, LineSide::kVisitor) + "   " + count(totals.visitorBets) + " " +
-            amount(totals.visitorAmount) + "  " + count(totals.overBets) + " " +
+            LineText(record, LineSide::kVisitor) + teamCount(totals.visitorBets) + " " +
+            amount(totals.visitorAmount) + overUnderCount(totals.overBets) + " " +
             amount(totals.overAmount) + " ");
 
   SetColour(kBrightWhite, kBlack);
@@ -164,8 +182,8 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   Print(FillTo(first == std::string::npos ? "" : time.substr(first), 10));
   SetColour(kBlack, kCyan);
   PrintLine(" @" + Int3(record.homeTeam) + "-" + PaddedTeamName(record.homeTeam) + " " +
-            LineText(record, LineSide::kHome) + "   " + count(totals.homeBets) + " " +
-            amount(totals.homeAmount) + "  " + count(totals.underBets) + " " +
+            LineText(record, LineSide::kHome) + teamCount(totals.homeBets) + " " +
+            amount(totals.homeAmount) + overUnderCount(totals.underBets) + " " +
             amount(totals.underAmount) + " ");
 
   if (!HasNoRemark(record)) {

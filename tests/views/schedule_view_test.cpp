@@ -197,4 +197,25 @@ TEST_F(ScheduleViewTest, GamePanelColumns) {
   EXPECT_EQ(ScreenAttr(4, 35), MakeAttr(12, 0));
 }
 
+TEST_F(ScheduleViewTest, GamePanelShowsTotalsWiderThanTheirColumnsWhole) {
+  // The board's totals of one game: counts use the blanks in front of their column, amounts
+  // too wide for theirs are shown in thousands or millions; the rows keep their length.
+  GameRecord game = MakeGame(7, 12, 12, 6.5f, 47, "MONDAY NIGHT");
+  GameBetTotals totals;
+  totals.visitorBets = 32767;
+  totals.visitorAmount = 123456789;
+  totals.overBets = 1000;
+  totals.overAmount = -2147483647 - 1;
+  totals.homeBets = -32768;
+  totals.homeAmount = 9999999;
+  totals.underBets = 12345;
+  totals.underAmount = 2147483647;
+  Install();
+  GamePanel(5, game, totals);
+  const std::string visitor = ScreenRowText(2);
+  const std::string home = ScreenRowText(3);
+  EXPECT_EQ(visitor.substr(47), " 47  32767 123456K 1000  -2147M  ");
+  EXPECT_EQ(home.substr(47), " -6" + kHalf + "  -32K 9999999  12K   2147M  ");
+}
+
 }  // namespace
