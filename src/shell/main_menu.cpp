@@ -40,7 +40,9 @@ void MenuLine(int line) {
   SetColour(kLightMagenta, kBlack);
   PrintBlanks(17);
   Print("[ ] ");
-  const std::string& sport = offlineData.sportName;
+  // A name too long for a row would wrap every line and leave the marker beside another one:
+  // the longest line, the bet line with a card of five characters, keeps 33 places for it.
+  const std::string sport = offlineData.sportName.substr(0, 33);
   switch (line) {
     case 1: Cyan("Switch To Next Available Sport"); break;
     case 2:
@@ -162,12 +164,13 @@ void ShowMainMenu() {
   PrintLine();
 
   const std::string_view label = "Current Sport : ";
-  const int length = static_cast<int>(label.size() + offlineData.sportName.size());
+  const std::string sport = offlineData.sportName.substr(0, kScreenCols - label.size());
+  const int length = static_cast<int>(label.size() + sport.size());
   SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (kScreenCols - length) / 2));
   Print(label);
   SetForeground(kLightGreen);
-  PrintLine(offlineData.sportName);
+  PrintLine(sport);
 
   SetColour(kLightMagenta, kBlack);
   PrintLine();

@@ -68,6 +68,20 @@ TEST_F(MenuTest, MenuScreenLayout) {
   EXPECT_EQ(ScreenAttr(21, 15), MakeAttr(15, 4));
 }
 
+TEST_F(MenuTest, ASportNameTooLongForARowIsCutSoNoLineWraps) {
+  offlineData.sportName = "PRO FOOTBALL " + std::string(100, 'Z');
+  offlineData.currentCard = -9999;  // the widest card number
+  RunMenu({});
+  const std::string menu = Menus().front();
+  const std::string name33 = offlineData.sportName.substr(0, 33);
+  EXPECT_NE(menu.find("Current Sport : " + offlineData.sportName.substr(0, 64)), std::string::npos);
+  EXPECT_NE(menu.find("[>] Switch To Next Available Sport"), std::string::npos);
+  EXPECT_NE(menu.find("Bet " + name33 + " Games For Card #-9999"), std::string::npos);
+  for (int row = 10; row <= 16; ++row) EXPECT_EQ(RowRight(row, 18).substr(0, 3), "[ ]") << row;
+  EXPECT_NE(menu.find("Review Your " + name33 + " Bets"), std::string::npos);
+  EXPECT_EQ(RowRight(21, 1).find("Use"), 10u);  // the key help stays on its row
+}
+
 TEST_F(MenuTest, MarkerWrapsAndEscapeGivesNinetyNine) {
   const struct {
     int start;
