@@ -164,6 +164,19 @@ void AddPick(const BetSession& session) {
   openPicks.push_back(pick);
 }
 
+// Picks whose game has started since they were confirmed are taken out, each with its message;
+// true when there was one, and the player then chooses another game in its place.
+bool DropPicksOfClosedGames(BetSession& session) {
+  const size_t before = openPicks.size();
+  std::erase_if(openPicks, [&session](const ComboPick& pick) {
+    const GameRecord game = ReadGame(session.schedule, pick.game);
+    if (!IsGameClosed(game.gameDate, game.gameTime)) return false;
+    ShowMessage(ClosedMessage(pick.game));
+    return true;
+  });
+  return openPicks.size() != before;
+}
+
 // The last pick is in: the save question and the storing of the whole parlay or teaser.
 BetStep SaveCombo(BetSession& session) {
   bool teaser = session.mode == BetMode::kTeaser;
@@ -178,6 +191,7 @@ BetStep SaveCombo(BetSession& session) {
     PrintLine();
     OpenPickList(teaser);
   }
+  if (answer == "Y" && DropPicksOfClosedGames(session)) return BetStep::kGamePrompt;
   if (answer == "Y") {
     ComboBet bet;
     bet.header.playerNumber = offlineData.playerNumber;
@@ -227,6 +241,11 @@ BetStep PickPrompt(BetSession& session) {
       continue;
     }
     if (!confirmed) continue;
+    // The game may have started while the player was answering.
+    if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
+      ShowMessage(ClosedMessage(session.game));
+      return BetStep::kGamePrompt;
+    }
     if (session.mode == BetMode::kStraight) {
       StoreStraightBet(session);
       return BetStep::kPlaceAnother;

@@ -9,6 +9,7 @@
 #include "services/files.h"
 #include "services/run_state.h"
 #include "testing/headless_console.h"
+#include "testing/test_hooks.h"
 
 #include <sys/resource.h>
 
@@ -382,6 +383,71 @@ TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_FALSE(ScreenShows("Cancel This"));
   EXPECT_FALSE(FileExists(fixture.File("PARLAY.007")));
+}
+
+TEST(BetEntry, AGameThatStartsWhileThePlayerAnswersTakesNoBet) {
+  // Game 1 starts at 12:30; the clock reaches it at the key wait whose screen shows the text.
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, int>> answers;
+    std::string startsAt;
+    size_t storedParlayPicks;
+  };
+  std::vector<Case> cases = {
+      {"straight confirmation",
+       {{"S", 2}, {"1", 2}, {"1", 4}, {"50", 4}, {"Y", 2}, {"\x1b", 0}},
+       "Straight Bet : Correct?",
+       0},
+      // The pick of game 1 is taken out at the save question; game 3 takes its place.
+      {"parlay save question",
+       {{"P", 2},
+        {"2", 3},
+        {"10", 3},
+        {"1", 2},
+        {"1", 4},
+        {"Y", 2},
+        {"2", 2},
+        {"O", 4},
+        {"Y", 2},
+        {"Y", 2},
+        {"3", 2},
+        {"5", 4},
+        {"Y", 2},
+        {"Y", 2},
+        {"N", 2}},
+       "Save It?",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingFixture fixture;
+    fixture.packet.kavel.parlaysAllowed = "Y";
+    fixture.packet.games[0].gameDate = "930901";
+    fixture.packet.games[0].gameTime = "1230";
+    fixture.Install();
+    for (const auto& [text, width] : c.answers) Answer(text, width);
+    bool started = false;
+    SetKeyWaitObserver([&] {
+      if (!started && ScreenText().find(c.startsAt) != std::string::npos) {
+        SetClock("09-01-1993", "12:30:00");
+        started = true;
+      }
+    });
+    BetEntry();
+    SetKeyWaitObserver(nullptr);
+    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_TRUE(ScreenShows("Betting On Game #1 Has Closed"));
+    EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
+    EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
+              EncodeGameBetTotals(fixture.packet.gameStats));
+    std::vector<ComboBet> stored = ReadComboBets(fixture.File("PARLAY.007"));
+    ASSERT_EQ(stored.size(), c.storedParlayPicks > 0 ? 1u : 0u);
+    if (!stored.empty()) {
+      ASSERT_EQ(stored[0].picks.size(), c.storedParlayPicks);
+      EXPECT_EQ(stored[0].picks[0].game, 2);
+      EXPECT_EQ(stored[0].picks[1].game, 3);
+    }
+  }
 }
 
 TEST(BetEntry, SetUpRefusalsLeaveWithoutAMessage) {
