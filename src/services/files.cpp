@@ -68,6 +68,14 @@ bool DirectoryWritable(std::string_view name) {
   return written;
 }
 
+bool SameDirectory(std::string_view first, std::string_view second) {
+  FileStatus a;
+  FileStatus b;
+  return StatusOfName(first, a) == FileError::kNone &&
+         StatusOfName(second, b) == FileError::kNone && a.kind == FileKind::kDirectory &&
+         a.device == b.device && a.fileNumber == b.fileNumber;
+}
+
 int MakeDir(std::string_view name) {
   if (Unnameable(name)) return kDosFileNotFound;
   const FileError error = MakeDirectory(name);

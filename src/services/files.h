@@ -23,6 +23,8 @@ bool DirExists(std::string_view name);
 // removed again).
 bool DirectoryWritable(std::string_view name);
 int MakeDir(std::string_view name);
+// True when both names lead to one existing directory (through links or other spellings).
+bool SameDirectory(std::string_view first, std::string_view second);
 int DeleteFile(std::string_view name);
 // Copies in blocks of 16,384 bytes, replacing the destination, and gives the copy the source's
 // modification time. The copy is written under a temporary name beside the destination, flushed

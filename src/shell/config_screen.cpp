@@ -68,12 +68,14 @@ void ConfigScreen() {
   if (downloadDir.empty() || !DirExists(downloadDir)) {
     EndWithDirectoryMessage("Cannot Find Download Directory...");
   }
+  EndIfWorkDirectory(downloadDir, kDownloadIsWorkMessage);
   runState.downloadDir = downloadDir;
 
   const std::string uploadDir = AskDirectory("Enter Directory To Place WGR Uploads : ");
   if (uploadDir.empty() || !DirExists(uploadDir)) {
     EndWithDirectoryMessage("Cannot Find Upload Directory...");
   }
+  EndIfWorkDirectory(uploadDir, kUploadIsWorkMessage);
   runState.uploadDir = uploadDir;
 
   WriteTextLines(JoinPath(runState.programDir, "KAVEL.CFG"), {downloadDir, uploadDir});

@@ -2,7 +2,15 @@
 
 #include "services/colours.h"
 #include "services/failure.h"
+#include "services/files.h"
+#include "services/run_state.h"
 #include "services/screen.h"
+
+void EndIfWorkDirectory(std::string_view dir, std::string_view message) {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (SameDirectory(dir, runState.sportWorkDir[s])) EndWithDirectoryMessage(message);
+  }
+}
 
 void EndWithDirectoryMessage(std::string_view message) {
   SetColour(kLightMagenta, kBlack);

@@ -35,6 +35,7 @@ void StartUp() {
   ClearScreen();
   TitleBanner();
   runState.programDir = ProgramFolder(ProgramDirectory());
+  FillSportTable();
   runState.downloadDir.clear();
   runState.uploadDir.clear();
 
@@ -48,6 +49,8 @@ void StartUp() {
       EndWithDirectoryMessage("Cannot Find Download Directory...");
     }
     if (!DirExists(runState.uploadDir)) EndWithDirectoryMessage("Cannot Find Upload Directory...");
+    EndIfWorkDirectory(runState.downloadDir, kDownloadIsWorkMessage);
+    EndIfWorkDirectory(runState.uploadDir, kUploadIsWorkMessage);
   } else {
     ConfigScreen();
   }
@@ -57,7 +60,6 @@ void StartUp() {
     EndWithDirectoryMessage("Cannot Write To Upload Directory...");
   }
 
-  FillSportTable();
   for (int s = 1; s <= kSportCount; ++s) {
     if (DirExists(runState.sportWorkDir[s])) continue;
     const int code = MakeDir(runState.sportWorkDir[s]);

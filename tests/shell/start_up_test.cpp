@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -75,6 +76,44 @@ TEST_F(StartUpTest, ConfigurationNamingAMissingDirectoryEndsTheProgram) {
     EXPECT_EQ(RowContaining(c.message), 3) << c.message;
     EXPECT_EQ(ScreenAttr(3, 1), MakeAttr(13, 0));
     EXPECT_TRUE(ScreensAtKeyWaits().empty());
+  }
+}
+
+TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBeforeEmptying) {
+  // Every start empties the work directories: the player's packets there would be deleted.
+  const std::string work = temp.Join("WGR_CFB");
+  ::mkdir(work.c_str(), 0755);
+  const std::string link = temp.Join("link-to-work");
+  ASSERT_EQ(::symlink(work.c_str(), link.c_str()), 0);
+  const struct {
+    bool firstStart;
+    std::string download;
+    std::string upload;
+    const char* message;
+  } cases[] = {
+      {false, work, uploadDir, "Download Directory Cannot Be A Work Directory..."},
+      {false, downloadDir, link, "Upload Directory Cannot Be A Work Directory..."},
+      {true, temp.path + "/./WGR_CFB", uploadDir,
+       "Download Directory Cannot Be A Work Directory..."},
+      {true, downloadDir, work, "Upload Directory Cannot Be A Work Directory..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    StartHeadlessConsole();
+    ::unlink(temp.Join("KAVEL.CFG").c_str());
+    WriteFileBytes(work + "/WGR_CFB.DWN", "the player's packet");
+    if (c.firstStart) {
+      QueueText(c.download);
+      QueueKey(KeyEnter());
+      QueueText(c.upload);
+      QueueKey(KeyEnter());
+    } else {
+      WriteConfig(c.download, c.upload);
+    }
+    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_NE(RowContaining(c.message), 0);
+    EXPECT_EQ(ReadFileBytes(work + "/WGR_CFB.DWN"), "the player's packet");
+    EXPECT_EQ(FileExists(temp.Join("KAVEL.CFG")), !c.firstStart);
   }
 }
 
