@@ -74,6 +74,11 @@ void SyncDirectoryOf(std::string_view path);
 int CharAt(std::string_view text, int position);
 void ReverseText(std::string& text);
 int CharClass(unsigned char ch);
+constexpr int kClassLetter = 1;
+constexpr int kClassDigit = 2;
+constexpr int kClassOther = 4;
+constexpr int kClassHigh = 16;
+constexpr int kClassBlank = 32;
 int FindClass(std::string_view text, int classMask);
 
 void ParseDate(std::string_view text, int& month, int& day, int& year);

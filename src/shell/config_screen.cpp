@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "platform/cp437.h"
 #include "services/colours.h"
 #include "services/files.h"
 #include "services/run_state.h"
@@ -27,10 +28,13 @@ std::string ReadDirectoryField(int& lastKey) {
   std::string buffer(kDirectoryAnswerLength, ' ');
   int usedLength = 0;
   const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
-  ScrollingSINPUT(buffer, usedLength, 7, false, MakeAttr(kBrightWhite, kBlack), visibleWidth,
-                  lastKey);
+  // A folder's name may hold blanks and accented letters ("BBS Downloads", "Téléchargements"):
+  // the field takes them, and the answer is the name in UTF-8 as the system spells it.
+  constexpr int kPathClasses = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
+  ScrollingSINPUT(buffer, usedLength, kPathClasses, false, MakeAttr(kBrightWhite, kBlack),
+                  visibleWidth, lastKey);
   PrintLine();
-  return buffer.substr(0, static_cast<size_t>(usedLength));
+  return Cp437TextToUtf8(buffer.substr(0, static_cast<size_t>(usedLength)));
 }
 
 std::string AbsoluteFromStartFolder(const std::string& answer) {

@@ -78,6 +78,33 @@ TEST_F(ConfigScreenTest, RelativeAnswersAreStoredFromTheStartFolder) {
   EXPECT_EQ(runState.downloadDir, temp.Join("Dl/sub"));
 }
 
+TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
+  const std::string download = downloadDir + "/BBS Downloads";
+  const std::string upload = uploadDir +
+                             "/T\xC3\xA9"
+                             "l\xC3\xA9"
+                             "chargements";  // in UTF-8
+  ::mkdir(download.c_str(), 0755);
+  ::mkdir(upload.c_str(), 0755);
+  QueueText(download);
+  QueueKey(KeyEnter());
+  // The keyboard gives an accented letter as its byte of the screen's character set.
+  QueueText(uploadDir +
+            "/T\x82"
+            "l\x82"
+            "chargements");
+  QueueKey(KeyEnter());
+  RunProgram();
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), download + "\r\n" + upload + "\r\n");
+  // The field shows the letters as typed.
+  const std::vector<std::string>& waits = ScreensAtKeyWaits();
+  ASSERT_GE(waits.size(), 2u);
+  EXPECT_NE(waits[waits.size() - 2].find("T\x82"
+                                         "l\x82"
+                                         "chargement"),
+            std::string::npos);
+}
+
 TEST(AbsoluteFromStartFolder, Forms) {
   char name[4096];
   ASSERT_NE(::getcwd(name, sizeof name), nullptr);
