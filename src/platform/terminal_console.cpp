@@ -247,6 +247,8 @@ bool WaitForInput(int timeoutMs = -1) {
   return true;
 }
 
+constexpr wint_t kCtrlL = 12;
+
 void QueueDecodedKeys(std::vector<std::string>& decoded) {
   // Keys typed while the screen cannot be shown are dropped.
   if (!terminal.tooSmall)
@@ -282,6 +284,13 @@ bool TerminalReadKey(std::string& key, bool wait) {
     const int result = wget_wch(stdscr, &code);
     if (result == KEY_CODE_YES) {
       if (code == KEY_RESIZE) OnResize();
+      continue;
+    }
+    if (result == OK && code == kCtrlL) {
+      // The player's way to mend a screen that another program wrote over: draw it whole.
+      clearok(curscr, TRUE);
+      terminal.shownValid = false;
+      Draw();
       continue;
     }
     if (result == OK) {

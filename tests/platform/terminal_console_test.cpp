@@ -281,6 +281,29 @@ TEST(TerminalConsole, KeysArriveInTheConsolesCodes) {
   EXPECT_NE(child.output.rfind("\x1b[?1049l"), std::string::npos);
 }
 
+void DrawAndReadKeys() {
+  if (!StartTerminalConsole()) _exit(2);
+  DrawBusyScreen();
+  PresentScreen();
+  Report("drawn");
+  Report(KeyText(WaitKey()));
+  StopTerminalConsole();
+}
+
+TEST(TerminalConsole, CtrlLDrawsTheWholeScreenAgainAndIsNoKey) {
+  PtyChild child = StartChild(DrawAndReadKeys, "C.UTF-8");
+  ASSERT_EQ(NextReport(child), "drawn");
+  const size_t mark = child.output.size();
+  SendKeys(child, "\x0c");
+  SendKeys(child, "q");
+  EXPECT_EQ(NextReport(child), "113.");
+  const std::string redraw = child.output.substr(mark);
+  EXPECT_NE(redraw.find("\x1b[H\x1b[J"), std::string::npos);  // tmux-256color's clear
+  EXPECT_GT(redraw.size(), 2000u);                            // and every cell again
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 void WindDownAfterTheEnd() {
   if (!StartTerminalConsole()) _exit(2);
   Report("started");
