@@ -1,3 +1,5 @@
+#include "data/bet_records.h"
+
 #include "data/record_layouts.h"
 
 void DecodeStraightBet(const uint8_t* bytes, StraightBetRecord& bet) {

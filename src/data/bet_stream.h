@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/bet_files.h"
+#include "data/bet_records.h"
 #include "services/record_file.h"
 
 constexpr size_t kBetStreamBlock = 16384;

@@ -2,7 +2,7 @@
 // fields in stored order each (see record_layout.h for the two directions).
 #pragma once
 
-#include "data/bet_files.h"
+#include "data/bet_records.h"
 #include "data/record_layout.h"
 #include "data/schedule_file.h"
 #include "data/stats_files.h"

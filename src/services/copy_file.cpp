@@ -1,5 +1,6 @@
 #include <string>
 
+#include "services/dos_errors.h"
 #include "services/files.h"
 
 namespace {

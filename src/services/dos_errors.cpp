@@ -1,6 +1,4 @@
-#include <cstddef>
-
-#include "services/files.h"
+#include "services/dos_errors.h"
 
 namespace {
 
@@ -117,11 +115,3 @@ int DosErrorFromFileError(FileError error) {
 }
 
 int DosErrorFromErrno(int err) { return DosErrorFromFileError(FileErrorFromErrno(err)); }
-
-// The one place where a missing name is told apart from a missing directory.
-int DosErrorForName(FileError error, std::string_view name) {
-  if (error != FileError::kNotFound) return DosErrorFromFileError(error);
-  const size_t slash = name.rfind(kPathSeparator);
-  if (slash == std::string_view::npos || slash == 0) return kDosFileNotFound;
-  return DirExists(name.substr(0, slash)) ? kDosFileNotFound : kDosPathNotFound;
-}

@@ -1,5 +1,6 @@
 #include "services/failure.h"
 
+#include "services/dos_errors.h"
 #include "services/files.h"
 
 void EndProgram(int exitCode) { throw ProgramEnded{exitCode}; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "services/dos_errors.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ bool DirExists(std::string_view name) {
   if (name.back() == kPathSeparator) return false;
   FileStatus status;
   return StatusOfName(name, status) == FileError::kNone && status.kind == FileKind::kDirectory;
+}
+
+// The one place where a missing name is told apart from a missing directory.
+int DosErrorForName(FileError error, std::string_view name) {
+  if (error != FileError::kNotFound) return DosErrorFromFileError(error);
+  const size_t slash = name.rfind(kPathSeparator);
+  if (slash == std::string_view::npos || slash == 0) return kDosFileNotFound;
+  return DirExists(name.substr(0, slash)) ? kDosFileNotFound : kDosPathNotFound;
 }
 
 bool DirectoryWritable(std::string_view name) {

@@ -51,17 +51,8 @@ std::string FoundName(const SearchBuffer& search);
 // The full path of the running program file, as the system reports it; empty when unknown.
 std::string ProgramPath();
 
-// DOS extended error codes and their short texts.
-constexpr int kDosFileNotFound = 2;
-constexpr int kDosPathNotFound = 3;
-constexpr int kDosAccessDenied = 5;
-constexpr int kDosNoMoreFiles = 18;
-constexpr int kDosSharingViolation = 32;
-constexpr int kDosCannotMakeEntry = 82;
-std::string DosErrorText(int code);
-int DosErrorFromFileError(FileError error);
-int DosErrorFromErrno(int err);
-// The same for a failure on the name: a missing file whose directory is missing too gives 3.
+// The DOS extended error code of a failure on the name (services/dos_errors.h): a missing file
+// whose directory is missing too gives 3.
 int DosErrorForName(FileError error, std::string_view name);
 // The directory part of a path ("." for a bare name, the root for a name just under it).
 std::string DirectoryOf(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "services/dos_errors.h"
 #include "services/files.h"
 
 namespace {

@@ -1,9 +1,6 @@
 // The end of the run: the upload packets of the bets placed and the final screen.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 // What ended the run besides the player's Escape. Whatever it is, the bets already placed are
 // packed first; the failure is shown once.
 struct RunEnding {
@@ -18,15 +15,3 @@ struct RunEnding {
 // (exit code 1 when something ended the run or a packet did not reach the upload directory).
 // A problem with a packet stays on the screen until a key is pressed.
 [[noreturn]] void EndOfRun(RunEnding ending = {});
-
-enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
-// Packs the sport's new bet files of the card the run knows for it (runState.knownCard) and
-// KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
-// problems are shown and the run goes on.
-PacketOutcome BuildUploadPacket(int sport);
-// The name under which the sport's packet reaches the upload directory: its own name, or the
-// second name while that holds bets of another card recovered at this start.
-std::string DeliveredPacketName(int sport);
-// The tolerance as KVCONFIG.DAT stores it: the shortest decimal text without a zero before
-// the point (0, .5, 6.5, 7).
-std::string ToleranceConfigText(float tolerance);

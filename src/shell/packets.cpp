@@ -9,8 +9,8 @@
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
+#include "shell/program_folder.h"
 #include "shell/recovery.h"
-#include "shell/start_up.h"
 
 namespace {
 

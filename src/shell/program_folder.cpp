@@ -1,6 +1,7 @@
 #include "shell/program_folder.h"
 
 #include "services/colours.h"
+#include "services/dos_errors.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/home_folder.h"
@@ -18,6 +19,12 @@ namespace {
 }
 
 }  // namespace
+
+std::string ProgramDirectory() {
+  const std::string path = ProgramPath();
+  const size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(0, slash);
+}
 
 std::string ProgramFolder(std::string_view programFileDir) {
   if (!UsesUserDataFolder(programFileDir)) return std::string(programFileDir);

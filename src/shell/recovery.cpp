@@ -13,8 +13,8 @@
 #include "services/record_file.h"
 #include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/end_of_run.h"
 #include "shell/messages.h"
+#include "shell/upload_packet.h"
 
 namespace {
 

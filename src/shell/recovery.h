@@ -2,10 +2,6 @@
 // directories: found before the start empties them, and delivered in an upload packet.
 #pragma once
 
-// Marks a work directory whose packet has been started but has not reached the upload
-// directory yet.
-inline constexpr const char* kUnsentMark = "UNSENT.FLG";
-
 // For every work directory holding new bet files with at least one whole entry and no packet
 // delivered beside them: packs and delivers them and tells the player in one message. Ends the
 // program, leaving the work directories as they are, when they cannot be delivered.

@@ -1,9 +1,11 @@
 #include "shell/start_up.h"
 
+#include <string>
 #include <vector>
 
 #include "console/messages.h"
 #include "services/colours.h"
+#include "services/dos_errors.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"
@@ -13,12 +15,6 @@
 #include "shell/messages.h"
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
-
-std::string ProgramDirectory() {
-  const std::string path = ProgramPath();
-  const size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? path : path.substr(0, slash);
-}
 
 void ClearWorkDirectory(std::string_view dir) {
   SearchBuffer search;

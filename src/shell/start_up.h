@@ -1,7 +1,6 @@
 // The first stretch of the run: title, program directory, KAVEL.CFG and the work directories.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 // Runs the start-up once: ends the program when a directory is missing or cannot be made, or
@@ -10,7 +9,3 @@
 void StartUp();
 // Deletes every ordinary file in the directory; ends the program when one cannot be deleted.
 void ClearWorkDirectory(std::string_view dir);
-
-// The directory that holds the program file and its archiver helpers. KAVEL.CFG and the work
-// directories live in runState.programDir (see ProgramFolder).
-std::string ProgramDirectory();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "services/dos_errors.h"
 #include "services/failure.h"
 #include "support/temp_dir.h"
 

@@ -12,6 +12,7 @@
 #include "services/screen.h"
 #include "shell/end_of_run.h"
 #include "shell/packets.h"
+#include "shell/upload_packet.h"
 #include "shell_fixture.h"
 #include "testing/headless_console.h"
 

@@ -1,0 +1,17 @@
+// DOS extended error codes: the ones the program names, their short texts, and the codes of
+// the system's failures.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosNoMoreFiles = 18;
+constexpr int kDosSharingViolation = 32;
+constexpr int kDosCannotMakeEntry = 82;
+std::string DosErrorText(int code);
+int DosErrorFromFileError(FileError error);
+int DosErrorFromErrno(int err);
