@@ -1,5 +1,12 @@
 #include "platform/cp437.h"
 
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cwchar>
+
 namespace {
 
 // clang-format off: eight glyphs a row, as the character set is laid out
@@ -38,6 +45,30 @@ int UnicodeToCp437(char32_t codePoint) {
   return -1;
 }
 
+char AsciiStandIn(char32_t glyph) {
+  switch (glyph) {
+    case U'\u2500':
+    case U'\u2501':
+    case U'\u2550': return '-';
+    case U'\u2502':
+    case U'\u2503':
+    case U'\u2551': return '|';
+    case U'\u2191':
+    case U'\u25B2': return '^';
+    case U'\u2193':
+    case U'\u25BC': return 'v';
+    case U'\u2190':
+    case U'\u25C4': return '<';
+    case U'\u2192':
+    case U'\u25BA': return '>';
+    case U'\u00B1': return '+';
+    default: break;
+  }
+  if (glyph >= 0x2500 && glyph <= 0x257F) return '+';
+  if (glyph >= 0x2580 && glyph <= 0x259F) return '#';
+  return '?';
+}
+
 void AppendUtf8CodePoint(std::string& text, char32_t codePoint) {
   if (codePoint < 0x80) {
     text += static_cast<char>(codePoint);
@@ -60,6 +91,31 @@ std::string Cp437TextToUtf8(std::string_view text) {
       out += c;
     else
       AppendUtf8CodePoint(out, kHighGlyphs[byte - 128]);
+  }
+  return out;
+}
+
+bool CodesetIsAscii() {
+  std::string codeset = nl_langinfo(CODESET);
+  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return codeset == "ansi_x3.4-1968" || codeset == "ascii" || codeset == "us-ascii";
+}
+
+std::string Cp437TextForLocale(std::string_view text) {
+  if (CodesetIsAscii()) return Cp437TextToUtf8(text);
+  std::string out;
+  for (const char ch : text) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte < 128) {
+      out += ch;
+      continue;
+    }
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t length =
+        std::wcrtomb(buffer, static_cast<wchar_t>(kHighGlyphs[byte - 128]), &state);
+    out += length == static_cast<size_t>(-1) ? std::string("?") : std::string(buffer, length);
   }
   return out;
 }

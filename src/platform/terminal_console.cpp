@@ -114,13 +114,6 @@ void RemoveSignalHandlers() {
     sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
 }
 
-bool CodesetIsUtf8() {
-  std::string codeset = nl_langinfo(CODESET);
-  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return codeset == "utf-8" || codeset == "utf8";
-}
-
 // The bytes that the fatal-signal handler writes: attributes off, the terminal's own cursor
 // style, cursor on, keypad off and the terminal's own screen back.
 void PrepareRestoreBytes() {
@@ -336,9 +329,11 @@ bool StartTerminalConsole() {
     return false;
   }
   // Only the character set comes from the environment: numbers, messages and everything
-  // else stay in the C locale's form whatever the player's language.
+  // else stay in the C locale's form whatever the player's language. A locale that names no
+  // character set (C, POSIX, LANG unset) says nothing of the terminal, which today is almost
+  // always UTF-8; a locale that names one (UTF-8, ISO-8859-1, KOI8-R) is the terminal's.
   std::setlocale(LC_CTYPE, "");
-  if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (CodesetIsAscii()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   terminal.haveSavedModes = tcgetattr(STDIN_FILENO, &terminal.savedModes) == 0;
   if (terminal.haveSavedModes) {
@@ -365,6 +360,19 @@ bool StartTerminalConsole() {
     return false;
   }
   set_term(terminal.screen);
+  // A full screen needs a terminal that can place the cursor and clear (not "dumb").
+  if (Capability("cup") == nullptr || Capability("clear") == nullptr) {
+    endwin();
+    delscreen(terminal.screen);
+    terminal.screen = nullptr;
+    RemoveSignalHandlers();
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+    const char* name = std::getenv("TERM");
+    std::fprintf(stderr, "The terminal type '%s' cannot place the cursor.\n", name ? name : "");
+    return false;
+  }
   // Raw, so that Ctrl-C, Ctrl-Q, Ctrl-S and Ctrl-V reach the program as keys.
   raw();
   noecho();
@@ -434,7 +442,7 @@ std::string LastScreenText() {
         text += AttributeBytesFromNormal(cell.attr);
         attr = cell.attr;
       }
-      AppendUtf8CodePoint(text, Cp437ToUnicode(cell.ch));
+      text += GlyphBytes(cell.ch);
     }
     // Reset before the line end, so that no background colour runs on to the row's end.
     if (attr >= 0) text += reset;

@@ -111,7 +111,10 @@ void PrepareGlyphs() {
     std::mbstate_t state{};
     const wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(byte)));
     const size_t length = std::wcrtomb(buffer, glyph, &state);
-    bytes = length == static_cast<size_t>(-1) ? std::string("?") : std::string(buffer, length);
+    // A terminal whose character set lacks the glyph (a Latin-1 one has no frames) shows a
+    // stand-in of one cell, so that the columns stay in place.
+    bytes = length == static_cast<size_t>(-1) ? std::string(1, AsciiStandIn(glyph))
+                                              : std::string(buffer, length);
   }
 }
 
@@ -410,6 +413,8 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
 }
 
 void AppendCursorMove(std::string& out, int row, int col) { GoTo(out, row, col, nullptr); }
+
+const std::string& GlyphBytes(uint8_t ch) { return output.glyphBytes[ch]; }
 
 std::string AttributeBytesFromNormal(uint8_t attr) {
   const Attrs kept = output.attrs;

@@ -37,5 +37,8 @@ void AppendAttributeReset(std::string& out);
 // for the last screen, printed once the program has given the terminal back.
 std::string AttributeBytesFromNormal(uint8_t attr);
 
+// The bytes that show a screen byte in the terminal's character set.
+const std::string& GlyphBytes(uint8_t ch);
+
 // Writes all the bytes to the file descriptor; false when it fails.
 bool WriteToTerminal(int fd, const std::string& bytes);

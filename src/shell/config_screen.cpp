@@ -29,12 +29,13 @@ std::string ReadDirectoryField(int& lastKey) {
   int usedLength = 0;
   const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
   // A folder's name may hold blanks and accented letters ("BBS Downloads", "Téléchargements"):
-  // the field takes them, and the answer is the name in UTF-8 as the system spells it.
+  // the field takes them, and the answer is the name as the system spells it, in the locale's
+  // character set.
   constexpr int kPathClasses = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
   ScrollingSINPUT(buffer, usedLength, kPathClasses, false, MakeAttr(kBrightWhite, kBlack),
                   visibleWidth, lastKey);
   PrintLine();
-  return Cp437TextToUtf8(buffer.substr(0, static_cast<size_t>(usedLength)));
+  return Cp437TextForLocale(buffer.substr(0, static_cast<size_t>(usedLength)));
 }
 
 std::string AbsoluteFromStartFolder(const std::string& answer) {

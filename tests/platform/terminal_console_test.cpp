@@ -509,6 +509,45 @@ TEST(TerminalConsole, OnlyTheCharacterSetIsTakenFromTheEnvironment) {
 
 namespace {
 
+void DrawGlyphsOfEverySet() {
+  if (!StartTerminalConsole()) _exit(2);
+  ClearScreen();
+  WriteAt("\xAB\xF1\x18\xC4\xB3\xDA\xB1", 5, 10, 0x07);  // ½ ± ↑ ─ │ ┌ ▒
+  PresentScreen();
+  StopTerminalConsole();
+  Report("drawn");
+}
+
+void StartAndReport() { Report(StartTerminalConsole() ? "started" : "refused"); }
+
+}  // namespace
+
+TEST(TerminalConsole, ATerminalOfAnotherCharacterSetGetsItsOwnBytesAndStandIns) {
+  TempDir folder;
+  if (!MakeLatin1Locale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kLatin1Locale;
+  setenv("LOCPATH", folder.path.c_str(), 1);
+  PtyChild child = StartChild(DrawGlyphsOfEverySet, kLatin1Locale);
+  unsetenv("LOCPATH");
+  EXPECT_EQ(NextReport(child), "drawn");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // ½ and ± in Latin-1, the arrow, lines, corner and shade as one ASCII cell each; no UTF-8.
+  EXPECT_NE(child.output.find("\xBD\xB1^-|+#"), std::string::npos);
+  EXPECT_EQ(child.output.find("\xC2"), std::string::npos);
+  EXPECT_EQ(child.output.find("\xE2"), std::string::npos);
+}
+
+TEST(TerminalConsole, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  PtyChild child = StartChild(StartAndReport, "C.UTF-8", "dumb");
+  EXPECT_EQ(NextReport(child), "refused");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(child.output.find("The terminal type 'dumb' cannot place the cursor."),
+            std::string::npos);
+}
+
+namespace {
+
 // A small terminal that understands what the backend sends for TERM=tmux-256color: cursor
 // motions, erasing, SGR colours and UTF-8 text. It shows whether the bytes draw the screen.
 struct EmulatedCell {

@@ -9,3 +9,7 @@ inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 // Makes de_DE.UTF-8 under the folder; false when localedef cannot. The locale is used with
 // LOCPATH set to the folder.
 bool MakeCommaLocale(const std::string& folder);
+
+// A locale whose character set is not UTF-8, made the same way.
+inline constexpr const char* kLatin1Locale = "de_DE.ISO-8859-1";
+bool MakeLatin1Locale(const std::string& folder);
