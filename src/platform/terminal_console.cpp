@@ -172,8 +172,9 @@ void ResetTerminalAttributes() {
 void ShowTooSmall() {
   ResetTerminalAttributes();
   clear();
-  const char* lines[] = {"The window is too small.", "Please make it 80 x 25 or larger."};
-  for (int i = 0; i < 2; ++i) {
+  const char* lines[] = {"The window is too small.", "Please make it 80 x 25 or larger,",
+                         "or press Escape to leave."};
+  for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(std::strlen(lines[i]));
     const int row = std::max(0, LINES / 2 - 1 + i);
     mvaddnstr(row, std::max(0, (COLS - length) / 2), lines[i], std::max(0, COLS));
@@ -243,9 +244,16 @@ bool WaitForInput(int timeoutMs = -1) {
 constexpr wint_t kCtrlL = 12;
 
 void QueueDecodedKeys(std::vector<std::string>& decoded) {
-  // Keys typed while the screen cannot be shown are dropped.
-  if (!terminal.tooSmall)
-    for (std::string& key : decoded) terminal.keys.push_back(std::move(key));
+  for (std::string& key : decoded) {
+    if (!terminal.tooSmall) {
+      terminal.keys.push_back(std::move(key));
+    } else if (key == "\x1b") {
+      // A terminal that cannot be made larger (a fixed 80 x 24) must still let the player go:
+      // the run winds down as when the terminal goes away, and the bets placed are packed.
+      keysClosed = 1;
+    }
+    // Any other key typed while the screen cannot be shown is dropped.
+  }
   decoded.clear();
 }
 
@@ -418,15 +426,17 @@ bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) =
 // The last screen's rows from the first to the last that shows something, in their colours
 // and reset after: the closing screen says what to upload, and a terminal with an alternate
 // screen would take it away when the program ends. Built while the terminal description is
-// still at hand.
+// still at hand. A window too small to show the screen never saw it: the program's last one is
+// printed then.
 std::string LastScreenText() {
+  const Cell* last = terminal.tooSmall ? terminal.wanted : terminal.shown;
   int firstRow = -1;
   int lastRow = -1;
   int lastCol[kScreenRows];
   for (int row = 0; row < kScreenRows; ++row) {
     lastCol[row] = -1;
     for (int col = 0; col < kScreenCols; ++col)
-      if (!ShowsNothing(terminal.shown[row * kScreenCols + col])) lastCol[row] = col;
+      if (!ShowsNothing(last[row * kScreenCols + col])) lastCol[row] = col;
     if (lastCol[row] < 0) continue;
     if (firstRow < 0) firstRow = row;
     lastRow = row;
@@ -437,7 +447,7 @@ std::string LastScreenText() {
   for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
     int attr = -1;
     for (int col = 0; col <= lastCol[row]; ++col) {
-      const Cell cell = terminal.shown[row * kScreenCols + col];
+      const Cell cell = last[row * kScreenCols + col];
       if (cell.attr != attr) {
         text += AttributeBytesFromNormal(cell.attr);
         attr = cell.attr;
@@ -461,8 +471,10 @@ void StopTerminalConsole() {
     // Nothing may be written; only the line modes are put back.
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
+    // Without an alternate screen the last screen stays where it is, unless the window was too
+    // small to show it.
     const bool alternateScreen = Capability("smcup") != nullptr;
-    const std::string lastScreen = alternateScreen ? LastScreenText() : "";
+    const std::string lastScreen = alternateScreen || terminal.tooSmall ? LastScreenText() : "";
     ResetTerminalAttributes();
     // The terminal's own cursor style back, when the program changed it.
     const char* resetStyle = Capability("Se");

@@ -60,12 +60,13 @@ struct PtyChild {
 
 // Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale and
 // terminal type.
-PtyChild StartChild(void (*body)(), const char* locale, const char* term = "tmux-256color") {
+PtyChild StartChild(void (*body)(), const char* locale, const char* term = "tmux-256color",
+                    int rows = 25) {
   int pipeFds[2];
   int goFds[2];
   if (pipe(pipeFds) != 0 || pipe(goFds) != 0) std::abort();
   winsize size{};
-  size.ws_row = 25;
+  size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = 80;
   PtyChild child;
   child.pid = forkpty(&child.master, nullptr, nullptr, &size);
@@ -302,6 +303,31 @@ TEST(TerminalConsole, CtrlLDrawsTheWholeScreenAgainAndIsNoKey) {
   EXPECT_GT(redraw.size(), 2000u);                            // and every cell again
   const int status = Finish(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void ReportThreeKeys() {
+  if (!StartTerminalConsole()) _exit(2);
+  Report("started");
+  std::string keys;
+  for (int i = 0; i < 3; ++i) keys += KeyText(WaitKey());
+  Print("No Bets Made");
+  PresentScreen();
+  StopTerminalConsole();
+  Report(keys);
+}
+
+TEST(TerminalConsole, EscapeLeavesAWindowTooSmallToBeShown) {
+  PtyChild child = StartChild(ReportThreeKeys, "C.UTF-8", "tmux-256color", 24);
+  ASSERT_EQ(NextReport(child), "started");
+  // Typed keys are dropped; Escape closes the keys, and every later read is Escape at once.
+  SendKeys(child, "ab\r");
+  SendKeys(child, "\x1b");
+  EXPECT_EQ(NextReport(child), "27.27.27.");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(child.output.find("or press Escape to leave."), std::string::npos);
+  // The last screen, never shown, is printed once the terminal is given back.
+  EXPECT_NE(child.output.find("No Bets Made"), std::string::npos);
 }
 
 void WindDownAfterTheEnd() {
