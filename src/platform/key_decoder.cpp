@@ -1,6 +1,8 @@
 #include "platform/key_decoder.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -300,11 +302,21 @@ void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& ke
   Drain(decoder, keys, false);
 }
 
+int LoneEscapeDelay(const char* setting) {
+  if (setting == nullptr) return kLoneEscapeDelayMs;
+  const std::string_view text(setting);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 5000)
+    return kLoneEscapeDelayMs;
+  return value;
+}
+
 int KeyInputDelay(const KeyDecoder& decoder) {
   const std::u32string& pending = decoder.pending;
   if (pending.empty()) return 0;
   const bool onlyEscapes = pending.find_first_not_of(kEsc) == std::u32string::npos;
-  return onlyEscapes ? kLoneEscapeDelayMs : kSequenceDelayMs;
+  return onlyEscapes ? decoder.loneEscapeDelayMs : kSequenceDelayMs;
 }
 
 void EndKeyInputWait(KeyDecoder& decoder, std::vector<std::string>& keys) {

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
-struct KeyDecoder {
-  std::u32string pending;  // the start of an escape sequence whose rest may still arrive
-};
-
 // How long a lone ESC waits for a following character before it counts as Escape.
 inline constexpr int kLoneEscapeDelayMs = 25;
+
+struct KeyDecoder {
+  std::u32string pending;  // the start of an escape sequence whose rest may still arrive
+  int loneEscapeDelayMs = kLoneEscapeDelayMs;
+};
+
+// The lone ESC's wait that a setting asks for (ESCDELAY, in milliseconds, as curses reads it:
+// a slow link may split an arrow key's bytes); the default when it is missing or no number
+// from 1 to 5000.
+int LoneEscapeDelay(const char* setting);
 // How long the rest of a sequence already begun (ESC [ ..., ESC O ...) is waited for.
 inline constexpr int kSequenceDelayMs = 500;
 

@@ -398,6 +398,7 @@ bool StartTerminalConsole() {
   LoadTerminalOutput(LINES, COLS);
   PrepareRestoreBytes();
   terminal.keyDecoder = KeyDecoder{};
+  terminal.keyDecoder.loneEscapeDelayMs = LoneEscapeDelay(std::getenv("ESCDELAY"));
   terminal.keys.clear();
   terminal.cursorStyle = -1;
 

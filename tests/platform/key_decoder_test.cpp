@@ -174,6 +174,29 @@ TEST(KeyDecoder, ASequenceSplitOverTwoReadsIsStillOneKey) {
     EXPECT_EQ(Decode({c.first, c.second}), c.keys) << Show(c.first) << "| " << Show(c.second);
 }
 
+TEST(KeyDecoder, TheLoneEscapesWaitComesFromEscdelayWhenItIsANumber) {
+  const struct {
+    const char* setting;
+    int delay;
+  } cases[] = {{nullptr, kLoneEscapeDelayMs},
+               {"", kLoneEscapeDelayMs},
+               {"300", 300},
+               {"1", 1},
+               {"5000", 5000},
+               {"0", kLoneEscapeDelayMs},
+               {"5001", kLoneEscapeDelayMs},
+               {"-5", kLoneEscapeDelayMs},
+               {"100ms", kLoneEscapeDelayMs}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LoneEscapeDelay(c.setting), c.delay) << (c.setting ? c.setting : "(unset)");
+  }
+  KeyDecoder decoder;
+  decoder.loneEscapeDelayMs = 300;
+  std::vector<std::string> keys;
+  FeedKeyInput(decoder, 0x1B, keys);
+  EXPECT_EQ(KeyInputDelay(decoder), 300);
+}
+
 TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
   KeyDecoder decoder;
   std::vector<std::string> keys;
