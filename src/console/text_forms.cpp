@@ -210,6 +210,19 @@ std::string RightJustify(std::string_view text, size_t n) {
   return std::string(n - text.size(), ' ') + std::string(text);
 }
 
+std::string NumberInWidth(std::string_view text, size_t n) {
+  if (text.size() <= n) return std::string(text);
+  const size_t firstDigit = text.find_first_of("0123456789");
+  if (firstDigit == std::string_view::npos) return std::string(text);
+  const std::string_view sign = text.substr(0, firstDigit);
+  const std::string_view digits = text.substr(firstDigit);
+  if (digits.size() > 3 && sign.size() + digits.size() - 3 + 1 <= n)
+    return std::string(sign) + std::string(digits.substr(0, digits.size() - 3)) + "K";
+  if (digits.size() > 6)
+    return std::string(sign) + std::string(digits.substr(0, digits.size() - 6)) + "M";
+  return std::string(text);
+}
+
 std::string FillTo(std::string_view text, size_t n) {
   if (text.size() >= n) return std::string(text.substr(0, n));
   return std::string(text) + std::string(n - text.size(), ' ');

@@ -37,4 +37,7 @@ int RINSTR(std::string_view text, std::string_view pattern);
 // (blanks appended, the first n characters kept).
 std::string RightJustify(std::string_view text, size_t n);
 std::string FillTo(std::string_view text, size_t n);
+// A number's text ("$-1234567", "+22936900") made to fit n columns without cutting it: when it
+// is wider, its last digits become "K" (thousands) or "M" (millions), rounded down.
+std::string NumberInWidth(std::string_view text, size_t n);
 std::string UpperCase(std::string_view text);

@@ -133,10 +133,7 @@ namespace {
 // n right-justified in the width; a number wider than that in thousands ("K") or millions
 // ("M").
 std::string PanelNumber(int64_t n, size_t width) {
-  std::string text = std::to_string(n);
-  if (text.size() > width) text = std::to_string(n / 1000) + "K";
-  if (text.size() > width) text = std::to_string(n / 1000000) + "M";
-  return RightJustify(text, width);
+  return RightJustify(NumberInWidth(std::to_string(n), width), width);
 }
 
 }  // namespace

@@ -92,6 +92,29 @@ TEST_F(ReviewBetsTest, StraightBetRowsMoneyAndTotals) {
   EXPECT_EQ(ScreenAttr(9, 23), MakeAttr(10, 0));
 }
 
+TEST_F(ReviewBetsTest, MoneyTooWideForItsColumnIsShownInThousandsNotCut) {
+  // Amounts as the board's files may hold them: the rows and totals keep their columns.
+  packet.xStraight = {Straight(1, 7, 7, 3.5f, 1, 123456789), Straight(1, 12, 7, 3.5f, 2, 100)};
+  packet.xParlay = {Combo(22936900, 1, {Pick(1, 7, 7, '*', 3.5f, 1), Pick(2, 3, 4, '*', 7, 1)})};
+  Install();
+  QueueText("xxx");
+  ReviewBets();
+  const std::vector<std::string>& waits = ScreensAtKeyWaits();
+  ASSERT_GE(waits.size(), 2u);
+  const std::string& straight = waits[0];
+  EXPECT_NE(straight.find("  1  $123456K  Team 7 "), std::string::npos);
+  EXPECT_NE(straight.find("   W   +123456K\n"), std::string::npos);
+  EXPECT_NE(straight.find("Total Straight Bets : $123456K Won : $123456K Lost : $110     Net : "
+                          "$123456K"),
+            std::string::npos);
+  const std::string& parlay = waits[1];
+  // The net of 9 characters takes the blank in front of its column.
+  EXPECT_NE(parlay.find("     $ 22936K  2 - P L A Y    P A R L A Y" + std::string(25, ' ') +
+                        "W  +91747600\n"),
+            std::string::npos);
+  EXPECT_NE(parlay.find("Total Parlay Bets : $22936K  Won : $91747K"), std::string::npos);
+}
+
 TEST_F(ReviewBetsTest, WonParlayAndTeaserEachOnAFreshScreenAfterTheStraightBets) {
   packet.kavel.parlayOdds[3] = 6;
   packet.xStraight = {Straight(1, 7, 7, 3.5f, 0, 40)};
