@@ -102,6 +102,11 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
 // True when the name matches the pattern of * and ? wildcards.
 bool NameMatchesPattern(std::string_view pattern, std::string_view name);
 
+// Locks the file (made when missing) for this process until it ends, so that a second copy of
+// the program on the same folder knows of the first; false only when another process holds
+// it. Where the file system has no locks, nothing is locked and the result is true.
+bool HoldExclusiveLock(std::string_view name);
+
 // The full path of the running program file; empty when unknown.
 std::string ProgramFilePath();
 // The folder the program was started in; empty when unknown.

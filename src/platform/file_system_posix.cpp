@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,27 @@ bool CanWriteInFolder(std::string_view dir) {
   std::string cName;
   if (!SystemName(dir, cName)) return false;
   return ::access(cName.c_str(), W_OK | X_OK) == 0;
+}
+
+bool HoldExclusiveLock(std::string_view name) {
+  // One lock a process, kept open until the process ends: the system lets it go however the
+  // program ends, so a killed run leaves nothing to clear.
+  static std::string heldName;
+  static int heldFd = -1;
+  if (heldFd >= 0 && heldName == name) return true;
+  std::string cName;
+  if (!SystemName(name, cName)) return true;
+  const int fd = ::open(cName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !heldElsewhere;
+  }
+  if (heldFd >= 0) ::close(heldFd);
+  heldFd = fd;
+  heldName = std::string(name);
+  return true;
 }
 
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {

@@ -31,6 +31,11 @@ void StartUp() {
   ClearScreen();
   TitleBanner();
   runState.programDir = ProgramFolder(ProgramDirectory());
+  // A second copy started on the same folder would empty the work directories under the
+  // first one's bets.
+  if (!HoldExclusiveLock(JoinPath(runState.programDir, "KAVEL.LCK"))) {
+    EndWithDirectoryMessage("Another Copy Of The Utility Is Running In This Folder...");
+  }
   FillSportTable();
   runState.downloadDir.clear();
   runState.uploadDir.clear();

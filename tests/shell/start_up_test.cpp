@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +117,26 @@ TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBefor
     EXPECT_EQ(ReadFileBytes(work + "/WGR_CFB.DWN"), "the player's packet");
     EXPECT_EQ(FileExists(temp.Join("KAVEL.CFG")), !c.firstStart);
   }
+}
+
+TEST_F(StartUpTest, ASecondCopyOnTheSameFolderEndsBeforeTouchingTheFirstOnesBets) {
+  WriteConfig();
+  const std::string work = temp.Join("WGR_PFB");
+  ::mkdir(work.c_str(), 0755);
+  WriteFileBytes(work + "/STRAIT.007", std::string(20, 'b'));  // a bet of the running copy
+  // The first copy holds the lock for as long as it runs.
+  const int first = ::open(temp.Join("KAVEL.LCK").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_NE(RowContaining("Another Copy Of The Utility Is Running In This Folder..."), 0);
+  EXPECT_EQ(ReadFileBytes(work + "/STRAIT.007"), std::string(20, 'b'));
+  // Once the first copy has ended, the next start goes on.
+  ::close(first);
+  StartHeadlessConsole();
+  RunProgram();
+  EXPECT_TRUE(ScreensShowing("Another Copy Of The Utility Is Running").empty());
+  EXPECT_EQ(RowContaining("Another Copy Of The Utility Is Running In This Folder..."), 0);
 }
 
 TEST_F(StartUpTest, ConfigurationWithOneLineIsInputPastEndOfFile) {
