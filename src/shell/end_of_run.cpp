@@ -10,6 +10,7 @@
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
+#include "shell/recovery.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -69,6 +70,7 @@ void EndOfRun(RunEnding ending) {
       if (!ending.Any()) ending.failure = failure.number;
     }
   }
+  ForgetRecoveredBetsAtTheEnd();
   if (PacketProblemShown()) {
     PrintLine();
     PressAnyKey();

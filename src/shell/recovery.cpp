@@ -101,6 +101,50 @@ int UnpackedCard(int sport) {
   return cards.front();
 }
 
+// Recovered bets wait under hidden names, which the start's emptying passes over, until they
+// join a run's bet files or a run ends: a run stopped before either leaves them for the next
+// start, so that they are not only in a packet that the next run would replace.
+constexpr std::string_view kCarryPrefix = ".CARRY.";
+
+int RecordSizeOf(std::string_view betFileName) {
+  for (const BetFileKind& kind : kBetFileKinds) {
+    if (betFileName.starts_with(kind.base)) return kind.recordSize;
+  }
+  return 0;
+}
+
+std::vector<std::string> CarryFileNames(const std::string& dir) {
+  std::vector<std::string> names;
+  SearchBuffer search;
+  const std::string pattern = JoinPath(dir, std::string(kCarryPrefix) + "*");
+  for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
+    names.push_back(FoundName(search));
+  }
+  return names;
+}
+
+void KeepForCarrying(const std::string& dir, const std::vector<KeptFile>& files) {
+  for (const KeptFile& file : files) {
+    WriteWholeFile(JoinPath(dir, std::string(kCarryPrefix) + file.name), file.bytes);
+  }
+  SyncDirectoryOf(JoinPath(dir, "."));
+}
+
+// Bets that a stopped run still had waiting become bet files of the directory again, to be
+// recovered with whatever else that run left.
+void RestoreWaitingBets(const std::string& dir) {
+  for (const std::string& name : CarryFileNames(dir)) {
+    const std::string betFile = name.substr(kCarryPrefix.size());
+    const std::vector<uint8_t> bytes = ReadWholeFile(JoinPath(dir, name));
+    AppendToBetFile(JoinPath(dir, betFile), bytes, RecordSizeOf(betFile));
+    DeleteFile(JoinPath(dir, name));
+  }
+}
+
+void ForgetWaitingBets(const std::string& dir) {
+  for (const std::string& name : CarryFileNames(dir)) DeleteFile(JoinPath(dir, name));
+}
+
 // What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
 void LearnSportQuietly(int sport) {
   runState.workDir = runState.sportWorkDir[sport];
@@ -122,6 +166,7 @@ void RecoverInterruptedBets() {
   std::vector<std::string> delivered;
   bool failed = false;
   for (int s = 1; s <= kSportCount; ++s) {
+    RestoreWaitingBets(runState.sportWorkDir[s]);
     LearnSportQuietly(s);
     const int card = UnpackedCard(s);
     if (card == 0) continue;
@@ -130,6 +175,7 @@ void RecoverInterruptedBets() {
     const PacketOutcome outcome = BuildUploadPacket(s);
     if (outcome == PacketOutcome::kDelivered) {
       delivered.push_back("'" + runState.uploadPacketName[s] + "'");
+      KeepForCarrying(runState.sportWorkDir[s], files);
       runState.recovered[s] = RecoveredBets{static_cast<int16_t>(card), std::move(files), false};
     } else if (outcome == PacketOutcome::kNotDelivered) {
       failed = true;
@@ -167,12 +213,14 @@ void CarryRecoveredBets(int sport) {
     return;
   }
   for (const KeptFile& file : recovered.files) {
-    int recordSize = 0;
-    for (const BetFileKind& kind : kBetFileKinds) {
-      if (file.name.starts_with(kind.base)) recordSize = kind.recordSize;
-    }
     AppendToBetFile(JoinPath(runState.workDir, file.name),
-                    std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()), recordSize);
+                    std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()),
+                    RecordSizeOf(file.name));
   }
   recovered.carried = true;
+  ForgetWaitingBets(runState.workDir);
+}
+
+void ForgetRecoveredBetsAtTheEnd() {
+  for (int s = 1; s <= kSportCount; ++s) ForgetWaitingBets(runState.sportWorkDir[s]);
 }

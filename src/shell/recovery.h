@@ -9,3 +9,6 @@ void RecoverInterruptedBets();
 // After the sport's data is loaded: bets recovered for the card now current join this run's
 // bet files (once), so that this run's packet holds them too.
 void CarryRecoveredBets(int sport);
+// The run has packed its bets: recovered bets that did not join them stay in the packet
+// delivered at the start, which this run did not replace, and wait no longer.
+void ForgetRecoveredBetsAtTheEnd();

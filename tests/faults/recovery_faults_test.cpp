@@ -112,6 +112,35 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   EXPECT_EQ(ScreensShowing("This Run's Bets Are In 'WGR_CFB2.UP'").size(), 1u);
 }
 
+TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const std::string oldBet = EncodeStraightBets({StraightBet(1, 25)});
+  LeaveKilledRun({{"STRAIT.007", oldBet}});
+  // The next start recovers the bet, then stops: its download packet is missing.
+  QueueKey(KeyEnter());
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ScreensShowing(kRecovered).size(), 1u);
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"), oldBet);
+
+  // With the packet back, the bet is still waiting: this run's packet holds it with the new one.
+  NewRun();
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  QueueKey(KeyEnter());
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 2, 30, "N");
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
+            EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
+
+  // That run packed it: a later start has nothing waiting to recover.
+  NewRun();
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+}
+
 TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   std::string parlayMissingAPick(kComboHeaderSize + kComboPickSize, '\0');
