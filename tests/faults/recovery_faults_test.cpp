@@ -109,7 +109,16 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.008"),
             EncodeStraightBets({StraightBet(1, 40)}));
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"), "");
-  EXPECT_EQ(ScreensShowing("This Run's Bets Are In 'WGR_CFB2.UP'").size(), 1u);
+  const std::vector<std::string> noted = ScreensShowing("This Run's Bets Are In 'WGR_CFB2.UP'");
+  ASSERT_EQ(noted.size(), 1u);
+  // Written over the menu, the message's row holds nothing else.
+  const std::string& screen = noted[0];
+  const size_t end = screen.find("This Run's Bets Are In 'WGR_CFB2.UP'");
+  EXPECT_EQ(screen.substr(end, screen.find('\n', end) - end),
+            "This Run's Bets Are In 'WGR_CFB2.UP'");
+  const size_t pause = screen.find("Press [Any Key] To Continue", end);
+  ASSERT_NE(pause, std::string::npos);
+  EXPECT_EQ(screen.substr(pause, screen.find('\n', pause) - pause), "Press [Any Key] To Continue");
 }
 
 TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
