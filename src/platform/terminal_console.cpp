@@ -427,10 +427,12 @@ bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) =
 // The last screen's rows from the first to the last that shows something, in their colours
 // and reset after: the closing screen says what to upload, and a terminal with an alternate
 // screen would take it away when the program ends. Built while the terminal description is
-// still at hand. A window too small to show the screen never saw it: the program's last one is
-// printed then.
+// still at hand. A window too small to show the screen never saw it, nor did a terminal whose
+// keys a signal closed (nothing is drawn after that): the program's last screen is printed then.
+bool LastScreenUnseen() { return terminal.tooSmall || keysClosed; }
+
 std::string LastScreenText() {
-  const Cell* last = terminal.tooSmall ? terminal.wanted : terminal.shown;
+  const Cell* last = LastScreenUnseen() ? terminal.wanted : terminal.shown;
   int firstRow = -1;
   int lastRow = -1;
   int lastCol[kScreenRows];
@@ -472,10 +474,9 @@ void StopTerminalConsole() {
     // Nothing may be written; only the line modes are put back.
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
   } else {
-    // Without an alternate screen the last screen stays where it is, unless the window was too
-    // small to show it.
+    // Without an alternate screen the last screen stays where it is, unless it was never shown.
     const bool alternateScreen = Capability("smcup") != nullptr;
-    const std::string lastScreen = alternateScreen || terminal.tooSmall ? LastScreenText() : "";
+    const std::string lastScreen = alternateScreen || LastScreenUnseen() ? LastScreenText() : "";
     ResetTerminalAttributes();
     // The terminal's own cursor style back, when the program changed it.
     const char* resetStyle = Capability("Se");

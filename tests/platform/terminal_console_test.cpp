@@ -357,7 +357,16 @@ TEST(TerminalConsole, HangUpAndTermLetTheRunWindDownWithEscapes) {
     EXPECT_EQ(NextReport(child), "27.27.27.");
     const int status = Finish(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(child.output.find("drawn after the end", mark), std::string::npos);
+    // Nothing is drawn after the end; once the terminal is given back, the program's last
+    // screen is printed where the terminal is still there (SIGTERM), so the player learns what
+    // to upload.
+    const size_t printed = child.output.find("drawn after the end", mark);
+    if (sig == SIGHUP) {
+      EXPECT_EQ(printed, std::string::npos);
+    } else {
+      ASSERT_NE(printed, std::string::npos);
+      EXPECT_GT(printed, child.output.rfind("\x1b[?1049l"));  // after the screen is left
+    }
   }
 }
 
