@@ -90,7 +90,13 @@ TEST_F(PrintCardTest, PrintsTheCardAsUtf8LinesWithCrLf) {
                   MakeGame(7, 12, 7, 3.5f, 41, "MEMORIAL STADIUM", "24 ", "17 ")};
   Install();
   ASSERT_TRUE(PrinterReady(1));
+  bool toldWhileWaiting = false;
+  SetPresentObserver([&toldWhileWaiting] {
+    toldWhileWaiting = toldWhileWaiting || ScreenText().find("Printing...") != std::string::npos;
+  });
   PrintCard();
+  SetPresentObserver(nullptr);
+  EXPECT_TRUE(toldWhileWaiting);
   EXPECT_EQ(BeepCount(), 0);
   EXPECT_EQ(ScreenText(), std::string(25, '\n')) << "no message after a good print";
 
