@@ -27,6 +27,20 @@ class RecoveryFaults : public FaultRun {
     WritePacketFiles(WorkDir(2), OpenCardPacket());
     for (const PacketMember& file : betFiles) WriteFileBytes(Work(2, file.name), file.bytes);
   }
+  // One more straight bet on game 1, then Escape.
+  static void QueueOneMoreBet(int team, int amount) {
+    QueueBetLine();
+    QueueAnswer("S", 2);
+    QueueStraightBet(1, team, amount, "N");
+    QueueKey(KeyEscape());
+  }
+  // A later start finds the last run finished: nothing to recover.
+  void ExpectNothingToRecoverAtALaterStart() {
+    NewRun();
+    QueueKey(KeyEscape());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+  }
   void EmptyUploadDir() {
     for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
   }
@@ -72,10 +86,7 @@ TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
   AtKeyWait(kRecovered,
             [&] { deliveredAtStart = ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"); });
   QueueKey(KeyEnter());
-  QueueBetLine();
-  QueueAnswer("S", 2);
-  QueueStraightBet(1, 2, 30, "N");
-  QueueKey(KeyEscape());
+  QueueOneMoreBet(2, 30);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(deliveredAtStart, firstBet);
   EXPECT_EQ(ScreensShowing(kRecovered).size(), 1u);
@@ -83,12 +94,7 @@ TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
             std::string::npos);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
             EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
-
-  // A later start finds that run finished: nothing to recover.
-  NewRun();
-  QueueKey(KeyEscape());
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+  ExpectNothingToRecoverAtALaterStart();
 }
 
 TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
@@ -135,19 +141,11 @@ TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
   NewRun();
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
   QueueKey(KeyEnter());
-  QueueBetLine();
-  QueueAnswer("S", 2);
-  QueueStraightBet(1, 2, 30, "N");
-  QueueKey(KeyEscape());
+  QueueOneMoreBet(2, 30);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
             EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
-
-  // That run packed it: a later start has nothing waiting to recover.
-  NewRun();
-  QueueKey(KeyEscape());
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+  ExpectNothingToRecoverAtALaterStart();  // that run packed it: nothing waits any more
 }
 
 TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
