@@ -102,20 +102,26 @@ bool CodesetIsAscii() {
   return codeset == "ansi_x3.4-1968" || codeset == "ascii" || codeset == "us-ascii";
 }
 
+bool GlyphInLocale(char32_t glyph, std::string& bytes) {
+  char buffer[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const size_t length = std::wcrtomb(buffer, static_cast<wchar_t>(glyph), &state);
+  if (length == static_cast<size_t>(-1)) return false;
+  bytes.assign(buffer, length);
+  return true;
+}
+
 std::string Cp437TextForLocale(std::string_view text) {
   if (CodesetIsAscii()) return Cp437TextToUtf8(text);
   std::string out;
+  std::string bytes;
   for (const char ch : text) {
     const auto byte = static_cast<uint8_t>(ch);
     if (byte < 128) {
       out += ch;
-      continue;
+    } else {
+      out += GlyphInLocale(kHighGlyphs[byte - 128], bytes) ? bytes : "?";
     }
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const size_t length =
-        std::wcrtomb(buffer, static_cast<wchar_t>(kHighGlyphs[byte - 128]), &state);
-    out += length == static_cast<size_t>(-1) ? std::string("?") : std::string(buffer, length);
   }
   return out;
 }

@@ -15,6 +15,8 @@ int UnicodeToCp437(char32_t codePoint);
 char AsciiStandIn(char32_t glyph);
 // Appends the code point to the text in UTF-8.
 void AppendUtf8CodePoint(std::string& text, char32_t codePoint);
+// The glyph in the multibyte form of the locale's character set; false when the set lacks it.
+bool GlyphInLocale(char32_t glyph, std::string& bytes);
 // True when the locale's character set is plain ASCII (the C and POSIX locales): it names no
 // character set of the terminal's.
 bool CodesetIsAscii();

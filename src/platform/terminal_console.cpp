@@ -328,6 +328,18 @@ const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey, Terminal
 
 void StopAtExit() { StopTerminalConsole(); }
 
+// A start given up once the signals and the wake pipe are set: both are given back, and the
+// terminal type is named on standard error with what is wrong with it; false.
+bool AbandonStart(const char* what) {
+  RemoveSignalHandlers();
+  close(wakePipe[0]);
+  close(wakePipe[1]);
+  wakePipe[0] = wakePipe[1] = -1;
+  const char* name = std::getenv("TERM");
+  std::fprintf(stderr, "The terminal type '%s' %s.\n", name ? name : "", what);
+  return false;
+}
+
 }  // namespace
 
 bool StartTerminalConsole() {
@@ -358,28 +370,14 @@ bool StartTerminalConsole() {
   InstallSignalHandlers();
 
   terminal.screen = newterm(nullptr, stdout, stdin);
-  if (terminal.screen == nullptr) {
-    RemoveSignalHandlers();
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-    wakePipe[0] = wakePipe[1] = -1;
-    const char* name = std::getenv("TERM");
-    std::fprintf(stderr, "The terminal type '%s' is not known.\n", name ? name : "");
-    return false;
-  }
+  if (terminal.screen == nullptr) return AbandonStart("is not known");
   set_term(terminal.screen);
   // A full screen needs a terminal that can place the cursor and clear (not "dumb").
   if (Capability("cup") == nullptr || Capability("clear") == nullptr) {
     endwin();
     delscreen(terminal.screen);
     terminal.screen = nullptr;
-    RemoveSignalHandlers();
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-    wakePipe[0] = wakePipe[1] = -1;
-    const char* name = std::getenv("TERM");
-    std::fprintf(stderr, "The terminal type '%s' cannot place the cursor.\n", name ? name : "");
-    return false;
+    return AbandonStart("cannot place the cursor");
   }
   // Raw, so that Ctrl-C, Ctrl-Q, Ctrl-S and Ctrl-V reach the program as keys.
   raw();

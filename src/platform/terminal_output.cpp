@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cwchar>
 #include <string>
 
 #include "platform/cp437.h"
@@ -107,14 +105,10 @@ void PrepareGlyphs() {
       bytes = " ";
       continue;
     }
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(byte)));
-    const size_t length = std::wcrtomb(buffer, glyph, &state);
     // A terminal whose character set lacks the glyph (a Latin-1 one has no frames) shows a
     // stand-in of one cell, so that the columns stay in place.
-    bytes = length == static_cast<size_t>(-1) ? std::string(1, AsciiStandIn(glyph))
-                                              : std::string(buffer, length);
+    const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    if (!GlyphInLocale(glyph, bytes)) bytes = std::string(1, AsciiStandIn(glyph));
   }
 }
 
