@@ -1,5 +1,8 @@
 #include "console/messages.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/field_input.h"
 #include "services/colours.h"
 #include "services/screen.h"
@@ -15,6 +18,12 @@ void CenterMessage(std::string_view text, int row) {
   // A text of 80 characters or more starts in column 1 and wraps as printed.
   if (length < kScreenCols) PrintBlanks((kScreenCols - length) / 2);
   PrintLine(text);
+}
+
+void BlankRows(int first, int last) {
+  for (int row = std::max(first, 1); row <= std::min(last, kScreenRows); ++row) {
+    WriteAt(std::string(kScreenCols, ' '), row, 1, MakeAttr(kLightMagenta, kBlack));
+  }
 }
 
 void PressAnyKey() {

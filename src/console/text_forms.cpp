@@ -223,6 +223,10 @@ std::string NumberInWidth(std::string_view text, size_t n) {
   return std::string(text);
 }
 
+std::string RightJustifyNumber(std::string_view text, size_t n) {
+  return RightJustify(NumberInWidth(text, n), n);
+}
+
 std::string FillTo(std::string_view text, size_t n) {
   if (text.size() >= n) return std::string(text.substr(0, n));
   return std::string(text) + std::string(n - text.size(), ' ');

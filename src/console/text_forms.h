@@ -40,4 +40,6 @@ std::string FillTo(std::string_view text, size_t n);
 // A number's text ("$-1234567", "+22936900") made to fit n columns without cutting it: when it
 // is wider, its last digits become "K" (thousands) or "M" (millions), rounded down.
 std::string NumberInWidth(std::string_view text, size_t n);
+// The number's text in n columns, right-justified and never cut (NumberInWidth).
+std::string RightJustifyNumber(std::string_view text, size_t n);
 std::string UpperCase(std::string_view text);

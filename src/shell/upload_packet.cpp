@@ -1,6 +1,5 @@
 #include "shell/upload_packet.h"
 
-#include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <vector>
@@ -8,7 +7,6 @@
 #include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/schedule_file.h"
-#include "services/colours.h"
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
@@ -21,19 +19,13 @@ constexpr const char* kCompressProblem = "There's A Problem Compressing Your Upl
 
 bool packetProblemShown = false;
 
-// The menu is still on the screen when the end of the run tells of a packet: the rows from the
-// first message down are blanked, so that no end of a longer menu line stands after a message
-// or after the key prompt under them.
-void BlankRowsFrom(int row) {
-  for (int r = std::max(row, 1); r <= kScreenRows; ++r) {
-    WriteAt(std::string(kScreenCols, ' '), r, 1, MakeAttr(kLightMagenta, kBlack));
-  }
-}
-
 }  // namespace
 
 void ShowPacketProblem(std::string_view text) {
-  if (!packetProblemShown) BlankRowsFrom(CursorRow() + 1);
+  // The menu is still on the screen when the end of the run tells of a packet: the rows from
+  // the first message down are blanked, so that no end of a longer menu line stands after a
+  // message or after the key prompt under them.
+  if (!packetProblemShown) BlankRows(CursorRow() + 1, kScreenRows);
   CenterMessage(text, 0);
   packetProblemShown = true;
 }

@@ -8,18 +8,11 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
-#include "services/colours.h"
 #include "services/files.h"
 #include "services/printer.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "views/schedule_view.h"
-
-namespace {
-
-constexpr std::string_view kPrintingMessage = "Printing...";
-
-}  // namespace
 
 void PrintCard() {
   if (!FileExists(JoinPath(runState.workDir, ScheduleFileName(runState.viewCard)))) {
@@ -30,7 +23,7 @@ void PrintCard() {
   // The print system may take its time to answer (a minute when its server stops answering):
   // the player is told what the program waits for. A refusal is written over the line, and a
   // good print takes it away again.
-  CenterMessage(kPrintingMessage, 19);
+  CenterMessage("Printing...", 19);
   PresentScreen();
   if (!PrinterReady(1)) {
     Beep();
@@ -64,5 +57,5 @@ void PrintCard() {
   }
   CloseSchedule(schedule);
   PrintLines(lines);
-  WriteAt(std::string(kScreenCols, ' '), 19, 1, MakeAttr(kLightMagenta, kBlack));
+  BlankRows(19, 19);
 }

@@ -71,7 +71,7 @@ std::string ResultText(int16_t code) {
 
 // The net may use one of the blanks in front of its column; a wider one is shown in thousands.
 std::string ResultPart(int16_t code, const std::string& net) {
-  return "  " + ResultText(code) + " " + RightJustify(NumberInWidth(net, 9), 9) + " ";
+  return "  " + ResultText(code) + " " + RightJustifyNumber(net, 9) + " ";
 }
 
 // A straight bet lost pays the amount and a tenth more; a tie pays the tenth.
@@ -104,9 +104,7 @@ int32_t ParlayWinFor(int32_t amount, int pickCount) {
 }
 
 std::string GameText(int16_t game) { return " " + RightJustify(IntText(game), 2); }
-std::string AmountText(int32_t amount) {
-  return "  $" + RightJustify(NumberInWidth(LongText(amount), 7), 7);
-}
+std::string AmountText(int32_t amount) { return "  $" + RightJustifyNumber(LongText(amount), 7); }
 std::string TeamColumn(int team) { return "  " + FillTo(PaddedTeamName(team), 42); }
 
 // The line of a team bet or pick: minus for the favourite, plus for the other side.
@@ -258,7 +256,7 @@ void ListCombos(std::string_view base, bool teaser, Review& review) {
     std::string net = ComboNet(header.result, header.amount, win, money);
     std::string kind = teaser ? " - P L A Y    T E A S E R" : " - P L A Y    P A R L A Y";
     SetColour(kYellow, kRed);
-    PrintLine("     $" + RightJustify(NumberInWidth(LongText(header.amount), 7), 7) + "  " +
+    PrintLine("     $" + RightJustifyNumber(LongText(header.amount), 7) + "  " +
               FillTo(IntText(header.pickCount) + kind, 48) + ResultPart(header.result, net));
     for (int i = 1; i <= header.pickCount; ++i) {
       const ComboPick& pick = review.picks[i - 1];

@@ -1,8 +1,6 @@
 #include "views/schedule_view.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/field_input.h"
@@ -128,22 +126,12 @@ void ScheduleView(bool waitAtEnd) {
   }
 }
 
-namespace {
-
-// n right-justified in the width; a number wider than that in thousands ("K") or millions
-// ("M").
-std::string PanelNumber(int64_t n, size_t width) {
-  return RightJustify(NumberInWidth(std::to_string(n), width), width);
-}
-
-}  // namespace
-
 void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) {
   // A count takes the blanks in front of its column, keeping one; an amount wider than its
   // column is shown in thousands: a cut number would show a wrong total.
-  auto teamCount = [](int16_t n) { return " " + PanelNumber(n, 5); };
-  auto overUnderCount = [](int16_t n) { return " " + PanelNumber(n, 4); };
-  auto amount = [](int32_t n) { return PanelNumber(n, 7); };
+  auto teamCount = [](int16_t n) { return " " + RightJustifyNumber(IntText(n), 5); };
+  auto overUnderCount = [](int16_t n) { return " " + RightJustifyNumber(IntText(n), 4); };
+  auto amount = [](int32_t n) { return RightJustifyNumber(LongText(n), 7); };
 
   SetColour(kWhite, kBlack);
   ClearScreen();
