@@ -14,17 +14,6 @@ namespace {
 
 using AppendFaults = FaultRun;
 
-StraightBetRecord StraightOnTeam1(int amount) {
-  StraightBetRecord bet;
-  bet.playerNumber = 42;
-  bet.game = 1;
-  bet.team = 1;
-  bet.favoriteTeam = 2;
-  bet.spread = 3.5f;
-  bet.amount = amount;
-  return bet;
-}
-
 ComboBet TwoPickParlay(int amount) {
   ComboBet bet;
   bet.header.playerNumber = 42;
@@ -59,7 +48,8 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
          QueueAnswer("S", 2);
          for (int k = 0; k < 4; ++k) QueueStraightBet(1, 1, 10 + k, "Y");
        },
-       EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)}),
+       EncodeStraightBets(
+           {StoredStraightBet(1, 10), StoredStraightBet(1, 11), StoredStraightBet(1, 12)}),
        GameBetTotals{0, 3, 0, 33, 0, 0, 0, 0}},
       {"parlay", "PARLAY.007",
        [] {
@@ -107,7 +97,8 @@ TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
   ASSERT_FALSE(packet.empty());
   EXPECT_NE(ScreenText().find("Upload 'WGR_xxx.UP' To The BBS"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")),
-            EncodeStraightBets({StraightOnTeam1(10), StraightOnTeam1(11), StraightOnTeam1(12)}));
+            EncodeStraightBets(
+                {StoredStraightBet(1, 10), StoredStraightBet(1, 11), StoredStraightBet(1, 12)}));
 }
 
 TEST_F(AppendFaults, AFirstBetThatCouldNotBeStoredEndsWithNoBetsMade) {

@@ -76,14 +76,8 @@ TEST_F(EndingFaults, BetsArePackedBeforeTheRunEndsWithItsReason) {
     }
     EXPECT_EQ(Run(), 1);
 
-    StraightBetRecord bet;
-    bet.playerNumber = 42;
-    bet.game = 1;
-    bet.team = 1;
-    bet.favoriteTeam = 2;
-    bet.spread = 3.5f;
-    bet.amount = 25;
-    EXPECT_EQ(ZipMember(uploadDir + "/WGR_PFB.UP", "STRAIT.007"), EncodeStraightBets({bet}));
+    EXPECT_EQ(ZipMember(uploadDir + "/WGR_PFB.UP", "STRAIT.007"),
+              EncodeStraightBets({StoredStraightBet(1, 25)}));
     const std::string finalScreen = ScreenText();
     EXPECT_NE(finalScreen.find(c.finalText), std::string::npos) << finalScreen;
     EXPECT_EQ(ScreenRowText(14).find("Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets"), 16u);

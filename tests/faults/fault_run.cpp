@@ -116,6 +116,17 @@ void QueueAnswer(std::string_view text, int width) {
   if (static_cast<int>(text.size()) < width) QueueKey(KeyEnter());
 }
 
+StraightBetRecord StoredStraightBet(int team, int amount) {
+  StraightBetRecord bet;
+  bet.playerNumber = 42;
+  bet.game = 1;
+  bet.team = static_cast<int16_t>(team);
+  bet.favoriteTeam = 2;
+  bet.spread = 3.5f;
+  bet.amount = amount;
+  return bet;
+}
+
 void QueueStraightBet(int game, int team, int amount, std::string_view another) {
   QueueAnswer(std::to_string(game), 2);
   QueueAnswer(std::to_string(team), 4);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/bet_records.h"
 #include "support/temp_dir.h"
 #include "testing/packet_writer.h"
 
@@ -58,6 +59,9 @@ DownloadPacket OpenCardPacket(const std::string& sportName = "COLLEGE FOOTBALL",
 // Keys: the menu's bet line; one answer to a field of the width (Enter unless the text fills it).
 void QueueBetLine();
 void QueueAnswer(std::string_view text, int width);
+// The record that QueueStraightBet(1, team, amount, ...) stores on OpenCardPacket's card:
+// player 42, game 1, the home team 2 favoured by 3.5.
+StraightBetRecord StoredStraightBet(int team, int amount);
 // At the game prompt of a straight run: one straight bet of the amount on the team of the
 // game, confirmed; the place-another question is answered with the text.
 void QueueStraightBet(int game, int team, int amount, std::string_view another);

@@ -26,20 +26,9 @@ int Shell(const std::string& command) {
 
 using PackingFaults = FaultRun;
 
-StraightBetRecord StraightOnTeam1(int amount) {
-  StraightBetRecord bet;
-  bet.playerNumber = 42;
-  bet.game = 1;
-  bet.team = 1;
-  bet.favoriteTeam = 2;
-  bet.spread = 3.5f;
-  bet.amount = amount;
-  return bet;
-}
-
 TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
-  const std::string bets = EncodeStraightBets({StraightOnTeam1(25)});
+  const std::string bets = EncodeStraightBets({StoredStraightBet(1, 25)});
   const std::string olderPacket = "an older packet of the same name, not uploaded yet";
 
   // The cap lets UPLOAD.LST and KVCONFIG.DAT be written but not the archive, which holds

@@ -46,17 +46,6 @@ class RecoveryFaults : public FaultRun {
   }
 };
 
-StraightBetRecord StraightBet(int team, int amount) {
-  StraightBetRecord bet;
-  bet.playerNumber = 42;
-  bet.game = 1;
-  bet.team = static_cast<int16_t>(team);
-  bet.favoriteTeam = 2;
-  bet.spread = 3.5f;
-  bet.amount = amount;
-  return bet;
-}
-
 // A confirmed bet, then the process dies: what the disk holds at that moment is what the next
 // start finds. The run's own end is kept from happening by taking the disk's state at the bet's
 // place-another question and putting it back afterwards.
@@ -76,7 +65,7 @@ TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
   ForgetEarlierRuns();
   EmptyUploadDir();
   for (const PacketMember& file : atTheKill) WriteFileBytes(Work(2, file.name), file.bytes);
-  const std::string firstBet = EncodeStraightBets({StraightBet(1, 25)});
+  const std::string firstBet = EncodeStraightBets({StoredStraightBet(1, 25)});
   ASSERT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), firstBet);
 
   // The next start, on the same card: the bets are delivered and told at once, then join this
@@ -93,13 +82,13 @@ TEST_F(RecoveryFaults, BetsOfAKilledRunReachTheUploadDirectoryAtTheNextStart) {
   EXPECT_NE(ScreensShowing(kRecovered)[0].find("Upload 'WGR_CFB.UP' To The BBS To Enter Them"),
             std::string::npos);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
-            EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
+            EncodeStraightBets({StoredStraightBet(1, 25), StoredStraightBet(2, 30)}));
   ExpectNothingToRecoverAtALaterStart();
 }
 
 TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
-  const std::string oldBet = EncodeStraightBets({StraightBet(1, 25)});
+  const std::string oldBet = EncodeStraightBets({StoredStraightBet(1, 25)});
   LeaveKilledRun({{"STRAIT.007", oldBet}});
   // The player fetched the next card before starting again.
   ASSERT_TRUE(
@@ -113,7 +102,7 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"), oldBet);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.008"),
-            EncodeStraightBets({StraightBet(1, 40)}));
+            EncodeStraightBets({StoredStraightBet(1, 40)}));
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"), "");
   const std::vector<std::string> noted = ScreensShowing("This Run's Bets Are In 'WGR_CFB2.UP'");
   ASSERT_EQ(noted.size(), 1u);
@@ -129,7 +118,7 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
 
 TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
-  const std::string oldBet = EncodeStraightBets({StraightBet(1, 25)});
+  const std::string oldBet = EncodeStraightBets({StoredStraightBet(1, 25)});
   LeaveKilledRun({{"STRAIT.007", oldBet}});
   // The next start recovers the bet, then stops: its download packet is missing.
   QueueKey(KeyEnter());
@@ -144,7 +133,7 @@ TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
   QueueOneMoreBet(2, 30);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
-            EncodeStraightBets({StraightBet(1, 25), StraightBet(2, 30)}));
+            EncodeStraightBets({StoredStraightBet(1, 25), StoredStraightBet(2, 30)}));
   ExpectNothingToRecoverAtALaterStart();  // that run packed it: nothing waits any more
 }
 
