@@ -81,21 +81,14 @@ next_page() {
     waited=$((waited + 1))
   done
 }
-menu_line() {
-  e2e_wait_for "[>] $1" || e2e_fail "the menu marker is not on '$1'"
-}
-
-printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
-e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
-e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
-e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
-menu_line "Switch To Next Available Sport"
+e2e_start_at_menu
+e2e_menu_line "Switch To Next Available Sport"
 BET_LINE="Bet PRO FOOTBALL Games For Card #$CARD"
 TYPES="Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None : "
 
 # A straight bet of $50 on the visitor of G1.
 e2e_keys Down Down Down
-menu_line "$BET_LINE"
+e2e_menu_line "$BET_LINE"
 e2e_keys Enter
 answer S "$TYPES"
 game_prompt "Straight Bet : " "$G1"
@@ -105,7 +98,7 @@ answer Y "You Bet \$50 On The $V1_NAME ($V1_LINE)"
 answer N "Place Another Straight Bet? [Y/N] [Enter] = Yes : "
 
 # A two-pick parlay of $20: the home team of G2 and the over of G3.
-menu_line "$BET_LINE"
+e2e_menu_line "$BET_LINE"
 e2e_keys Enter
 answer P "$TYPES"
 e2e_wait_for "PARLAY PAYOFFS" || e2e_fail "no parlay table"
@@ -122,7 +115,7 @@ answer Y "Parlay Complete : Save It? [Y/N] [Enter] = No : "
 answer N "Place Another Parlay Bet? [Y/N] [Enter] = Yes : "
 
 # A two-pick teaser of $30: the home team of G4 and the under of G5, each moved 3 points.
-menu_line "$BET_LINE"
+e2e_menu_line "$BET_LINE"
 e2e_keys Enter
 answer T "$TYPES"
 e2e_wait_for "All Teasers - You Bet 6 To Win 5 - Ties Lose" || e2e_fail "no teaser table"
@@ -140,9 +133,9 @@ answer N "Place Another Teaser Bet? [Y/N] [Enter] = Yes : "
 
 # The review lists the new bets first, open: the straight bet on the first row, then the new
 # parlay and the new teaser each on a screen of its own ahead of those on file.
-menu_line "$BET_LINE"
+e2e_menu_line "$BET_LINE"
 e2e_keys Down Down Down
-menu_line "Review Your PRO FOOTBALL Bets"
+e2e_menu_line "Review Your PRO FOOTBALL Bets"
 e2e_keys Enter
 e2e_wait_for "Total Straight Bets : " || e2e_fail "no straight bets in the review"
 row=$(e2e_screen | sed -n 4p)

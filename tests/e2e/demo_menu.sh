@@ -13,13 +13,8 @@ e2e_fresh_install "$BIN_DIR"
 
 e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON"
 
-# The last screen must stay in the pane after the program ends: the server starts with the
-# alternate screen off (a waiting session holds it), then the program gets its own session.
-printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
-e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
-e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
-
-e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
+# The last screen must stay in the pane after the program ends.
+e2e_start_at_menu
 e2e_wait_for "Switch To Next Available Sport" || e2e_fail "no menu line 1"
 for sport in "COLLEGE FOOTBALL" "PRO BASKETBALL" "COLLEGE BASKETBALL" "PRO FOOTBALL"; do
   e2e_keys Enter

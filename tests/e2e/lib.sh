@@ -157,6 +157,21 @@ e2e_sample_season() {
   printf '%s\r\n%s\r\n' "$season/download" "$season/upload" >"$install/KAVEL.CFG"
 }
 
+# e2e_start_at_menu: starts the copy in INSTALL in a pane whose screen stays readable after
+# the program ends (no alternate screen, and a second session keeps the server up), the exit
+# status printed under it; waits for the pro football menu.
+e2e_start_at_menu() {
+  printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
+  e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
+  e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
+  e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
+}
+
+# e2e_menu_line TEXT: waits until the menu's marker stands on the line.
+e2e_menu_line() {
+  e2e_wait_for "[>] $1" || e2e_fail "the menu marker is not on '$1'"
+}
+
 # At the straight bet's game prompt, Enter takes the next game; the first one still open
 # reaches the pick prompt. e2e_choose_open_game prints the visiting team's number of that game.
 e2e_choose_open_game() {

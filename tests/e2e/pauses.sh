@@ -28,9 +28,6 @@ answer() {
   e2e_type "$1"
   e2e_keys Enter
 }
-menu_line() {
-  e2e_wait_for "[>] $1" || e2e_fail "the menu marker is not on '$1'"
-}
 # stays TEXT...: after a second the screen still shows every text and no menu.
 stays() {
   sleep 1
@@ -42,16 +39,13 @@ stays() {
   ! grep -qF "Offline Betting Menu" <<<"$screen" || e2e_fail "the menu came back without a key"
 }
 
-printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
-e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
-e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
-e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
-menu_line "Switch To Next Available Sport"
+e2e_start_at_menu
+e2e_menu_line "Switch To Next Available Sport"
 TYPES="Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None : "
 PRESS="                          Press [Any Key] To Continue"
 
 e2e_keys Down Down Down
-menu_line "Bet PRO FOOTBALL Games"
+e2e_menu_line "Bet PRO FOOTBALL Games"
 e2e_keys Enter
 answer P "$TYPES"
 answer 2 "Parlay Bet : How Many Bets? [2-10] [Enter] = None : "
@@ -62,7 +56,7 @@ stays "Parlay Bet Cancelled" "$PRESS"
 e2e_screen | grep -A1 -F "Parlay Bet Cancelled" | tail -1 | grep -qxF "$PRESS" ||
   e2e_fail "the key prompt is not on the row under the message"
 e2e_keys x
-menu_line "Bet PRO FOOTBALL Games"
+e2e_menu_line "Bet PRO FOOTBALL Games"
 
 e2e_keys Enter
 answer T "$TYPES"
@@ -72,15 +66,15 @@ answer Q "Teaser Bet 1 of 2 : Game # [1-"
 e2e_wait_for "Press [Any Key] To Continue" || e2e_fail "no key prompt after the cancelled teaser"
 stays "Teaser Bet Cancelled" "$PRESS"
 e2e_keys Enter
-menu_line "Bet PRO FOOTBALL Games"
+e2e_menu_line "Bet PRO FOOTBALL Games"
 
 # College football: twelve teams on one page, then the key prompt.
 e2e_keys Up Up Up
-menu_line "Switch To Next Available Sport"
+e2e_menu_line "Switch To Next Available Sport"
 e2e_keys Enter
 e2e_wait_for "Current Sport : COLLEGE FOOTBALL" || e2e_fail "no college football menu"
 e2e_keys Down Down Down Down Down
-menu_line "View COLLEGE FOOTBALL Standings"
+e2e_menu_line "View COLLEGE FOOTBALL Standings"
 e2e_keys Enter
 e2e_wait_for "COLLEGE FOOTBALL STANDINGS Based On Games Appearing In The Tallyroom Only" ||
   e2e_fail "no college standings"
@@ -90,7 +84,7 @@ rows=$(e2e_screen | sed -n '4,15p' | grep -cE '^   [A-Za-z].{29}  ')
 [ "$rows" -eq 12 ] || e2e_fail "the list shows $rows team rows, not 12"
 [ "$(e2e_screen | sed -n 17p)" = "$PRESS" ] || e2e_fail "the key prompt is not on row 17"
 e2e_keys Escape
-menu_line "View COLLEGE FOOTBALL Standings"
+e2e_menu_line "View COLLEGE FOOTBALL Standings"
 
 e2e_keys Escape
 e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "the program did not end with status 0"

@@ -59,10 +59,7 @@ next_page() {
 }
 padded() { printf '%-24.24s' "$1"; }
 
-printf 'set-option -g alternate-screen off\n' >"$SEASON/tmux.conf"
-e2e_tmux -f "$SEASON/tmux.conf" new-session -d -s holder "sleep 600"
-e2e_start "$INSTALL" bash -c '"$1"; echo "tallyroom exited with $?"' run "$INSTALL/tallyroom"
-e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "no pro football menu"
+e2e_start_at_menu
 e2e_wait_for "[>] Switch To Next Available Sport" || e2e_fail "no marker on menu line 1"
 
 # The schedule: line 5. Seven games on page 1, each on two rows from row 4.
