@@ -32,12 +32,7 @@ e2e_sample_season "$BUILD_DIR" "$INSTALL" "$SEASON" --date "$DAY"
 start_straight_bets() {
   e2e_start "$INSTALL" "$INSTALL/tallyroom"
   PROGRAM_PID=$(e2e_pid)
-  e2e_wait_for "Bet PRO FOOTBALL Games For Card #" 20 || e2e_fail "no menu"
-  e2e_keys Down Down Down Enter
-  e2e_wait_for "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :" || e2e_fail "no bet type question"
-  e2e_type S
-  e2e_keys Enter
-  e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
+  e2e_open_straight_bets
 }
 
 # The program has ended by itself within the time (a process that tmux has not reaped yet has

@@ -172,6 +172,16 @@ e2e_menu_line() {
   e2e_wait_for "[>] $1" || e2e_fail "the menu marker is not on '$1'"
 }
 
+# e2e_open_straight_bets: from the pro football menu to the straight bet's game prompt.
+e2e_open_straight_bets() {
+  e2e_wait_for "Bet PRO FOOTBALL Games For Card #" 20 || e2e_fail "no menu"
+  e2e_keys Down Down Down Enter
+  e2e_wait_for "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :" || e2e_fail "no bet type question"
+  e2e_type S
+  e2e_keys Enter
+  e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
+}
+
 # At the straight bet's game prompt, Enter takes the next game; the first one still open
 # reaches the pick prompt. e2e_choose_open_game prints the visiting team's number of that game.
 e2e_choose_open_game() {

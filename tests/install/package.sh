@@ -124,12 +124,7 @@ quit_from_menu() {
 
 # One straight bet of 25 on the first open game of the pro-football card.
 place_straight_bet() {
-  e2e_wait_for "Bet PRO FOOTBALL Games For Card #" 20 || e2e_fail "no menu"
-  e2e_keys Down Down Down Enter
-  e2e_wait_for "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :" || e2e_fail "no bet type question"
-  e2e_type S
-  e2e_keys Enter
-  e2e_wait_for "Straight Bet : Game #" || e2e_fail "no game prompt"
+  e2e_open_straight_bets
   local pick
   pick=$(e2e_choose_open_game) || exit 1
   e2e_confirm_straight_bet "$pick" 25
