@@ -77,7 +77,10 @@ bool EscLeaves(BetSession& session) {
   int lastKey = 0;
   std::string answer =
       Ask("Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2, lastKey);
-  if (answer != "Y" && lastKey != 27) return false;
+  // Escape keeps the picks as Enter does, whatever was typed; only keys that will never come
+  // (a hang-up) cancel them, so that the run can wind down.
+  const bool cancelled = lastKey == 27 ? KeysEnded() : answer == "Y";
+  if (!cancelled) return false;
   ShowMessage(session.mode == BetMode::kParlay ? "Parlay Bet Cancelled" : "Teaser Bet Cancelled");
   openPicks.clear();
   return true;

@@ -47,6 +47,7 @@ std::string AskNumber(const std::string& prompt, int width, int& lastKey);
 int NumberFieldWidth(int largest);
 std::string ModeWord(BetMode mode);
 // Esc pressed: true when bet entry may leave. With picks of a parlay or teaser already
-// confirmed, Esc alone does not throw them away: the player is asked first, and on "Y" (or a
-// second Esc) the combination is cancelled with its message.
+// confirmed, Esc alone does not throw them away: the player is asked first, and only "Y"
+// cancels the combination with its message (Esc and Enter keep it). When the keys have ended
+// the combination is cancelled all the same, so that the run can wind down.
 bool EscLeaves(BetSession& session);

@@ -11,7 +11,8 @@ bool NullReadKey(std::string& key, bool) {
 }
 void NullBeep() {}
 void NullPause(int) {}
-const ConsoleBackend kNullBackend{NullPresent, NullReadKey, NullBeep, NullPause};
+bool NullKeysEnded() { return true; }
+const ConsoleBackend kNullBackend{NullPresent, NullReadKey, NullBeep, NullPause, NullKeysEnded};
 const ConsoleBackend* installed = &kNullBackend;
 
 }  // namespace

@@ -24,6 +24,9 @@ struct ConsoleBackend {
   void (*beep)();
   // Sleeps for the given milliseconds, showing nothing new (the retrace wait).
   void (*pause)(int milliseconds);
+  // True once no key will come any more (the terminal hung up, its input ended, or the program
+  // was asked to end): every key read answers Escape from then on. None: the keys never end.
+  bool (*keysEnded)() = nullptr;
 };
 
 // Installs a backend; nullptr restores the built-in one that shows nothing and answers every

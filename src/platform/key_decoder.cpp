@@ -223,6 +223,7 @@ Parsed Taken(size_t length, std::string key = {}) { return Parsed{true, length, 
 bool IsParameter(char32_t ch) { return ch >= 0x30 && ch <= 0x3F; }
 bool IsIntermediate(char32_t ch) { return ch >= 0x20 && ch <= 0x2F; }
 bool IsFinal(char32_t ch) { return ch >= 0x40 && ch <= 0x7E; }
+bool IsControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 
 // text starts with ESC and an introducer ('[' or 'O').
 Parsed ParseSequence(std::u32string_view text, bool ended) {
@@ -270,6 +271,9 @@ Parsed ParseEscape(std::u32string_view text, bool ended) {
     if (text.size() == 2) return ended ? Taken(2) : NeedMore();
     return ParseSequence(text, ended);
   }
+  // Alt with Enter, Tab or Backspace means nothing to the console, but Escape typed just
+  // before one of them (typed ahead, or bunched by a slow link) must not be lost: two keys.
+  if (IsControl(next)) return Taken(1, std::string(1, kKeyEscape));
   // ESC and one more character is Alt with that key: taken whole, no key.
   return Taken(2);
 }

@@ -23,7 +23,8 @@ int LoneEscapeDelay(const char* setting);
 inline constexpr int kSequenceDelayMs = 500;
 
 // Takes one character as the terminal sent it (a code point of the locale's character set);
-// appends the keys it completes, none while a sequence is still open.
+// appends the keys it completes, none while a sequence is still open. ESC and a printable
+// character is Alt with that key (no key); ESC and a control character are two keys.
 void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& keys);
 // Milliseconds to wait for more input before EndKeyInputWait; 0 when nothing is pending.
 int KeyInputDelay(const KeyDecoder& decoder);

@@ -323,8 +323,10 @@ void TerminalPause(int milliseconds) {
   napms(milliseconds);
 }
 
-const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey, TerminalBeep,
-                                      TerminalPause};
+bool TerminalKeysEnded() { return !terminal.started || keysClosed || terminalGone; }
+
+const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey, TerminalBeep, TerminalPause,
+                                      TerminalKeysEnded};
 
 void StopAtExit() { StopTerminalConsole(); }
 

@@ -259,6 +259,11 @@ std::string WaitKey() {
   return key;
 }
 
+bool KeysEnded() {
+  const ConsoleBackend& backend = InstalledConsoleBackend();
+  return backend.keysEnded != nullptr && backend.keysEnded();
+}
+
 void ConsoleWindowOn(int top, int left, int bottom, int right, uint8_t attr) {
   if (console.window.active) return;
   top = std::clamp(top, 1, kScreenRows);

@@ -111,6 +111,9 @@ EditorSettingsGroup3 GetEditorSettings3();
 std::string InKey();
 // Waits, without using the processor, until a key is pressed and returns it.
 std::string WaitKey();
+// True once no key will come any more (a hang-up, the end of input, a request to end): the
+// Escape just read was not pressed, and a question that Escape does not answer must not wait.
+bool KeysEnded();
 
 // ---- child program output confined to a rectangle ----
 

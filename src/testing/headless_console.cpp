@@ -43,9 +43,10 @@ bool HeadlessReadKey(std::string& key, bool wait) {
 
 void HeadlessBeep() { ++headless.beeps; }
 void HeadlessPause(int) {}
+bool HeadlessKeysEnded() { return headless.keys.empty() && headless.escapesPastEnd > 0; }
 
-const ConsoleBackend kHeadlessBackend{HeadlessPresent, HeadlessReadKey, HeadlessBeep,
-                                      HeadlessPause};
+const ConsoleBackend kHeadlessBackend{HeadlessPresent, HeadlessReadKey, HeadlessBeep, HeadlessPause,
+                                      HeadlessKeysEnded};
 
 }  // namespace
 

@@ -34,7 +34,8 @@ void SetKeyWaitObserver(std::function<void()> observer);
 // key waits do too.
 void SetPresentObserver(std::function<void()> observer);
 
-// When the script is used up, every key read returns Escape, as on a closed terminal. After
+// When the script is used up, every key read returns Escape, as on a closed terminal, and the
+// keys count as ended (KeysEnded) from the first such read. After
 // this many such reads the run is stuck in a loop and the read throws std::runtime_error.
 constexpr int kHeadlessEscapeLimit = 500;
 

@@ -308,12 +308,13 @@ TEST(BetEntry, EscAtAStraightBetsConfirmationStoresNothing) {
 }
 
 TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
-  // A two-pick parlay of $10 whose first pick (game 1, team 1) is confirmed. Esc alone does not
-  // throw the pick away: "N" or Enter at the question keeps the parlay where it was, "Y" or a
-  // second Esc cancels it. Before the first pick Esc leaves at once.
-  const std::vector<std::pair<std::string, int>> firstPick = {{"P", 2}, {"2", 3}, {"10", 3},
-                                                              {"1", 2}, {"1", 4}, {"Y", 2}};
+  // A two-pick parlay or teaser of $10 whose first pick (game 1, team 1) is confirmed. Esc alone
+  // does not throw the pick away: "N", Enter or Esc at the question keeps the combination where
+  // it was (Esc even after a "Y" was typed), and only "Y" with Enter cancels it. Keys that will
+  // never come (the script used up, as on a terminal that hung up) cancel it so that the run
+  // ends. Before the first pick Esc leaves at once.
   const std::string kEsc = "\x1b";
+  const std::vector<std::pair<std::string, int>> holdEscape(6, {kEsc, 0});
   struct Case {
     std::string name;
     std::vector<std::pair<std::string, int>> answers;  // after the first pick
@@ -337,37 +338,58 @@ TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
        {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}, {"N", 2}, {"Y", 2}, {"N", 2}},
        true,
        true},
-      {"game prompt, cancelled", {{kEsc, 0}, {"Y", 2}, {"x", 0}}, true, false},
-      {"save question, second Esc",
-       {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}, {kEsc, 0}, {"x", 0}},
+      {"game prompt, Esc answers as Enter",
+       {{kEsc, 0}, {kEsc, 0}, {"2", 2}, {"O", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}},
        true,
-       false},
+       true},
+      {"game prompt, Y then Esc",
+       {{kEsc, 0}, {"Y", 0}, {kEsc, 0}, {"2", 2}, {"O", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"save question, second Esc",
+       {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}, {kEsc, 0}, {"Y", 2}, {"N", 2}},
+       true,
+       true},
+      {"game prompt, cancelled", {{kEsc, 0}, {"Y", 2}, {"x", 0}}, true, false},
+      {"keys end at the question", {{"2", 2}, {"O", 4}, {"Y", 2}, {kEsc, 0}}, true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    BettingFixture fixture;
-    fixture.packet.kavel.parlaysAllowed = "Y";
-    fixture.Install();
-    for (const auto& [text, width] : firstPick) Answer(text, width);
-    for (const auto& [text, width] : c.answers) {
-      if (text == kEsc) {
-        QueueKey(KeyEscape());
-      } else if (width == 0) {
-        QueueText(text);  // typed without Enter
-      } else {
-        Answer(text, width);
+  // Escape held down at the game prompt: six of them, then the second pick.
+  Case held{"Esc held", holdEscape, true, true};
+  for (const auto& answer :
+       std::vector<std::pair<std::string, int>>{{"2", 2}, {"O", 4}, {"Y", 2}, {"Y", 2}, {"N", 2}})
+    held.answers.push_back(answer);
+  cases.push_back(held);
+  for (const std::string type : {"Parlay", "Teaser"}) {
+    const std::vector<std::pair<std::string, int>> firstPick = {
+        {type.substr(0, 1), 2}, {"2", 2}, {"10", 3}, {"1", 2}, {"1", 4}, {"Y", 2}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(type + ": " + c.name);
+      BettingFixture fixture;
+      fixture.packet.kavel.parlaysAllowed = type == "Parlay" ? "Y" : "N";
+      fixture.packet.kavel.teasersAllowed = type == "Teaser" ? "Y" : "N";
+      fixture.Install();
+      for (const auto& [text, width] : firstPick) Answer(text, width);
+      for (const auto& [text, width] : c.answers) {
+        if (text == kEsc) {
+          QueueKey(KeyEscape());
+        } else if (width == 0) {
+          QueueText(text);  // typed without Enter
+        } else {
+          Answer(text, width);
+        }
       }
-    }
-    BetEntry();
-    EXPECT_EQ(KeysLeft(), 0u);
-    EXPECT_EQ(ScreenShows("Cancel This Parlay Bet? [Y/N] [Enter] = No :"), c.asked);
-    EXPECT_EQ(ScreenShows("Parlay Bet Cancelled"), !c.stored);
-    EXPECT_TRUE(openPicks.empty());
-    std::vector<ComboBet> stored = ReadComboBets(fixture.File("PARLAY.007"));
-    ASSERT_EQ(stored.size(), c.stored ? 1u : 0u);
-    if (c.stored) {
-      EXPECT_EQ(stored[0].picks[0].team, 1);
-      EXPECT_EQ(stored[0].picks[1].side, c.name == "confirmation, kept" ? 'U' : 'O');
+      BetEntry();
+      EXPECT_EQ(KeysLeft(), 0u);
+      EXPECT_EQ(ScreenShows("Cancel This " + type + " Bet? [Y/N] [Enter] = No :"), c.asked);
+      EXPECT_EQ(ScreenShows(type + " Bet Cancelled"), !c.stored);
+      EXPECT_TRUE(openPicks.empty());
+      std::vector<ComboBet> stored =
+          ReadComboBets(fixture.File(type == "Parlay" ? "PARLAY.007" : "TEASER.007"));
+      EXPECT_EQ(stored.size(), c.stored ? 1u : 0u);
+      if (c.stored && stored.size() == 1) {
+        EXPECT_EQ(stored[0].picks[0].team, 1);
+        EXPECT_EQ(stored[0].picks[1].side, c.name == "confirmation, kept" ? 'U' : 'O');
+      }
     }
   }
   // No pick yet: nothing is asked.

@@ -108,6 +108,17 @@ game_prompt "Parlay Bet 1 of 2 : " "$G2"
 answer "$H2" "Parlay Bet : Team # [$V2] or [$H2], [O]ver or [U]nder [Enter] = None : "
 answer Y "You Bet On The $H2_NAME ($H2_LINE)"
 e2e_wait_for "P A R L A Y    B E T S" || e2e_fail "no list of the parlay's picks"
+# Escape held down at the next game prompt (six ESC bytes 80 ms apart), then Escape and Enter
+# in one write: each Escape asks "Cancel This Parlay Bet?", the next answers it as Enter does,
+# and the pick stays.
+for _ in 1 2 3 4 5 6; do
+  e2e_keys Escape
+  sleep 0.08
+done
+e2e_type $'\e\r'
+sleep 0.1
+e2e_wait_for "Cancel This Parlay Bet? [Y/N] [Enter] = No :" || e2e_fail "Escape asked nothing"
+e2e_screen | grep -q "Parlay Bet Cancelled" && e2e_fail "held Escape cancelled the parlay"
 game_prompt "Parlay Bet 2 of 2 : " "$G3"
 answer O "Parlay Bet : Team # [$V3] or [$H3], [O]ver or [U]nder [Enter] = None : "
 answer Y "You Bet On The OVER ($TOTAL3)"

@@ -4,9 +4,10 @@
 #   1. the tmux session is killed while the menu is shown (the terminal hangs up), and
 #   2. the program gets SIGHUP half-way through the next bet, at its amount prompt, and
 #   3. the program is killed (SIGKILL) right after the bet was confirmed; the next start must
-#      find the bet before it empties the work folder, deliver it and say so.
-# Each time the upload folder must hold WGR_PFB.UP whose STRAIT member holds exactly the bet
-# that was confirmed.
+#      find the bet before it empties the work folder, deliver it and say so;
+#   4. the program gets SIGHUP at the question of a parlay whose first pick is confirmed.
+# The first three times the upload folder must hold WGR_PFB.UP whose STRAIT member holds
+# exactly the bet that was confirmed; the fourth run must end, with nothing to deliver.
 # Usage: hangup.sh BIN_DIR BUILD_DIR
 set -u
 BIN_DIR="$1"
@@ -126,4 +127,38 @@ e2e_keys Escape
 e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" 20 || e2e_fail "no final screen"
 wait_for_end "after the recovery"
 check_packet "the run after the recovery" "$TEAM" 25
+e2e_kill
+rm -f "$SEASON/upload/"*
+
+# 4. SIGHUP at "Cancel This Parlay Bet?" with the first pick confirmed: Escape keeps the pick
+#    there, yet a terminal that is gone must still let the run end.
+e2e_start "$INSTALL" "$INSTALL/tallyroom"
+PROGRAM_PID=$(e2e_pid)
+e2e_wait_for "Bet PRO FOOTBALL Games For Card #" 20 || e2e_fail "no menu"
+e2e_keys Down Down Down Enter
+e2e_wait_for "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :" || e2e_fail "no bet type question"
+e2e_type P
+e2e_keys Enter
+e2e_wait_for "Parlay Bet : How Many Bets?" || e2e_fail "no parlay"
+e2e_type 2
+e2e_keys Enter
+e2e_wait_for "Parlay Bet : Amount \$[1-" || e2e_fail "no parlay amount"
+e2e_type 20
+e2e_keys Enter
+e2e_wait_for "Parlay Bet 1 of 2 : Game #" || e2e_fail "no parlay game prompt"
+e2e_keys Enter
+e2e_wait_for "View Stats? [Y/N] [Enter] = No :" || e2e_fail "no statistics offer"
+e2e_keys Enter
+e2e_wait_for "Parlay Bet : Team # [" || e2e_fail "no parlay pick prompt"
+e2e_type O
+e2e_keys Enter
+e2e_wait_for "Parlay Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no parlay confirmation"
+e2e_type Y
+e2e_keys Enter
+e2e_wait_for "Parlay Bet 2 of 2 : Game #" || e2e_fail "no second parlay game prompt"
+e2e_keys Escape
+e2e_wait_for "Cancel This Parlay Bet? [Y/N] [Enter] = No :" || e2e_fail "Escape asked nothing"
+kill -HUP "$PROGRAM_PID"
+wait_for_end "the parlay's question"
+[ ! -e "$SEASON/upload/WGR_PFB.UP" ] || e2e_fail "an unfinished parlay reached the upload folder"
 echo "hangup passed"

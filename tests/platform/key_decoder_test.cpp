@@ -119,9 +119,20 @@ TEST(KeyDecoder, TerminalSequencesBecomeConsoleKeys) {
       {U"\x1bOp", {"0"}},
       {U"\x1bOy", {"9"}},
       {U"\x1bOk", {"+"}},
-      // a lone Escape, and Escapes in quick succession
+      // a lone Escape, Escapes in quick succession, Escape just before a control key
       {U"\x1b", {kEscape}},
       {U"\x1b\x1b", {kEscape, kEscape}},
+      {U"\x1b\x1b\x1b\x1b\x1b\x1b", {kEscape, kEscape, kEscape, kEscape, kEscape, kEscape}},
+      {U"\x1b\r", {kEscape, kEnter}},
+      {U"\x1b\n", {kEscape, kEnter}},
+      {U"\x1b\t", {kEscape, "\t"}},
+      {U"\x1b\x7f", {kEscape, kBackspace}},
+      {U"\x1b\b", {kEscape, kBackspace}},
+      {U"\x1b\x03", {kEscape, "\x03"}},
+      {U"\x1b\x1b\r", {kEscape, kEscape, kEnter}},
+      {U"\x1b\r\x1b\r", {kEscape, kEnter, kEscape, kEnter}},
+      {U"\x1b\u0085", {kEscape}},  // a control of the upper half: no key of its own
+      {U"\x1b\u00e9", {}},         // Alt with a printable character of the upper half
       // Alt with a key, and sequences of no key: taken whole, nothing left over
       {U"\x1b"
        U"d",
@@ -133,7 +144,6 @@ TEST(KeyDecoder, TerminalSequencesBecomeConsoleKeys) {
        U"d"
        U"x",
        {"x"}},
-      {U"\x1b\r", {}},
       {U"\x1b\x1b[A", {}},  // rxvt's Alt-Up
       {U"\x1b\x1b"
        U"d",
@@ -168,6 +178,7 @@ TEST(KeyDecoder, ASequenceSplitOverTwoReadsIsStillOneKey) {
       {U"\x1bO", U"A", {Ext(72)}},
       {U"\x1b[[", U"B", {Ext(60)}},
       {U"\x1b", U"d", {}},
+      {U"\x1b", U"\r", {kEscape, kEnter}},
       {U"x\x1b[", U"3~y", {"x", Ext(83), "y"}},
   };
   for (const Case& c : cases)
