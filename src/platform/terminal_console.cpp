@@ -431,6 +431,30 @@ bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) =
 // keys a signal closed (nothing is drawn after that): the program's last screen is printed then.
 bool LastScreenUnseen() { return terminal.tooSmall || keysClosed; }
 
+// The last row (from 0) that shows something; -1 when none does.
+int LastRowShowing(const Cell* cells) {
+  for (int row = kScreenRows - 1; row >= 0; --row)
+    for (int col = 0; col < kScreenCols; ++col)
+      if (!ShowsNothing(cells[row * kScreenCols + col])) return row;
+  return -1;
+}
+
+// A terminal without an alternate screen keeps the last screen where it is, and the shell's
+// prompt comes where the cursor is left: at the start of the row under the last one that
+// shows something, so that nothing scrolls away (curses leaves it on the bottom row, where
+// the line end after the prompt moves the whole screen up). When that last row is the
+// terminal's bottom row, the screen moves up one row now so that the prompt covers nothing.
+void LeaveCursorUnderTheLastScreen() {
+  const int row = LastRowShowing(terminal.shown) + 1;
+  const char* move = Capability("cup");
+  if (row < LINES && move != nullptr) {
+    putp(tiparm(move, row, 0));
+  } else if (row >= LINES) {
+    putp("\n");
+  }
+  std::fflush(stdout);
+}
+
 std::string LastScreenText() {
   const Cell* last = LastScreenUnseen() ? terminal.wanted : terminal.shown;
   int firstRow = -1;
@@ -485,6 +509,7 @@ void StopTerminalConsole() {
       std::fflush(stdout);
     }
     endwin();
+    if (!alternateScreen && lastScreen.empty()) LeaveCursorUnderTheLastScreen();
     delscreen(terminal.screen);
     if (!lastScreen.empty()) {
       std::fputs(lastScreen.c_str(), stdout);

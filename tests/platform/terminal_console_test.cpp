@@ -444,6 +444,50 @@ TEST(TerminalConsole, TheLastScreenStaysInItsColoursAfterTheAlternateScreenIsLef
 
 namespace {
 
+void EndWithTheBottomRowShown() {
+  if (!StartTerminalConsole()) _exit(2);
+  ClearScreen();
+  WriteAt("Press [Any Key] To Continue", 25, 27, 0x07);
+  PresentScreen();
+  StopTerminalConsole();
+}
+
+}  // namespace
+
+TEST(TerminalConsole, WithoutAnAlternateScreenThePromptComesUnderTheLastScreen) {
+  // TERM=linux has no alternate screen: the last screen stays, and the cursor is left at the
+  // start of the row under its last text (cup is ESC [ row ; col H there), not on the bottom
+  // row, where the prompt's line end would move the whole screen up. Text on the bottom row
+  // is kept by moving up one row at once.
+  const struct {
+    const char* name;
+    void (*body)();
+    std::string text;
+    std::string lastMove;
+    std::string after;  // what follows it, carriage returns left out
+  } cases[] = {
+      {"closing screen, text down to row 17", EndOnAClosingScreen, "Upload 'WGR_xxx.UP'",
+       "\x1b[18;1H", ""},
+      {"text on the bottom row", EndWithTheBottomRowShown, "Press [Any Key]", "\x1b[25;1H", "\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child = StartChild(c.body, "C.UTF-8", "linux");
+    const int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const size_t move = child.output.rfind("\x1b[");
+    ASSERT_NE(move, std::string::npos);
+    EXPECT_EQ(child.output.substr(move, c.lastMove.size()), c.lastMove);
+    std::string after = child.output.substr(move + c.lastMove.size());
+    std::erase(after, '\r');
+    EXPECT_EQ(after, c.after);
+    // Drawn once: the screen is not printed again after the end.
+    EXPECT_NE(child.output.find(c.text), std::string::npos);
+    EXPECT_EQ(child.output.find(c.text), child.output.rfind(c.text));
+  }
+}
+
+namespace {
+
 void ToggleTheCursorShape() {
   if (!StartTerminalConsole()) _exit(2);
   ShowCursor(true);
