@@ -62,6 +62,7 @@ char AsciiStandIn(char32_t glyph) {
     case U'\u2192':
     case U'\u25BA': return '>';
     case U'\u00B1': return '+';
+    case U'\u00BD': return 'h';  // the half of a line: 44h, never 44? beside 44
     default: break;
   }
   if (glyph >= 0x2500 && glyph <= 0x257F) return '+';

@@ -11,7 +11,8 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // 31 and 127 are not given back: typed, those are control keys.
 int UnicodeToCp437(char32_t codePoint);
 // One ASCII character in place of a glyph that the terminal's character set lacks: lines,
-// corners and crossings of the frames become - | +, shades and blocks #, arrows ^ v < >.
+// corners and crossings of the frames become - | +, shades and blocks #, arrows ^ v < >, the
+// plus-minus sign + and the half sign h (a half point must never look like a whole one).
 char AsciiStandIn(char32_t glyph);
 // Appends the code point to the text in UTF-8.
 void AppendUtf8CodePoint(std::string& text, char32_t codePoint);

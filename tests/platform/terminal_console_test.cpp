@@ -602,18 +602,34 @@ void StartAndReport() { Report(StartTerminalConsole() ? "started" : "refused"); 
 }  // namespace
 
 TEST(TerminalConsole, ATerminalOfAnotherCharacterSetGetsItsOwnBytesAndStandIns) {
-  TempDir folder;
-  if (!MakeLatin1Locale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kLatin1Locale;
-  setenv("LOCPATH", folder.path.c_str(), 1);
-  PtyChild child = StartChild(DrawGlyphsOfEverySet, kLatin1Locale);
-  unsetenv("LOCPATH");
-  EXPECT_EQ(NextReport(child), "drawn");
-  const int status = Finish(child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  // ½ and ± in Latin-1, the arrow, lines, corner and shade as one ASCII cell each; no UTF-8.
-  EXPECT_NE(child.output.find("\xBD\xB1^-|+#"), std::string::npos);
-  EXPECT_EQ(child.output.find("\xC2"), std::string::npos);
-  EXPECT_EQ(child.output.find("\xE2"), std::string::npos);
+  // ½ ± ↑ ─ │ ┌ ▒ in each set's own bytes where it has them, one ASCII cell each where it does
+  // not: a half is "h" (never the "?" that would make 44 and 44½ look alike), the plus-minus
+  // sign "+"; never UTF-8.
+  const struct {
+    const char* source;
+    const char* charmap;
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"de_DE", "ISO-8859-1", kLatin1Locale, "\xBD\xB1^-|+#"},
+      {"de_DE", "ISO-8859-15", "de_DE.ISO-8859-15", "h\xB1^-|+#"},
+      {"ru_RU", "KOI8-R", "ru_RU.KOI8-R", "h+^\x80\x81\x82\x91"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TempDir folder;
+    if (!MakeLocaleIn(folder.path, c.source, c.charmap, c.locale))
+      GTEST_SKIP() << "localedef cannot make " << c.locale;
+    setenv("LOCPATH", folder.path.c_str(), 1);
+    PtyChild child = StartChild(DrawGlyphsOfEverySet, c.locale);
+    unsetenv("LOCPATH");
+    EXPECT_EQ(NextReport(child), "drawn");
+    const int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(child.output.find(c.shown), std::string::npos);
+    EXPECT_EQ(child.output.find("\xC2"), std::string::npos);
+    EXPECT_EQ(child.output.find("\xE2"), std::string::npos);
+  }
 }
 
 TEST(TerminalConsole, ATerminalThatCannotPlaceTheCursorIsRefused) {
