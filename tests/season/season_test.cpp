@@ -39,7 +39,7 @@ int RunCommand(const std::string& command) {
 
 int RunSeasonBuilder(const std::string& arguments) {
   return RunCommand(ShellQuote(JoinPath(TALLYROOM_BUILD_DIR, "kvseason")) + " " + arguments +
-                    " 2>/dev/null");
+                    " >/dev/null 2>&1");
 }
 
 std::string SeasonArguments(const std::string& folder, const std::string& seed) {
@@ -430,6 +430,28 @@ TEST_F(SampleSeasonTest, SameSeedAndDateGiveTheSameFiles) {
     EXPECT_TRUE(first == FilesOf(same));
     EXPECT_FALSE(first == FilesOf(other));
   }
+}
+
+TEST_F(SampleSeasonTest, SaysWhatItWrote) {
+  // One line per packet: its path, the sport, the card and its number of games, as the packet
+  // itself holds them; nothing on the error output.
+  TempDir again;
+  const std::string out = again.Join("said.txt");
+  const std::string err = again.Join("errors.txt");
+  ASSERT_EQ(RunCommand(ShellQuote(JoinPath(TALLYROOM_BUILD_DIR, "kvseason")) + " " +
+                       SeasonArguments(again.Join("download"), "7") + " >" + ShellQuote(out) +
+                       " 2>" + ShellQuote(err)),
+            0);
+  std::string expected;
+  for (int s = 1; s <= kSportCount; ++s) {
+    Load(s);
+    const size_t games = ReadAllGames(runState.workDir, offlineData.currentCard).size();
+    expected += "kvseason: wrote " + JoinPath(again.Join("download"), kPacketNames[s]) + ": " +
+                kTitles[s] + ", card #" + std::to_string(offlineData.currentCard) + ", " +
+                std::to_string(games) + " games\n";
+  }
+  EXPECT_EQ(ReadFileBytes(out), expected);
+  EXPECT_EQ(ReadFileBytes(err), "");
 }
 
 TEST(SeasonBuilderArguments, RefusesWhatItCannotUse) {

@@ -1,11 +1,12 @@
 // kvseason FOLDER [--date YYYY-MM-DD] [--seed N]: writes the four download packets of a sample
-// season dated the given day (today by default) into FOLDER.
+// season dated the given day (today by default) into FOLDER, and names each one it wrote.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "season_builder.h"
 
@@ -55,8 +56,11 @@ int main(int argc, char** argv) {
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) return Usage("cannot create " + folder + ": " + made.message());
+  std::vector<std::string> written;
   std::string error;
-  if (!WriteSampleSeason(folder, date, seed, error)) {
+  const bool done = WriteSampleSeason(folder, date, seed, written, error);
+  for (const std::string& line : written) std::printf("kvseason: wrote %s\n", line.c_str());
+  if (!done) {
     std::fprintf(stderr, "kvseason: %s\n", error.c_str());
     return 1;
   }

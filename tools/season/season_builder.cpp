@@ -587,13 +587,17 @@ std::string SamplePacketName(int sport) {
 }
 
 bool WriteSampleSeason(std::string_view folder, const CivilDate& date, uint64_t seed,
-                       std::string& error) {
+                       std::vector<std::string>& written, std::string& error) {
   for (int sport = 1; sport <= kSportCount; ++sport) {
     std::string path = JoinPath(folder, SamplePacketName(sport));
-    if (!WriteDownloadPacket(path, BuildSamplePacket(sport, date, seed))) {
+    const DownloadPacket packet = BuildSamplePacket(sport, date, seed);
+    if (!WriteDownloadPacket(path, packet)) {
       error = "cannot write " + path;
       return false;
     }
+    written.push_back(path + ": " + packet.kavel.sportName + ", card #" +
+                      std::to_string(packet.kavel.currentCard) + ", " +
+                      std::to_string(packet.games.size()) + " games");
   }
   return true;
 }

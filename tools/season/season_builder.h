@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "season_calendar.h"
 #include "testing/packet_writer.h"
@@ -17,7 +18,8 @@ DownloadPacket BuildSamplePacket(int sport, const CivilDate& date, uint64_t seed
 // File name of the sport's download packet ("WGR_PFB.DWN").
 std::string SamplePacketName(int sport);
 
-// Writes the four packets into the folder; false with the reason in error when one cannot be
+// Writes the four packets into the folder, saying in written what each one is (its path, sport,
+// card and number of games, a line each); false with the reason in error when one cannot be
 // written.
 bool WriteSampleSeason(std::string_view folder, const CivilDate& date, uint64_t seed,
-                       std::string& error);
+                       std::vector<std::string>& written, std::string& error);
