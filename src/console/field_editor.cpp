@@ -147,13 +147,13 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
       switch (UpperLetter(key[0])) {
         case 'C':
         case kCtrlC:
-          if (returnSpecial) exitCode = -118;
+          if (returnSpecial) exitCode = -kScanCtrlPgDn;  // Ctrl-Q C: as Ctrl-PgDn
           break;
         case 'D':
         case kCtrlD: f.cursor = Length(f) + 1; break;
         case 'R':
         case kCtrlR:
-          if (returnSpecial) exitCode = -132;
+          if (returnSpecial) exitCode = -kScanCtrlPgUp;  // Ctrl-Q R: as Ctrl-PgUp
           break;
         case 'S':
         case kCtrlS: f.cursor = 1; break;
@@ -193,7 +193,7 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
       switch (ch) {
         case kCtrlA: WordLeft(f); break;
         case kCtrlC:
-          if (returnSpecial) exitCode = -81;
+          if (returnSpecial) exitCode = -kScanPgDn;  // Ctrl-C: as PgDn
           break;
         case kCtrlD: MoveRight(f); break;
         case kCtrlF: WordRight(f); break;
@@ -213,7 +213,7 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
           break;
         case kCtrlQ: pendingCtrlQ = true; break;
         case kCtrlR:
-          if (returnSpecial) exitCode = -73;
+          if (returnSpecial) exitCode = -kScanPgUp;  // Ctrl-R: as PgUp
           break;
         case kCtrlS: MoveLeft(f); break;
         case kCtrlT: DeleteWord(f); break;

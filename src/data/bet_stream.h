@@ -13,12 +13,12 @@
 constexpr size_t kBetStreamBlock = 16384;
 
 struct BetStream {
+  // A run that ends while a file is being read (a failure, a hang-up at a key wait) leaves
+  // no descriptor open behind it: the file closes itself.
   DataFile file;
   size_t filled = 0;   // bytes of the block read from the file
   size_t at = 0;       // next unread byte of the block
   bool ended = false;  // the block holds the end of the file
-  // A run that ends while a file is being read (a failure, a hang-up at a key wait) leaves
-  // no descriptor open behind it: the file closes itself.
   uint8_t block[kBetStreamBlock];
 };
 

@@ -68,6 +68,7 @@ int CharClass(unsigned char ch);
 constexpr int kClassLetter = 1;
 constexpr int kClassDigit = 2;
 constexpr int kClassOther = 4;
+constexpr int kClassControl = 8;
 constexpr int kClassHigh = 16;
 constexpr int kClassBlank = 32;
 int FindClass(std::string_view text, int classMask);

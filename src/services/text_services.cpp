@@ -10,12 +10,12 @@ int CharAt(std::string_view text, int position) {
 void ReverseText(std::string& text) { std::reverse(text.begin(), text.end()); }
 
 int CharClass(unsigned char ch) {
-  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return 1;
-  if (ch >= '0' && ch <= '9') return 2;
-  if (ch == ' ') return 32;
-  if (ch < 32 || ch == 127) return 8;
-  if (ch >= 128) return 16;
-  return 4;
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return kClassLetter;
+  if (ch >= '0' && ch <= '9') return kClassDigit;
+  if (ch == ' ') return kClassBlank;
+  if (ch < 32 || ch == 127) return kClassControl;
+  if (ch >= 128) return kClassHigh;
+  return kClassOther;
 }
 
 int FindClass(std::string_view text, int classMask) {

@@ -16,7 +16,7 @@ void StopHeadlessConsole();
 
 // Appends keys to the script: every character of the text is one ordinary key.
 void QueueText(std::string_view text);
-// Appends one key in the console's form (see services/keys.h).
+// Appends one key in the console's form (see platform/keys.h).
 void QueueKey(const std::string& key);
 void QueueKeys(const std::vector<std::string>& keys);
 size_t KeysLeft();
