@@ -93,6 +93,8 @@ FileError SetFileTimes(FileHandle handle, const FileTimes& times);
 FileError RenameFile(std::string_view from, std::string_view to);
 FileError RemoveFile(std::string_view name);
 FileError MakeDirectory(std::string_view name);
+// Removes an empty directory (a link is not followed: it is not a directory).
+FileError RemoveDirectory(std::string_view name);
 // The same, for the user alone to read, write and enter.
 FileError MakePrivateDirectory(std::string_view name);
 // True when the user may create and remove names in the folder.

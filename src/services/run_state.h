@@ -7,16 +7,6 @@
 
 constexpr int kSportCount = 4;
 
-struct KeptFile {
-  std::string name;
-  std::string bytes;
-};
-
-struct RecoveredBets {
-  int16_t card = 0;  // 0: nothing was recovered for the sport
-  std::vector<KeptFile> files;
-  bool carried = false;  // appended to this run's bet files of the same card
-};
 // Sport indexes, in the order every per-sport loop uses.
 constexpr int kProFootball = 1;
 constexpr int kCollegeFootball = 2;
@@ -44,9 +34,12 @@ struct RunState {
   // its data cannot be read again: the card (0 while never loaded) and the sport's name.
   int16_t knownCard[kSportCount + 1] = {0, 0, 0, 0, 0};
   std::string knownSportName[kSportCount + 1];
-  // Bets that an interrupted run left behind, found at the start and delivered in an upload
-  // packet then; they join this run's bet files when the sport's card turns out the same.
-  RecoveredBets recovered[kSportCount + 1];
+  // The journal of the sport's bets was begun at its first load in this run.
+  bool betsBegun[kSportCount + 1] = {false, false, false, false, false};
+  // The name in the upload directory that the sport's packet reached last, and the one the
+  // start's recovery delivered to (empty when none).
+  std::string deliveredName[kSportCount + 1];
+  std::string deliveredAtStart[kSportCount + 1];
 };
 
 extern RunState runState;

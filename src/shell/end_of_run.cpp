@@ -1,5 +1,6 @@
 #include "shell/end_of_run.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/messages.h"
@@ -10,7 +11,6 @@
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
-#include "shell/recovery.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -57,11 +57,6 @@ void EndOfRun(RunEnding ending) {
       anyBets = anyBets || outcome != PacketOutcome::kNoBets;
       anyDelivered = anyDelivered || outcome == PacketOutcome::kDelivered;
       anyUndelivered = anyUndelivered || outcome == PacketOutcome::kNotDelivered;
-      if (outcome == PacketOutcome::kDelivered &&
-          DeliveredPacketName(s) != runState.uploadPacketName[s]) {
-        ShowPacketProblem("Earlier Bets Are In '" + runState.uploadPacketName[s] +
-                          "': This Run's Bets Are In '" + DeliveredPacketName(s) + "'");
-      }
     } catch (const ProgramFailure& failure) {
       // A bet file, KVCONFIG.DAT or UPLOAD.LST that cannot be written: this sport's bets stay
       // in its work directory for the next start, and the other sports are still packed.
@@ -70,7 +65,6 @@ void EndOfRun(RunEnding ending) {
       if (!ending.Any()) ending.failure = failure.number;
     }
   }
-  ForgetRecoveredBetsAtTheEnd();
   if (PacketProblemShown()) {
     PrintLine();
     PressAnyKey();
@@ -87,8 +81,12 @@ void EndOfRun(RunEnding ending) {
   SetColour(kYellow, kBlack);
   if (anyDelivered) {
     UploadLine();
+    for (const std::string& joined : JoinedPackets()) {
+      CentredLine("The Earlier Bets In '" + joined + "' Are In This Packet Too");
+    }
   } else if (anyBets) {
     CentredLine("Your Upload Packet Did Not Reach The Upload Directory");
+    for (const std::string& kept : KeptPackets()) CentredLine("It Is Kept As " + kept);
   } else {
     PrintBlanks(33);
     PrintLine("No Bets Made");

@@ -11,6 +11,7 @@
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/packets.h"
+#include "shell/recovery.h"
 #include "views/print_card.h"
 #include "views/review_bets.h"
 #include "views/schedule_view.h"
@@ -119,6 +120,7 @@ void SwitchToNextSport() {
 void ToggleLineChange() {
   runState.allowLineChange = runState.allowLineChange == "Y" ? "N" : "Y";
   runState.lineTolerance = runState.allowLineChange == "N" ? 0.0f : kMaxTolerance;
+  NoteLineChangeSettings();
 }
 
 void NextToleranceStep() {
@@ -128,6 +130,7 @@ void NextToleranceStep() {
   }
   runState.lineTolerance += 0.5f;
   if (runState.lineTolerance > kMaxTolerance) runState.lineTolerance = 0.5f;
+  NoteLineChangeSettings();
 }
 
 void ClearKeyHelpRow() {

@@ -1,7 +1,10 @@
 #include "shell/packets.h"
 
+#include <vector>
+
 #include "console/messages.h"
 #include "console/text_forms.h"
+#include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "services/failure.h"
 #include "services/files.h"
@@ -10,7 +13,9 @@
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/program_folder.h"
+#include "shell/bet_journal.h"
 #include "shell/recovery.h"
+#include "shell/upload_packet.h"
 
 namespace {
 
@@ -24,14 +29,77 @@ namespace {
   ClosingScreen(kExitFailure);
 }
 
+// The names of the files this program writes in a work directory itself: the bet files of any
+// card, the journal, the unsent mark, the list, the settings, the upload packets, the lock and
+// every hidden name (temporary files, the start-up probe, copies kept by older versions). A
+// download packet never holds them; one that does could place bets or switch recovery off, so
+// such members are dropped.
+bool IsOwnFileName(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  if (upper.empty() || upper.front() == '.') return true;
+  for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
+    if (upper.starts_with(base)) return true;
+  }
+  for (const std::string_view own : {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT",
+                                     "KAVEL.LCK"}) {
+    if (upper == own) return true;
+  }
+  return upper.starts_with("WGR_") && upper.ends_with(".UP");
+}
+
+// Unpacks the sport's download packet into its staging folder and moves what it holds into
+// the work directory only when the archiver has finished without a fault: a packet refused
+// half-way leaves nothing behind.
+bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath) {
+  const std::string staging = runState.sportWorkDir[sport] + ".NEW";
+  if (!MakeEmptyStaging(staging)) return false;
+  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
+                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
+  std::vector<std::string> names;
+  if (RunInDosWindow(command, title) != 0 || ListDirectory(staging, names) != FileError::kNone) {
+    RemoveStaging(staging);
+    return false;
+  }
+  bool moved = true;
+  for (const std::string& name : names) {
+    const std::string from = JoinPath(staging, name);
+    FileStatus status;
+    if (IsOwnFileName(name) || StatusOfName(from, status) != FileError::kNone ||
+        status.kind != FileKind::kRegular) {
+      continue;
+    }
+    if (RenameFile(from, JoinPath(runState.sportWorkDir[sport], name)) != FileError::kNone) {
+      moved = false;
+    }
+  }
+  SyncDirectoryOf(JoinPath(runState.sportWorkDir[sport], "."));
+  RemoveStaging(staging);
+  return moved;
+}
+
 }  // namespace
+
+bool MakeEmptyStaging(const std::string& staging) {
+  RemoveStaging(staging);
+  return MakePrivateDirectory(staging) == FileError::kNone;
+}
+
+void RemoveStaging(const std::string& staging) {
+  // A link or a file of that name goes as a name; only a folder of ours is emptied.
+  if (RemoveFile(staging) == FileError::kNone) return;
+  std::vector<std::string> names;
+  if (ListDirectory(staging, names) != FileError::kNone) return;
+  for (const std::string& name : names) RemoveFile(JoinPath(staging, name));
+  RemoveDirectory(staging);
+}
 
 void LoadSport(int sport) {
   runState.workDir = runState.sportWorkDir[sport];
   LoadOfflineData(sport);
   runState.knownCard[sport] = offlineData.currentCard;
   runState.knownSportName[sport] = offlineData.sportName;
-  CarryRecoveredBets(sport);
+  BeginSportBets(sport);
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
@@ -66,13 +134,10 @@ void UnpackPackets() {
   }
 
   // The archiver is our own, beside the program; every path is quoted for the shell.
-  const std::string archiver = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip"));
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
-    const std::string command =
-        archiver + " -o " + ShellQuote(packetPath[s]) + " " + ShellQuote(runState.sportWorkDir[s]);
-    const std::string title = "DOS Window : Decompressing " + runState.sportTitle[s] + " Packet";
-    if (RunInDosWindow(command, title) != 0) {
+    NoteDownloadPacketTime(s, packetPath[s]);
+    if (!UnpackIntoWorkDirectory(s, packetPath[s])) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
       PrintLine();

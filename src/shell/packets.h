@@ -13,3 +13,7 @@ void LoadSport(int sport);
 // The full path of the file in dir whose name equals the packet name without regard to case
 // (the exact spelling first); empty when there is none.
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName);
+// A staging folder beside a work directory, made new and empty; false when it cannot be.
+bool MakeEmptyStaging(const std::string& staging);
+// Removes the staging folder and the files in it (a link of that name goes as a name only).
+void RemoveStaging(const std::string& staging);

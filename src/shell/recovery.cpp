@@ -1,3 +1,26 @@
+// The way of a confirmed bet from its bet file to the upload directory, safe at every
+// instruction. Each sport's work directory holds a journal (BETS.JNL, shell/bet_journal.h),
+// rewritten whole by a rename that is flushed with its folder before each step it announces,
+// so that a start reads what was under way instead of guessing from which files are there.
+// Every change of a bet's home is the rename of a whole file, flushed with its folder.
+//
+// States, each with the one home of the run's bets that the next start reads:
+//   begun       CARD, DOWNLOAD (the download packet's time) and SETTINGS, written at the
+//               sport's first load: the bets are in the bet files of that card in the work
+//               directory. The next start packs and delivers them (RecoverInterruptedBets).
+//   joining     JOINING name: the bets of an upload packet of this card, newer than the
+//               download packet (the player has not been online since), are being renamed
+//               into the bet files before any bet of this run is placed. Their home is still
+//               that packet: a start that finds no JOINED packs nothing from here.
+//   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
+//               holds them all, goes to that packet's name and replaces it.
+//   delivering  DELIVERING name: the packet is copied to that name in the upload directory
+//               under a hidden name and renamed over it. Doing it again (after a stop) puts
+//               the same bets under the same name: nothing is ever added twice.
+//   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
+//               empties the work directory, the journal last.
+// Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
+// when the run stopped before that, at the next start.
 #include "shell/recovery.h"
 
 #include <algorithm>
@@ -8,12 +31,17 @@
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
+#include "services/durable_file.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/bet_journal.h"
+#include "shell/dos_window.h"
 #include "shell/messages.h"
+#include "shell/packets.h"
+#include "shell/program_folder.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -56,32 +84,36 @@ size_t WholeLength(const std::string& bytes, const BetFileKind& kind) {
   return at;
 }
 
+// A regular file's bytes; nothing for anything else (a pipe would never end).
 std::string ReadBytes(const std::string& path) {
+  FileStatus status;
+  if (StatusOfName(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
+    return {};
+  }
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());
 }
 
+struct WholeFile {
+  std::string name;
+  std::string bytes;  // the whole entries
+  size_t length = 0;  // the file's length, a cut entry included
+};
+
 // The whole entries of the bet files of one card in the directory, by file name.
-std::vector<KeptFile> WholeBetFiles(const std::string& dir, int card) {
-  std::vector<KeptFile> files;
+std::vector<WholeFile> WholeBetFiles(const std::string& dir, int card) {
+  std::vector<WholeFile> files;
   for (const BetFileKind& kind : kBetFileKinds) {
     const std::string name = BetFileName(kind.base, card);
     const std::string bytes = ReadBytes(JoinPath(dir, name));
     const size_t whole = WholeLength(bytes, kind);
-    if (whole > 0) files.push_back(KeptFile{name, bytes.substr(0, whole)});
+    if (whole > 0) files.push_back(WholeFile{name, bytes.substr(0, whole), bytes.size()});
   }
   return files;
 }
 
-// The card of the bets a run left unpacked in the sport's work directory; 0 when there are
-// none (no bet file with a whole entry, or a packet beside them that reached the upload
-// directory). The card of the sport's KAVEL.DAT comes first when its files hold bets.
-int UnpackedCard(int sport) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  const bool packetDelivered = FileExists(JoinPath(dir, runState.uploadPacketName[sport])) &&
-                               !FileExists(JoinPath(dir, kUnsentMark));
-  if (packetDelivered) return 0;
-  // The cards that bet files of ours are named for, each once; then those that hold bets.
+// The cards that bet files of ours in the directory are named for and hold bets, each once.
+std::vector<int> CardsWithBets(const std::string& dir) {
   std::vector<int> cards;
   SearchBuffer search;
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
@@ -93,56 +125,29 @@ int UnpackedCard(int sport) {
     }
   }
   std::erase_if(cards, [&dir](int card) { return WholeBetFiles(dir, card).empty(); });
+  return cards;
+}
+
+// The card of the bets a run left unpacked in the sport's work directory; 0 when there are
+// none. The journal names it; a directory without one (left by an older version of the
+// program) is judged by its files: a packet without the unsent mark beside them was delivered.
+int UnpackedCard(int sport, const BetJournal& journal) {
+  const std::string& dir = runState.sportWorkDir[sport];
+  if (journal.there) {
+    // A join that did not finish was made before any bet: the packet still holds those bets.
+    if (journal.delivered || (!journal.joining.empty() && !journal.joined)) return 0;
+    return WholeBetFiles(dir, journal.card).empty() ? 0 : journal.card;
+  }
+  const bool packetDelivered = FileExists(JoinPath(dir, runState.uploadPacketName[sport])) &&
+                               !FileExists(JoinPath(dir, kUnsentMark));
+  if (packetDelivered) return 0;
+  const std::vector<int> cards = CardsWithBets(dir);
   if (cards.empty()) return 0;
   const int known = runState.knownCard[sport];
   for (const int card : cards) {
     if (known > 0 && CardExtension(card) == CardExtension(known)) return known;
   }
   return cards.front();
-}
-
-// Recovered bets wait under hidden names, which the start's emptying passes over, until they
-// join a run's bet files or a run ends: a run stopped before either leaves them for the next
-// start, so that they are not only in a packet that the next run would replace.
-constexpr std::string_view kCarryPrefix = ".CARRY.";
-
-int RecordSizeOf(std::string_view betFileName) {
-  for (const BetFileKind& kind : kBetFileKinds) {
-    if (betFileName.starts_with(kind.base)) return kind.recordSize;
-  }
-  return 0;
-}
-
-std::vector<std::string> CarryFileNames(const std::string& dir) {
-  std::vector<std::string> names;
-  SearchBuffer search;
-  const std::string pattern = JoinPath(dir, std::string(kCarryPrefix) + "*");
-  for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
-    names.push_back(FoundName(search));
-  }
-  return names;
-}
-
-void KeepForCarrying(const std::string& dir, const std::vector<KeptFile>& files) {
-  for (const KeptFile& file : files) {
-    WriteWholeFile(JoinPath(dir, std::string(kCarryPrefix) + file.name), file.bytes);
-  }
-  SyncDirectoryOf(JoinPath(dir, "."));
-}
-
-// Bets that a stopped run still had waiting become bet files of the directory again, to be
-// recovered with whatever else that run left.
-void RestoreWaitingBets(const std::string& dir) {
-  for (const std::string& name : CarryFileNames(dir)) {
-    const std::string betFile = name.substr(kCarryPrefix.size());
-    const std::vector<uint8_t> bytes = ReadWholeFile(JoinPath(dir, name));
-    AppendToBetFile(JoinPath(dir, betFile), bytes, RecordSizeOf(betFile));
-    DeleteFile(JoinPath(dir, name));
-  }
-}
-
-void ForgetWaitingBets(const std::string& dir) {
-  for (const std::string& name : CarryFileNames(dir)) DeleteFile(JoinPath(dir, name));
 }
 
 // What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
@@ -160,23 +165,198 @@ void LearnSportQuietly(int sport) {
   offlineData = OfflineData{};
 }
 
+// Bet files cut inside an entry (a power loss during a write) keep their whole entries only,
+// so that the packet holds nothing the board cannot read.
+void CutToWholeEntries(const std::string& dir, const std::vector<WholeFile>& files) {
+  for (const WholeFile& file : files) {
+    if (file.length != file.bytes.size()) ReplaceFileDurably(JoinPath(dir, file.name), file.bytes);
+  }
+}
+
+// Bets that a run of an older version of the program kept under hidden names are in the packet
+// it delivered at that start.
+void ForgetHiddenCopies(const std::string& dir) {
+  SearchBuffer search;
+  const std::string pattern = JoinPath(dir, ".CARRY.*");
+  std::vector<std::string> names;
+  for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
+    names.push_back(FoundName(search));
+  }
+  for (const std::string& name : names) RemoveDurably(JoinPath(dir, name));
+}
+
+// The packets this program may have left in the upload directory for the sport: its own name,
+// then the second to ninth names used while the first one holds other bets.
+std::vector<std::string> UploadNames(int sport) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(sport, k));
+  return names;
+}
+
+// The staging folder beside the sport's work directory.
+std::string StagingDir(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
+
+// The bet files of an upload packet, unpacked into the staging folder: all of the card, of this
+// player, whole. False when it is not a packet whose bets can join this run.
+bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int player,
+                         std::vector<WholeFile>& files) {
+  const std::string staging = StagingDir(sport);
+  if (!MakeEmptyStaging(staging)) return false;
+  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
+                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
+    return false;
+  }
+  std::vector<std::string> names;
+  if (ListDirectory(staging, names) != FileError::kNone) return false;
+  for (const std::string& name : names) {
+    if (name == "KVCONFIG.DAT") continue;
+    bool ours = false;
+    for (const BetFileKind& kind : kBetFileKinds) {
+      if (CardOfName(name, kind) == 0) continue;
+      if (CardExtension(CardOfName(name, kind)) != CardExtension(card)) return false;
+      const std::string bytes = ReadBytes(JoinPath(staging, name));
+      if (WholeLength(bytes, kind) != bytes.size()) return false;
+      // Every entry starts with the player's number.
+      const size_t step = kind.recordSize;
+      size_t at = 0;
+      while (at + 2 <= bytes.size()) {
+        const int number = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
+                                                static_cast<uint8_t>(bytes[at + 1]) << 8);
+        if (number != player) return false;
+        if (step > 0) {
+          at += step;
+        } else {
+          ComboHeader header;
+          DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
+          at += kComboHeaderSize + StoredPicks(header) * kComboPickSize;
+        }
+      }
+      if (!bytes.empty()) files.push_back(WholeFile{name, bytes, bytes.size()});
+      ours = true;
+    }
+    if (!ours) return false;
+  }
+  return !files.empty();
+}
+
+// Joined straight bets count in the game totals, as if placed in this run.
+void CountJoinedStraightBets(const std::vector<WholeFile>& files) {
+  DataFile gameStat;
+  runState.viewCard = offlineData.currentCard;
+  if (!OpenGameStat(gameStat)) return;
+  const std::vector<GameRecord> games = ReadAllGames(runState.workDir, offlineData.currentCard);
+  for (const WholeFile& file : files) {
+    if (file.name.starts_with(kStraitBase)) {
+      for (size_t at = 0; at + kStraightBetSize <= file.bytes.size(); at += kStraightBetSize) {
+        StraightBetRecord bet;
+        DecodeStraightBet(reinterpret_cast<const uint8_t*>(file.bytes.data()) + at, bet);
+        if (bet.game < 1 || static_cast<size_t>(bet.game) > games.size()) continue;
+        GameBetTotals totals = ReadGameTotals(gameStat, bet.game);
+        AddTeamBetToTotals(totals, games[bet.game - 1], bet.team, bet.amount);
+        WriteGameTotals(gameStat, bet.game, totals);
+      }
+    } else if (file.name.starts_with(kOverBase)) {
+      for (size_t at = 0; at + kOverUnderBetSize <= file.bytes.size(); at += kOverUnderBetSize) {
+        OverUnderBetRecord bet;
+        DecodeOverUnderBet(reinterpret_cast<const uint8_t*>(file.bytes.data()) + at, bet);
+        if (bet.game < 1 || static_cast<size_t>(bet.game) > games.size()) continue;
+        GameBetTotals totals = ReadGameTotals(gameStat, bet.game);
+        AddOverUnderBetToTotals(totals, bet.side, bet.amount);
+        WriteGameTotals(gameStat, bet.game, totals);
+      }
+    }
+  }
+  CloseDataFile(gameStat);
+}
+
+// The bets of an earlier packet in the upload directory join this run when that packet is of
+// the card now current, of this player, and newer than the download packet; its name is kept in
+// the journal, to which this run's packet then goes.
+void JoinEarlierPacket(int sport, BetJournal& journal) {
+  const std::string& dir = runState.sportWorkDir[sport];
+  for (const std::string& name : UploadNames(sport)) {
+    const std::string packetPath = JoinPath(runState.uploadDir, name);
+    FileStatus status;
+    if (StatusOfName(packetPath, status) != FileError::kNone ||
+        status.kind != FileKind::kRegular ||
+        !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
+      continue;
+    }
+    std::vector<WholeFile> files;
+    const bool joinable = StageJoinablePacket(sport, packetPath, offlineData.currentCard,
+                                              offlineData.playerNumber, files);
+    if (!joinable) {
+      RemoveStaging(StagingDir(sport));
+      continue;
+    }
+    journal.joining = name;
+    journal.carried.clear();
+    for (const WholeFile& file : files) {
+      journal.carried += (journal.carried.empty() ? "" : " ") + file.name + "=" +
+                         std::to_string(file.bytes.size());
+    }
+    if (WriteBetJournal(dir, journal) != 0) {
+      RemoveStaging(StagingDir(sport));
+      return;
+    }
+    for (const WholeFile& file : files) {
+      if (RenameDurably(JoinPath(StagingDir(sport), file.name), JoinPath(dir, file.name)) != 0) {
+        RemoveStaging(StagingDir(sport));
+        return;  // JOINING without JOINED: the packet stays their home
+      }
+    }
+    journal.joined = true;
+    WriteBetJournal(dir, journal);
+    RemoveStaging(StagingDir(sport));
+    if (journal.joined) CountJoinedStraightBets(files);
+    return;
+  }
+}
+
+int64_t downloadTime[2][kSportCount + 1];
+
 }  // namespace
+
+std::string UploadPacketNameNumber(int sport, int number) {
+  const std::string& name = runState.uploadPacketName[sport];
+  if (number <= 1) return name;
+  const size_t point = name.find('.');
+  return name.substr(0, point) + std::to_string(number) + name.substr(point);
+}
+
+void NoteDownloadPacketTime(int sport, const std::string& packetPath) {
+  FileStatus status;
+  downloadTime[0][sport] = 0;
+  downloadTime[1][sport] = 0;
+  if (StatusOfName(packetPath, status) != FileError::kNone) return;
+  downloadTime[0][sport] = status.times.modifySeconds;
+  downloadTime[1][sport] = status.times.modifyNanoseconds;
+}
 
 void RecoverInterruptedBets() {
   std::vector<std::string> delivered;
   bool failed = false;
   for (int s = 1; s <= kSportCount; ++s) {
-    RestoreWaitingBets(runState.sportWorkDir[s]);
+    const std::string& dir = runState.sportWorkDir[s];
+    ForgetHiddenCopies(dir);
     LearnSportQuietly(s);
-    const int card = UnpackedCard(s);
+    const BetJournal journal = ReadBetJournal(dir);
+    const int card = UnpackedCard(s, journal);
     if (card == 0) continue;
     runState.knownCard[s] = static_cast<int16_t>(card);
-    std::vector<KeptFile> files = WholeBetFiles(runState.sportWorkDir[s], card);
+    CutToWholeEntries(dir, WholeBetFiles(dir, card));
+    // The packet carries the settings the player had chosen in the run that placed the bets.
+    if (journal.there) {
+      runState.allowLineChange = journal.allowLineChange;
+      runState.lineTolerance = journal.tolerance.empty() ? 0.0f : std::stof(journal.tolerance);
+    }
     const PacketOutcome outcome = BuildUploadPacket(s);
+    runState.allowLineChange = "Y";
+    runState.lineTolerance = 7.0f;
     if (outcome == PacketOutcome::kDelivered) {
-      delivered.push_back("'" + runState.uploadPacketName[s] + "'");
-      KeepForCarrying(runState.sportWorkDir[s], files);
-      runState.recovered[s] = RecoveredBets{static_cast<int16_t>(card), std::move(files), false};
+      delivered.push_back("'" + runState.deliveredName[s] + "'");
+      runState.deliveredAtStart[s] = runState.deliveredName[s];
     } else if (outcome == PacketOutcome::kNotDelivered) {
       failed = true;
     }
@@ -184,6 +364,7 @@ void RecoverInterruptedBets() {
   for (int s = 1; s <= kSportCount; ++s) {
     runState.knownCard[s] = 0;
     runState.knownSportName[s].clear();
+    runState.deliveredName[s].clear();
   }
   runState.workDir.clear();
   runState.viewCard = 0;
@@ -207,20 +388,26 @@ void RecoverInterruptedBets() {
   PressAnyKey();
 }
 
-void CarryRecoveredBets(int sport) {
-  RecoveredBets& recovered = runState.recovered[sport];
-  if (recovered.card <= 0 || recovered.carried || recovered.card != offlineData.currentCard) {
-    return;
-  }
-  for (const KeptFile& file : recovered.files) {
-    AppendToBetFile(JoinPath(runState.workDir, file.name),
-                    std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()),
-                    RecordSizeOf(file.name));
-  }
-  recovered.carried = true;
-  ForgetWaitingBets(runState.workDir);
+void BeginSportBets(int sport) {
+  if (runState.betsBegun[sport]) return;
+  runState.betsBegun[sport] = true;
+  BetJournal journal;
+  journal.card = offlineData.currentCard;
+  journal.downloadSeconds = downloadTime[0][sport];
+  journal.downloadNanoseconds = downloadTime[1][sport];
+  journal.allowLineChange = runState.allowLineChange;
+  journal.tolerance = ToleranceConfigText(runState.lineTolerance);
+  if (WriteBetJournal(runState.sportWorkDir[sport], journal) != 0) return;
+  JoinEarlierPacket(sport, journal);
 }
 
-void ForgetRecoveredBetsAtTheEnd() {
-  for (int s = 1; s <= kSportCount; ++s) ForgetWaitingBets(runState.sportWorkDir[s]);
+void NoteLineChangeSettings() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (!runState.betsBegun[s]) continue;
+    BetJournal journal = ReadBetJournal(runState.sportWorkDir[s]);
+    if (!journal.there) continue;
+    journal.allowLineChange = runState.allowLineChange;
+    journal.tolerance = ToleranceConfigText(runState.lineTolerance);
+    WriteBetJournal(runState.sportWorkDir[s], journal);
+  }
 }

@@ -1,14 +1,23 @@
-// Bets that a run ended without packing (killed, a power loss, a crash) left in the work
-// directories: found before the start empties them, and delivered in an upload packet.
+// Bets that a run ended without delivering (killed, a power loss, a crash) left in the work
+// directories: found before the start empties them, and delivered in an upload packet; and the
+// journal of each sport's bets from its first load to the upload directory.
 #pragma once
 
-// For every work directory holding new bet files with at least one whole entry and no packet
-// delivered beside them: packs and delivers them and tells the player in one message. Ends the
-// program, leaving the work directories as they are, when they cannot be delivered.
+#include <string>
+
+// For every work directory whose journal (or, without one, whose files) shows bets not yet
+// delivered: packs and delivers them and tells the player in one message. Ends the program,
+// leaving the work directories as they are, when they cannot be delivered.
 void RecoverInterruptedBets();
-// After the sport's data is loaded: bets recovered for the card now current join this run's
-// bet files (once), so that this run's packet holds them too.
-void CarryRecoveredBets(int sport);
-// The run has packed its bets: recovered bets that did not join them stay in the packet
-// delivered at the start, which this run did not replace, and wait no longer.
-void ForgetRecoveredBetsAtTheEnd();
+// Remembers the modification time of the sport's download packet, before it is unpacked.
+void NoteDownloadPacketTime(int sport, const std::string& packetPath);
+// At the sport's first load in the run (its data loaded): begins the journal of its bets, and
+// the bets of an earlier upload packet of this card, newer than the download packet and of
+// this player, join this run's bet files (the review shows them, the limits count them).
+void BeginSportBets(int sport);
+// The menu's line-change settings changed: the journals keep them for a packet made by the
+// next start.
+void NoteLineChangeSettings();
+// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
+// bets (WGR_CFB2.UP).
+std::string UploadPacketNameNumber(int sport, int number);

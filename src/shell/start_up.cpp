@@ -14,16 +14,47 @@
 #include "shell/directory_message.h"
 #include "shell/messages.h"
 #include "shell/program_folder.h"
+#include "shell/bet_journal.h"
+#include "shell/packets.h"
 #include "shell/recovery.h"
 
+namespace {
+
+void DeleteOrEnd(const std::string& path) {
+  const int deleteCode = DeleteFile(path);
+  if (deleteCode != 0) {
+    CenterMessage("Unable To Clear Work Directory - " + DosErrorText(deleteCode), 0);
+    EndProgram(kExitFailure);
+  }
+}
+
+// Hidden files of the pattern in the directory, as a stopped copy or rename left them.
+void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
+  std::vector<std::string> names;
+  SearchBuffer search;
+  for (int code = FindFirst(search, JoinPath(dir, pattern), kAttrHidden); code == 0;
+       code = FindNext(search)) {
+    names.push_back(FoundName(search));
+  }
+  for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
+}
+
+}  // namespace
+
 void ClearWorkDirectory(std::string_view dir) {
+  // The journal goes last: until then it tells the next start that these bets were delivered.
+  bool journalThere = false;
   SearchBuffer search;
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
-    const int deleteCode = DeleteFile(JoinPath(dir, FoundName(search)));
-    if (deleteCode != 0) {
-      CenterMessage("Unable To Clear Work Directory - " + DosErrorText(deleteCode), 0);
-      EndProgram(kExitFailure);
+    if (FoundName(search) == kJournalName) {
+      journalThere = true;
+      continue;
     }
+    DeleteOrEnd(JoinPath(dir, FoundName(search)));
+  }
+  if (journalThere) {
+    SyncDirectoryOf(JoinPath(dir, kJournalName));
+    DeleteOrEnd(JoinPath(dir, kJournalName));
   }
 }
 
@@ -73,6 +104,12 @@ void StartUp() {
   }
 
   RecoverInterruptedBets();
+  // What a copy to the upload directory, or a rename in a work directory, left when stopped.
+  RemoveTemporaries(runState.uploadDir, ".WGR_*.UP.*");
+  for (int s = 1; s <= kSportCount; ++s) {
+    RemoveTemporaries(runState.sportWorkDir[s], ".*.*");
+    RemoveStaging(runState.sportWorkDir[s] + ".NEW");
+  }
 
   ClearScreen();
   TitleBanner();

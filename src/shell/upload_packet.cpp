@@ -7,11 +7,14 @@
 #include "console/messages.h"
 #include "console/text_forms.h"
 #include "data/schedule_file.h"
+#include "services/durable_file.h"
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
+#include "shell/bet_journal.h"
 #include "shell/program_folder.h"
+#include "shell/recovery.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ void ShowPacketProblem(std::string_view text) {
 
 bool PacketProblemShown() { return packetProblemShown; }
 
-void ForgetPacketProblems() { packetProblemShown = false; }
+
 
 std::string ToleranceConfigText(float tolerance) {
   char digits[32];
@@ -40,16 +43,67 @@ std::string ToleranceConfigText(float tolerance) {
   return WithoutLeadingZero(std::string(digits, result.ptr));
 }
 
-std::string DeliveredPacketName(int sport) {
-  const std::string& name = runState.uploadPacketName[sport];
-  const RecoveredBets& recovered = runState.recovered[sport];
-  if (recovered.card <= 0 || recovered.carried) return name;
-  const size_t point = name.find('.');
-  return name.substr(0, point) + "2" + name.substr(point);
+namespace {
+
+std::vector<std::string> keptPackets;
+std::vector<std::string> joinedPackets;
+
+// The name in the upload directory that the packet goes to, chosen once and kept in the
+// journal: the earlier packet whose bets joined this run; else the sport's name, or the next
+// of the further names, that is free or holds a packet older than the download packet (the
+// player has been online since it was made). Empty when every name holds newer bets. The note
+// tells the player what became of an earlier packet.
+std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note) {
+  const std::string& first = runState.uploadPacketName[sport];
+  if (journal.joined && !journal.joining.empty()) {
+    if (runState.deliveredAtStart[sport] != journal.joining) {
+      joinedPackets.push_back(journal.joining);
+    }
+    return journal.joining;
+  }
+  for (int k = 1; k <= 9; ++k) {
+    const std::string name = UploadPacketNameNumber(sport, k);
+    FileStatus status;
+    const FileError error = StatusOfName(JoinPath(runState.uploadDir, name), status);
+    if (error == FileError::kNotFound) {
+      if (k == 2) {
+        note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '" + name + "'";
+      } else if (k > 2) {
+        note = "Earlier Bets Are Kept: This Run's Bets Are In '" + name + "'";
+      }
+      return name;
+    }
+    if (error == FileError::kNone && status.kind == FileKind::kRegular &&
+        journal.downloadSeconds != 0 &&
+        !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
+      note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
+      return name;
+    }
+  }
+  return {};
+}
+
+PacketOutcome NotDelivered(const std::string& packetPath) {
+  ShowPacketProblem("There's A Problem Copying Your Upload Packet");
+  CenterMessage("It Is Kept As " + packetPath, CursorRow());
+  keptPackets.push_back(packetPath);
+  return PacketOutcome::kNotDelivered;
+}
+
+}  // namespace
+
+const std::vector<std::string>& KeptPackets() { return keptPackets; }
+const std::vector<std::string>& JoinedPackets() { return joinedPackets; }
+
+void ForgetPacketProblems() {
+  packetProblemShown = false;
+  keptPackets.clear();
+  joinedPackets.clear();
 }
 
 PacketOutcome BuildUploadPacket(int sport) {
   runState.workDir = runState.sportWorkDir[sport];
+  runState.deliveredName[sport].clear();
   const std::string& packetName = runState.uploadPacketName[sport];
   const std::string packetPath = JoinPath(runState.workDir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
@@ -86,10 +140,13 @@ PacketOutcome BuildUploadPacket(int sport) {
                               ToleranceConfigText(runState.lineTolerance)});
   AppendTextLine(listPath, configPath);
 
-  // Until the packet has reached the upload directory the mark says so, and the next start
-  // packs these bets again rather than emptying the work directory under them.
+  // Until the packet has reached the upload directory the mark says so, also to an older
+  // version of the program at the next start.
   const std::string markPath = JoinPath(runState.workDir, kUnsentMark);
-  WriteWholeFile(markPath, "");
+  if (ReplaceFileDurably(markPath, "") != 0) {
+    ShowPacketProblem(kCompressProblem);
+    return PacketOutcome::kNotDelivered;
+  }
 
   // The archiver is our own, beside the program. The list file's at-sign stays inside the
   // quoted word so that the whole argument is one word for the shell.
@@ -99,11 +156,34 @@ PacketOutcome BuildUploadPacket(int sport) {
     ShowPacketProblem(kCompressProblem);
     return PacketOutcome::kNotDelivered;
   }
-  if (CopyFile(packetPath, JoinPath(runState.uploadDir, DeliveredPacketName(sport))) != 0) {
-    ShowPacketProblem("There's A Problem Copying Your Upload Packet");
-    CenterMessage("It Is Kept As " + packetPath, CursorRow());
-    return PacketOutcome::kNotDelivered;
+
+  // The name it goes to is in the journal before the copy, so that a start after a stop puts
+  // the same bets under the same name again.
+  BetJournal journal = ReadBetJournal(runState.workDir);
+  if (!journal.there) journal.card = runState.viewCard;
+  std::string note;
+  const bool chosenNow = journal.delivering.empty();
+  if (chosenNow) {
+    journal.delivering = ChooseUploadName(sport, journal, note);
+    if (journal.delivering.empty() || WriteBetJournal(runState.workDir, journal) != 0) {
+      return NotDelivered(packetPath);
+    }
   }
-  DeleteFile(markPath);
+  const std::string destination = JoinPath(runState.uploadDir, journal.delivering);
+  if (CopyFile(packetPath, destination) != 0) {
+    // A failed copy leaves the name as it was: the next try chooses again. A name chosen by
+    // an earlier try stays, since that try may have put the packet there before it stopped.
+    if (chosenNow) {
+      journal.delivering.clear();
+      WriteBetJournal(runState.workDir, journal);
+    }
+    return NotDelivered(packetPath);
+  }
+  SyncDirectoryOf(destination);
+  journal.delivered = true;
+  WriteBetJournal(runState.workDir, journal);  // without it the next start delivers again
+  RemoveDurably(markPath);
+  runState.deliveredName[sport] = journal.delivering;
+  if (!note.empty()) ShowPacketProblem(note);
   return PacketOutcome::kDelivered;
 }

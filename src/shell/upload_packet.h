@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Marks a work directory whose packet has been started but has not reached the upload
 // directory yet.
@@ -12,11 +13,16 @@ inline constexpr const char* kUnsentMark = "UNSENT.FLG";
 enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
 // Packs the sport's new bet files of the card the run knows for it (runState.knownCard) and
 // KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
-// problems are shown and the run goes on.
+// problems are shown and the run goes on. The name it reaches there (runState.deliveredName)
+// is the earlier packet's whose bets joined the run, or the first of its own name and the
+// further ones (WGR_CFB2.UP) that is free or older than the download packet; a note tells the
+// player of an earlier packet joined, kept or replaced.
 PacketOutcome BuildUploadPacket(int sport);
-// The name under which the sport's packet reaches the upload directory: its own name, or the
-// second name while that holds bets of another card recovered at this start.
-std::string DeliveredPacketName(int sport);
+// The packets kept in work directories that did not reach the upload directory in this run.
+const std::vector<std::string>& KeptPackets();
+// The earlier packets in the upload directory whose bets joined this run's packets (those that
+// the start delivered itself are told by the start).
+const std::vector<std::string>& JoinedPackets();
 // The tolerance as KVCONFIG.DAT stores it: the shortest decimal text without a zero before
 // the point (0, .5, 6.5, 7).
 std::string ToleranceConfigText(float tolerance);

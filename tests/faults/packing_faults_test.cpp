@@ -77,6 +77,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     NewRun();
     ForgetEarlierRuns();
     ::mkdir(upload.c_str(), 0755);
+    for (const FileSize& file : FilesIn(upload)) ::unlink((upload + "/" + file.name).c_str());
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap sizeCap;
     faultInPlace = false;

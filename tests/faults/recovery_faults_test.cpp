@@ -1,6 +1,7 @@
 // A run ends without packing (killed, a power loss): its confirmed bets are in the work
 // directory only. The next start delivers them in an upload packet before it empties the work
 // directory, tells the player once, and this run's own end does not overwrite them.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,13 @@ class RecoveryFaults : public FaultRun {
     QueueKey(KeyEscape());
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+  }
+  // The file's modification time an hour back.
+  static void MakeOlder(const std::string& path) {
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const timespec times[2] = {{status.st_atime - 3600, 0}, {status.st_mtime - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   void EmptyUploadDir() {
     for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
@@ -126,9 +134,11 @@ TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {
   EXPECT_EQ(ScreensShowing(kRecovered).size(), 1u);
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"), oldBet);
 
-  // With the packet back, the bet is still waiting: this run's packet holds it with the new one.
+  // With the same packet back (as it was downloaded, before the recovered packet was made), the
+  // bet is still waiting: this run's packet holds it with the new one.
   NewRun();
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  MakeOlder(PacketPath("WGR_CFB.DWN"));
   QueueKey(KeyEnter());
   QueueOneMoreBet(2, 30);
   EXPECT_EQ(Run(), 0);

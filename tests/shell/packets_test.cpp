@@ -66,7 +66,7 @@ TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
   InstallFakeArchiver("kvunzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3");
   EXPECT_NE(RunProgram(), 0);
   EXPECT_EQ(ReadFileBytes(temp.Join("args.txt")),
-            "-o\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB") + "\n");
+            "-o\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
   EXPECT_FALSE(FileExists(temp.Join("pwned")));
   EXPECT_FALSE(FileExists(oddDir + "/pwned"));
   ASSERT_EQ(ScreensShowing("Nothing To Do!").size(), 1u);

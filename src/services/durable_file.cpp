@@ -1,0 +1,56 @@
+#include "services/durable_file.h"
+
+#include <string>
+
+#include "services/dos_errors.h"
+#include "services/files.h"
+
+namespace {
+
+std::string HiddenBeside(std::string_view path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return std::string(dir) + "." + std::string(name) + "." + std::to_string(ProcessNumber());
+}
+
+}  // namespace
+
+int ReplaceFileDurably(std::string_view path, std::string_view bytes) {
+  const std::string temporary = HiddenBeside(path);
+  RemoveFile(temporary);  // one a stopped run of the same number left
+  FileHandle file = kNoFile;
+  if (const FileError error =
+          OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
+      error != FileError::kNone) {
+    return DosErrorForName(error, temporary);
+  }
+  FileError error = WriteAll(file, bytes.data(), bytes.size());
+  if (error == FileError::kNone) error = SyncFile(file);
+  const FileError closeError = CloseFile(file);
+  if (error == FileError::kNone) error = closeError;
+  if (error == FileError::kNone) error = RenameFile(temporary, path);
+  if (error != FileError::kNone) {
+    RemoveFile(temporary);
+    return DosErrorFromFileError(error);
+  }
+  SyncDirectoryOf(path);
+  return 0;
+}
+
+int RenameDurably(std::string_view from, std::string_view to) {
+  if (const FileError error = RenameFile(from, to); error != FileError::kNone) {
+    return DosErrorFromFileError(error);
+  }
+  SyncDirectoryOf(to);
+  if (DirectoryOf(from) != DirectoryOf(to)) SyncDirectoryOf(from);
+  return 0;
+}
+
+int RemoveDurably(std::string_view path) {
+  const FileError error = RemoveFile(path);
+  if (error == FileError::kNotFound) return 0;
+  if (error != FileError::kNone) return DosErrorFromFileError(error);
+  SyncDirectoryOf(path);
+  return 0;
+}
