@@ -1,8 +1,12 @@
 // Damaged and hostile download packets: the sport is dropped with its message, nothing large
 // or half-written stays behind, and the sports whose packets are whole go on to the menu.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "console/text_forms.h"
+#include "data/bet_files.h"
 #include "fault_run.h"
 #include "services/record_file.h"
 #include "services/run_state.h"
@@ -91,15 +95,14 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
   const struct {
     const char* what;
     std::string bytes;
-    bool refusedByName;  // refused before any member is written
   } cases[] = {
-      {"KAVEL.DAT and kavel.dat", ZipBytes(twins, temp), true},
-      {"a 300-character name after 39 members", ZipBytes(longName, temp), true},
-      {"truncated", good.substr(0, good.size() * 3 / 5), false},
-      {"bad CRC", badCrc, false},
-      {"10,001 members", ZipBytes(crowd, temp), false},
-      {"declares 65 MiB", bomb, false},
-      {"inflates past what it declares", lyingBomb, false},
+      {"KAVEL.DAT and kavel.dat", ZipBytes(twins, temp)},
+      {"a 300-character name after 39 members", ZipBytes(longName, temp)},
+      {"truncated", good.substr(0, good.size() * 3 / 5)},
+      {"bad CRC", badCrc},
+      {"10,001 members", ZipBytes(crowd, temp)},
+      {"declares 65 MiB", bomb},
+      {"inflates past what it declares", lyingBomb},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,14 +116,52 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
     EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
     EXPECT_EQ(runState.sportAvailable[1], 0);
     EXPECT_EQ(runState.currentSport, 2);
-    if (c.refusedByName) {
-      EXPECT_TRUE(FilesIn(WorkDir(1)).empty());  // nothing written before the refusal
-    }
-    for (const FileSize& file : FilesIn(WorkDir(1))) {
-      EXPECT_LT(file.size, 1 << 20) << file.name;
-      EXPECT_NE(file.name[0], '.') << file.name;  // no temporary file left behind
+    // Unpacked aside and moved in only when whole: a packet refused half-way leaves nothing,
+    // neither in the work directory nor beside it.
+    EXPECT_TRUE(FilesIn(WorkDir(1)).empty());
+    EXPECT_NE(::access((WorkDir(1) + ".NEW").c_str(), F_OK), 0);
+    EXPECT_NE(ScreenText().find("No Bets Made"), std::string::npos);
+  }
+}
+
+// Members named as the files the program writes in a work directory itself are dropped: they
+// place no bet, switch no recovery off and name nothing to pack.
+TEST_F(DownloadFaults, MembersNamedAsTheProgramsOwnFilesAreDropped) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const std::string bet = EncodeStraightBets({StoredStraightBet(1, 77)});
+  const PacketMember members[] = {
+      {"STRAIT.007", bet},
+      {"strait.007", bet},
+      {"OVER.012", std::string(kOverUnderBetSize, '\1')},
+      {"PARLAY.007", std::string(kComboHeaderSize, '\0')},
+      {".CARRY.STRAIT.007", bet},
+      {"WGR_CFB.UP", "delivered"},
+      {"WGR_CFB2.UP", "delivered"},
+      {"UNSENT.FLG", ""},
+      {"BETS.JNL", "CARD 7\r\nDELIVERED\r\nEND\r\n"},
+      {"UPLOAD.LST", "/etc/passwd\r\n"},
+      {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"},
+      {"KAVEL.LCK", ""},
+  };
+  for (const PacketMember& member : members) {
+    SCOPED_TRACE(member.name);
+    NewRun();
+    ForgetEarlierRuns();
+    for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
+    DownloadPacket packet = OpenCardPacket();
+    packet.extraMembers.push_back(member);
+    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), packet));
+    FolderState atTheMenu;
+    AtKeyWait("Offline Betting Menu", [&] { atTheMenu = TakeFolder(WorkDir(2)); });
+    QueueKey(KeyEscape());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(atTheMenu.files.empty());
+    // The journal the run writes itself has that name, never those bytes.
+    for (const FolderState::File& file : atTheMenu.files) {
+      EXPECT_FALSE(UpperCase(file.name) == UpperCase(member.name) && file.bytes == member.bytes);
     }
     EXPECT_NE(ScreenText().find("No Bets Made"), std::string::npos);
+    EXPECT_TRUE(FilesIn(uploadDir).empty());
   }
 }
 

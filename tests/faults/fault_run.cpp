@@ -1,6 +1,7 @@
 #include "fault_run.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,4 +194,42 @@ std::vector<FileSize> FilesIn(const std::string& dir) {
   std::sort(files.begin(), files.end(),
             [](const FileSize& a, const FileSize& b) { return a.name < b.name; });
   return files;
+}
+
+FolderState TakeFolder(const std::string& dir) {
+  FolderState state;
+  for (const FileSize& file : FilesIn(dir)) {
+    const std::string path = dir + "/" + file.name;
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    state.files.push_back({file.name, ReadFileBytes(path), st.st_mtim});
+  }
+  return state;
+}
+
+void PutBackFolder(const std::string& dir, const FolderState& state) {
+  ::mkdir(dir.c_str(), 0755);
+  for (const FileSize& file : FilesIn(dir)) ::unlink((dir + "/" + file.name).c_str());
+  for (const FolderState::File& file : state.files) {
+    const std::string path = dir + "/" + file.name;
+    WriteFileBytes(path, file.bytes);
+    const timespec times[2] = {file.modified, file.modified};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  }
+}
+
+std::map<int, int> StraightAmountsInUploads(const std::string& uploadDir, std::string_view code,
+                                            const std::string& member) {
+  std::map<int, int> amounts;
+  const std::string stem = "WGR_" + std::string(code);
+  for (const FileSize& file : FilesIn(uploadDir)) {
+    if (!file.name.starts_with(stem) || !file.name.ends_with(".UP")) continue;
+    const std::string bytes = ZipMember(uploadDir + "/" + file.name, member);
+    for (size_t at = 0; at + kStraightBetSize <= bytes.size(); at += kStraightBetSize) {
+      StraightBetRecord bet;
+      DecodeStraightBet(reinterpret_cast<const uint8_t*>(bytes.data()) + at, bet);
+      ++amounts[bet.amount];
+    }
+  }
+  return amounts;
 }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,3 +99,23 @@ struct FileSize {
   long long size;
 };
 std::vector<FileSize> FilesIn(const std::string& dir);
+
+// The ordinary files of a folder (hidden ones too) with their bytes and modification times:
+// taken at a moment of a run and put back after it ended, they are what a run stopped at that
+// moment (killed, a power loss) leaves.
+struct FolderState {
+  struct File {
+    std::string name;
+    std::string bytes;
+    timespec modified{};
+  };
+  std::vector<File> files;
+};
+FolderState TakeFolder(const std::string& dir);
+// Removes the folder's ordinary files and writes the taken ones back with their times.
+void PutBackFolder(const std::string& dir, const FolderState& state);
+
+// How many straight bets of each amount the upload packets of the sport (WGR_CFB.UP and the
+// further names WGR_CFB2.UP ...) in the folder hold in the member together.
+std::map<int, int> StraightAmountsInUploads(const std::string& uploadDir, std::string_view code,
+                                            const std::string& member);

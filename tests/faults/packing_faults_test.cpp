@@ -110,6 +110,8 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     if (std::string(c.problem).find("Copying") != std::string::npos) {
       EXPECT_TRUE(packetBuilt);
       EXPECT_NE(held[0].find("It Is Kept As " + Work(2, "WGR_CFB.UP")), std::string::npos);
+      // The last screen, which stays after the program ends, names it too.
+      EXPECT_NE(ScreenText().find("It Is Kept As " + Work(2, "WGR_CFB.UP")), std::string::npos);
     }
     EXPECT_EQ(ScreenText().find("Upload 'WGR_xxx.UP'"), std::string::npos);
     EXPECT_NE(ScreenText().find("Your Upload Packet Did Not Reach The Upload Directory"),

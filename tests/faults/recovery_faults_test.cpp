@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,71 @@ TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
       }
     }
   }
+}
+
+// A start that recovers a $25 bet, then places a $30 bet, stopped at each of its key waits;
+// two more starts follow. Whatever the moment, the upload packets hold each bet once.
+TEST_F(RecoveryFaults, ARecoveringStartStoppedAnywhereLosesNoBetAndAddsNoneTwice) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const struct {
+    const char* stoppedAt;
+    std::map<int, int> expected;
+  } cases[] = {
+      {kRecovered, {{25, 1}}},
+      {"Offline Betting Menu", {{25, 1}}},
+      {"Place Another Straight Bet?", {{25, 1}, {30, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stoppedAt);
+    NewRun();
+    EmptyUploadDir();
+    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+    MakeOlder(PacketPath("WGR_CFB.DWN"));
+    LeaveKilledRun({{"STRAIT.007", EncodeStraightBets({StoredStraightBet(1, 25)})}});
+    FolderState work;
+    FolderState upload;
+    AtKeyWait(c.stoppedAt, [&] {
+      work = TakeFolder(WorkDir(2));
+      upload = TakeFolder(uploadDir);
+    });
+    QueueKey(KeyEnter());
+    QueueOneMoreBet(2, 30);
+    Run();
+    PutBackFolder(WorkDir(2), work);
+    PutBackFolder(uploadDir, upload);
+    for (int start = 0; start < 2; ++start) {
+      NewRun();
+      QueueKey(KeyEnter());  // the recovery's message, or the menu's first line
+      QueueKey(KeyEscape());
+      QueueKey(KeyEnter());
+      Run();
+    }
+    EXPECT_EQ(StraightAmountsInUploads(uploadDir, "CFB", "STRAIT.007"), c.expected);
+  }
+}
+
+// A run that placed a bet and then turned line changes off stops at the menu: the packet that
+// the next start makes of its bet carries those settings, not the starting ones.
+TEST_F(RecoveryFaults, ARecoveredPacketCarriesThePlayersSettings) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  FolderState work;
+  AtKeyWait("Allow Bets If Line Has Changed [N]", [&] { work = TakeFolder(WorkDir(2)); });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 25, "N");
+  QueueKeys({KeyUp(), KeyUp(), KeyEnter(), KeyEscape()});
+  ASSERT_EQ(Run(), 0);
+  EmptyUploadDir();
+  PutBackFolder(WorkDir(2), work);
+
+  NewRun();
+  std::string settings;
+  AtKeyWait(kRecovered, [&] { settings = ZipMember(uploadDir + "/WGR_CFB.UP", "KVCONFIG.DAT"); });
+  QueueKey(KeyEnter());
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(settings, "COLLEGE FOOTBALL\r\nN\r\n0\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// A packet of an earlier run still in the upload directory when a run ends: never dropped
+// without a word. Of the card now downloaded, of this player and newer than the download
+// packet, its bets join the run; older than the download packet, it is replaced; any other is
+// kept and this run's packet takes the next name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/bet_files.h"
+#include "data/bet_records.h"
+#include "fault_run.h"
+#include "services/files.h"
+#include "services/record_file.h"
+#include "services/screen.h"
+#include "testing/headless_console.h"
+#include "testing/packet_writer.h"
+
+namespace {
+
+using EarlierPacketFaults = FaultRun;
+
+void MakeOlder(const std::string& path) {
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  const timespec times[2] = {{status.st_atime - 3600, 0}, {status.st_mtime - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+GameBetTotals GameOneTotals(const std::string& gameStatPath) {
+  GameBetTotals totals;
+  const std::string bytes = ReadFileBytes(gameStatPath);
+  if (bytes.size() >= kGameBetTotalsSize) {
+    DecodeGameBetTotals(reinterpret_cast<const uint8_t*>(bytes.data()), totals);
+  }
+  return totals;
+}
+
+TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsTold) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  StraightBetRecord otherPlayers = StoredStraightBet(1, 11);
+  otherPlayers.playerNumber = 43;
+  const struct {
+    const char* what;
+    std::string member;  // the earlier packet's bet file
+    StraightBetRecord earlier;
+    bool olderThanDownload;
+    std::map<int, int> inPackets;  // straight bets of card 7 in all the sport's packets
+    std::string told;
+    bool joined;
+  } cases[] = {
+      {"same card and player, not uploaded since", "STRAIT.007", StoredStraightBet(1, 11), false,
+       {{11, 1}, {30, 1}}, "The Earlier Bets In 'WGR_CFB.UP' Are In This Packet Too", true},
+      {"older than the download packet", "STRAIT.007", StoredStraightBet(1, 11), true,
+       {{30, 1}}, "'WGR_CFB.UP', Older Than Your Download Packet, Is Replaced", false},
+      {"another installation's player", "STRAIT.007", otherPlayers, false,
+       {{11, 1}, {30, 1}}, "This Run's Bets Are In 'WGR_CFB2.UP'", false},
+      {"another card", "STRAIT.006", StoredStraightBet(1, 11), false, {{30, 1}},
+       "This Run's Bets Are In 'WGR_CFB2.UP'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    ForgetEarlierRuns();
+    for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
+    ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+    const std::string earlierPacket = uploadDir + "/WGR_CFB.UP";
+    const std::string earlierBets = EncodeStraightBets({c.earlier});
+    ASSERT_TRUE(WriteZipArchive(earlierPacket, {{c.member, earlierBets},
+                                                {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
+    if (c.olderThanDownload) MakeOlder(earlierPacket);
+    GameBetTotals atTheMenu;
+    AtKeyWait("Offline Betting Menu", [&] { atTheMenu = GameOneTotals(Work(2, "GAMESTAT.007")); });
+    QueueBetLine();
+    QueueAnswer("S", 2);
+    QueueStraightBet(1, 2, 30, "N");
+    QueueKey(KeyEscape());
+    QueueKey(KeyEnter());  // the note on the earlier packet
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StraightAmountsInUploads(uploadDir, "CFB", "STRAIT.007"), c.inPackets);
+    // On the final screen, or held at a key wait before it.
+    EXPECT_TRUE(ScreenText().find(c.told) != std::string::npos || !ScreensShowing(c.told).empty());
+    // Joined bets count in the limits and the game panel as this run's own do.
+    EXPECT_EQ(ScreensShowing("You Have $4989 To Play With").empty(), !c.joined);
+    EXPECT_EQ(atTheMenu.visitorBets, c.joined ? 1 : 0);
+    EXPECT_EQ(atTheMenu.visitorAmount, c.joined ? 11 : 0);
+    if (c.member != "STRAIT.007") {
+      EXPECT_EQ(ZipMember(earlierPacket, c.member), earlierBets);
+    }
+  }
+}
+
+TEST_F(EarlierPacketFaults, WhatAStoppedCopyOrUnpackLeftIsRemovedAtTheNextStart) {
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  ::mkdir(WorkDir(2).c_str(), 0755);
+  ::mkdir((WorkDir(2) + ".NEW").c_str(), 0755);
+  const std::string left[] = {uploadDir + "/.WGR_CFB.UP.4242-1", uploadDir + "/.WGR_PFB2.UP.77-3",
+                              Work(2, ".BETS.JNL.4242"), WorkDir(2) + ".NEW/STRAIT.007"};
+  for (const std::string& path : left) WriteFileBytes(path, "left by a stopped run");
+  WriteFileBytes(uploadDir + "/.player's own", "kept");
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  for (const std::string& path : left) EXPECT_FALSE(FileExists(path)) << path;
+  EXPECT_NE(::access((WorkDir(2) + ".NEW").c_str(), F_OK), 0);
+  EXPECT_TRUE(FileExists(uploadDir + "/.player's own"));
+}
+
+}  // namespace
