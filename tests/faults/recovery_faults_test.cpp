@@ -192,16 +192,17 @@ TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
 }
 
 // A start that recovers a $25 bet, then places a $30 bet, stopped at each of its key waits;
-// two more starts follow. Whatever the moment, the upload packets hold each bet once.
+// a start that places $35 and one that places nothing follow. Whatever the moment, the upload
+// packets hold each bet once.
 TEST_F(RecoveryFaults, ARecoveringStartStoppedAnywhereLosesNoBetAndAddsNoneTwice) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   const struct {
     const char* stoppedAt;
     std::map<int, int> expected;
   } cases[] = {
-      {kRecovered, {{25, 1}}},
-      {"Offline Betting Menu", {{25, 1}}},
-      {"Place Another Straight Bet?", {{25, 1}, {30, 1}}},
+      {kRecovered, {{25, 1}, {35, 1}}},
+      {"Offline Betting Menu", {{25, 1}, {35, 1}}},
+      {"Place Another Straight Bet?", {{25, 1}, {30, 1}, {35, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stoppedAt);
@@ -221,11 +222,15 @@ TEST_F(RecoveryFaults, ARecoveringStartStoppedAnywhereLosesNoBetAndAddsNoneTwice
     Run();
     PutBackFolder(WorkDir(2), work);
     PutBackFolder(uploadDir, upload);
-    for (int start = 0; start < 2; ++start) {
+    for (const int amount : {35, 0}) {
       NewRun();
       QueueKey(KeyEnter());  // the recovery's message, or the menu's first line
-      QueueKey(KeyEscape());
-      QueueKey(KeyEnter());
+      if (amount > 0) {
+        QueueOneMoreBet(2, amount);
+      } else {
+        QueueKey(KeyEscape());
+      }
+      QueueKey(KeyEnter());  // a note on an earlier packet
       Run();
     }
     EXPECT_EQ(StraightAmountsInUploads(uploadDir, "CFB", "STRAIT.007"), c.expected);
