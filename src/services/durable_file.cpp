@@ -20,8 +20,7 @@ int ReplaceFileDurably(std::string_view path, std::string_view bytes) {
   const std::string temporary = HiddenBeside(path);
   RemoveFile(temporary);  // one a stopped run of the same number left
   FileHandle file = kNoFile;
-  if (const FileError error =
-          OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
+  if (const FileError error = OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
       error != FileError::kNone) {
     return DosErrorForName(error, temporary);
   }

@@ -50,11 +50,13 @@ BetJournal ReadBetJournal(std::string_view dir) {
     } else if (Keyed(line, "DOWNLOAD", rest)) {
       const size_t blank = rest.find(' ');
       journal.downloadSeconds = NumberOf(rest.substr(0, blank));
-      if (blank != std::string_view::npos) journal.downloadNanoseconds = NumberOf(rest.substr(blank + 1));
+      if (blank != std::string_view::npos)
+        journal.downloadNanoseconds = NumberOf(rest.substr(blank + 1));
     } else if (Keyed(line, "SETTINGS", rest)) {
       const size_t blank = rest.find(' ');
       journal.allowLineChange = std::string(rest.substr(0, blank));
-      journal.tolerance = blank == std::string_view::npos ? "" : std::string(rest.substr(blank + 1));
+      journal.tolerance =
+          blank == std::string_view::npos ? "" : std::string(rest.substr(blank + 1));
     } else if (Keyed(line, "JOINING", rest)) {
       const size_t blank = rest.find(' ');
       journal.joining = std::string(rest.substr(0, blank));
@@ -75,7 +77,8 @@ int WriteBetJournal(std::string_view dir, const BetJournal& journal) {
   text += "DOWNLOAD " + std::to_string(journal.downloadSeconds) + " " +
           std::to_string(journal.downloadNanoseconds) + "\r\n";
   text += "SETTINGS " + journal.allowLineChange + " " + journal.tolerance + "\r\n";
-  if (!journal.joining.empty()) text += "JOINING " + journal.joining + " " + journal.carried + "\r\n";
+  if (!journal.joining.empty())
+    text += "JOINING " + journal.joining + " " + journal.carried + "\r\n";
   if (journal.joined) text += "JOINED\r\n";
   if (!journal.delivering.empty()) text += "DELIVERING " + journal.delivering + "\r\n";
   if (journal.delivered) text += "DELIVERED\r\n";

@@ -10,10 +10,10 @@
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/program_folder.h"
-#include "shell/bet_journal.h"
 #include "shell/recovery.h"
 #include "shell/upload_packet.h"
 
@@ -40,8 +40,8 @@ bool IsOwnFileName(std::string_view name) {
   for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
     if (upper.starts_with(base)) return true;
   }
-  for (const std::string_view own : {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT",
-                                     "KAVEL.LCK"}) {
+  for (const std::string_view own :
+       {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT", "KAVEL.LCK"}) {
     if (upper == own) return true;
   }
   return upper.starts_with("WGR_") && upper.ends_with(".UP");

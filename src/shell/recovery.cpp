@@ -24,7 +24,9 @@
 #include "shell/recovery.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/messages.h"
@@ -278,8 +280,7 @@ void JoinEarlierPacket(int sport, BetJournal& journal) {
   for (const std::string& name : UploadNames(sport)) {
     const std::string packetPath = JoinPath(runState.uploadDir, name);
     FileStatus status;
-    if (StatusOfName(packetPath, status) != FileError::kNone ||
-        status.kind != FileKind::kRegular ||
+    if (StatusOfName(packetPath, status) != FileError::kNone || status.kind != FileKind::kRegular ||
         !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
       continue;
     }
@@ -316,6 +317,16 @@ void JoinEarlierPacket(int sport, BetJournal& journal) {
 
 int64_t downloadTime[2][kSportCount + 1];
 
+// The tolerance of its text in KVCONFIG.DAT (".5", "7"); 0 for anything else.
+float ToleranceOfText(const std::string& text) {
+  const std::string number = text.starts_with('.') ? "0" + text : text;
+  float tolerance = 0.0f;
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), tolerance);
+  if (error != std::errc() || end != number.data() + number.size()) return 0.0f;
+  return tolerance >= 0.0f && tolerance <= 7.0f ? tolerance : 0.0f;
+}
+
 }  // namespace
 
 std::string UploadPacketNameNumber(int sport, int number) {
@@ -349,7 +360,7 @@ void RecoverInterruptedBets() {
     // The packet carries the settings the player had chosen in the run that placed the bets.
     if (journal.there) {
       runState.allowLineChange = journal.allowLineChange;
-      runState.lineTolerance = journal.tolerance.empty() ? 0.0f : std::stof(journal.tolerance);
+      runState.lineTolerance = ToleranceOfText(journal.tolerance);
     }
     const PacketOutcome outcome = BuildUploadPacket(s);
     runState.allowLineChange = "Y";

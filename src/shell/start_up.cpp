@@ -10,12 +10,12 @@
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/bet_journal.h"
 #include "shell/config_screen.h"
 #include "shell/directory_message.h"
 #include "shell/messages.h"
-#include "shell/program_folder.h"
-#include "shell/bet_journal.h"
 #include "shell/packets.h"
+#include "shell/program_folder.h"
 #include "shell/recovery.h"
 
 namespace {

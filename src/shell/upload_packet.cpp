@@ -11,8 +11,8 @@
 #include "services/files.h"
 #include "services/run_state.h"
 #include "services/screen.h"
-#include "shell/dos_window.h"
 #include "shell/bet_journal.h"
+#include "shell/dos_window.h"
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 
@@ -34,8 +34,6 @@ void ShowPacketProblem(std::string_view text) {
 }
 
 bool PacketProblemShown() { return packetProblemShown; }
-
-
 
 std::string ToleranceConfigText(float tolerance) {
   char digits[32];
@@ -62,12 +60,13 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
     return journal.joining;
   }
   for (int k = 1; k <= 9; ++k) {
-    const std::string name = UploadPacketNameNumber(sport, k);
+    std::string name = UploadPacketNameNumber(sport, k);
     FileStatus status;
     const FileError error = StatusOfName(JoinPath(runState.uploadDir, name), status);
     if (error == FileError::kNotFound) {
       if (k == 2) {
-        note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '" + name + "'";
+        note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '";
+        note += name + "'";
       } else if (k > 2) {
         note = "Earlier Bets Are Kept: This Run's Bets Are In '" + name + "'";
       }

@@ -52,14 +52,34 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
     std::string told;
     bool joined;
   } cases[] = {
-      {"same card and player, not uploaded since", "STRAIT.007", StoredStraightBet(1, 11), false,
-       {{11, 1}, {30, 1}}, "The Earlier Bets In 'WGR_CFB.UP' Are In This Packet Too", true},
-      {"older than the download packet", "STRAIT.007", StoredStraightBet(1, 11), true,
-       {{30, 1}}, "'WGR_CFB.UP', Older Than Your Download Packet, Is Replaced", false},
-      {"another installation's player", "STRAIT.007", otherPlayers, false,
-       {{11, 1}, {30, 1}}, "This Run's Bets Are In 'WGR_CFB2.UP'", false},
-      {"another card", "STRAIT.006", StoredStraightBet(1, 11), false, {{30, 1}},
-       "This Run's Bets Are In 'WGR_CFB2.UP'", false},
+      {"same card and player, not uploaded since",
+       "STRAIT.007",
+       StoredStraightBet(1, 11),
+       false,
+       {{11, 1}, {30, 1}},
+       "The Earlier Bets In 'WGR_CFB.UP' Are In This Packet Too",
+       true},
+      {"older than the download packet",
+       "STRAIT.007",
+       StoredStraightBet(1, 11),
+       true,
+       {{30, 1}},
+       "'WGR_CFB.UP', Older Than Your Download Packet, Is Replaced",
+       false},
+      {"another installation's player",
+       "STRAIT.007",
+       otherPlayers,
+       false,
+       {{11, 1}, {30, 1}},
+       "This Run's Bets Are In 'WGR_CFB2.UP'",
+       false},
+      {"another card",
+       "STRAIT.006",
+       StoredStraightBet(1, 11),
+       false,
+       {{30, 1}},
+       "This Run's Bets Are In 'WGR_CFB2.UP'",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,8 +89,9 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     const std::string earlierPacket = uploadDir + "/WGR_CFB.UP";
     const std::string earlierBets = EncodeStraightBets({c.earlier});
-    ASSERT_TRUE(WriteZipArchive(earlierPacket, {{c.member, earlierBets},
-                                                {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
+    ASSERT_TRUE(WriteZipArchive(
+        earlierPacket,
+        {{c.member, earlierBets}, {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
     if (c.olderThanDownload) MakeOlder(earlierPacket);
     GameBetTotals atTheMenu;
     AtKeyWait("Offline Betting Menu", [&] { atTheMenu = GameOneTotals(Work(2, "GAMESTAT.007")); });

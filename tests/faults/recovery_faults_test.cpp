@@ -169,6 +169,21 @@ TEST_F(RecoveryFaults, OnlyWholeBetsOfAnUnfinishedRunAreRecovered) {
       {"a parlay short of a pick", {{"PARLAY.007", parlayMissingAPick}}, false},
       {"a whole over/under bet", {{"OVER.007", std::string(kOverUnderBetSize + 3, '\1')}}, true},
       {"the board's own files only", {{"XSTRAIT.007", std::string(kStraightBetSize, '\1')}}, false},
+      {"a journal of their delivery",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+        {"BETS.JNL", "CARD 7\r\nDELIVERING WGR_CFB.UP\r\nDELIVERED\r\nEND\r\n"}},
+       false},
+      {"a journal of a join that did not finish (no bet placed yet)",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+        {"BETS.JNL", "CARD 7\r\nJOINING WGR_CFB.UP STRAIT.007=20\r\nEND\r\n"}},
+       false},
+      {"a journal cut short",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')}, {"BETS.JNL", "CARD 7\r\nDELIV"}},
+       true},
+      {"a journal of settings that do not read",
+       {{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+        {"BETS.JNL", "CARD 7\r\nDOWNLOAD x\r\nSETTINGS Y 99999e99\r\nEND\r\n"}},
+       true},
   };
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
   for (const auto& c : cases) {
