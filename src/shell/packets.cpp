@@ -35,11 +35,14 @@ void LoadSport(int sport) {
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
+  // Whatever has the name is found, so that a pipe or device there is refused with a word.
   std::string exact = JoinPath(dir, packetName);
-  if (FileExists(exact)) return exact;
+  if (NameTaken(exact)) return exact;
   const std::string wanted = UpperCase(packetName);
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
+  const std::string pattern = JoinPath(dir, "*.*");
+  for (int code = FindFirst(search, pattern, kAttrSystem | kAttrDirectory); code == 0;
+       code = FindNext(search)) {
     const std::string name = FoundName(search);
     if (UpperCase(name) == wanted) return JoinPath(dir, name);
   }
@@ -72,9 +75,12 @@ void UnpackPackets() {
     const std::string command =
         archiver + " -o " + ShellQuote(packetPath[s]) + " " + ShellQuote(runState.sportWorkDir[s]);
     const std::string title = "DOS Window : Decompressing " + runState.sportTitle[s] + " Packet";
-    if (RunInDosWindow(command, title) != 0) {
+    // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
+    const bool ordinary = FileExists(packetPath[s]);
+    if (!ordinary || RunInDosWindow(command, title) != 0) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
+      if (!ordinary) CenterMessage("It Is Not An Ordinary File", 0);
       PrintLine();
       PressAnyKey();
       runState.sportAvailable[s] = 0;

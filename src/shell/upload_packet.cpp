@@ -99,8 +99,13 @@ PacketOutcome BuildUploadPacket(int sport) {
     ShowPacketProblem(kCompressProblem);
     return PacketOutcome::kNotDelivered;
   }
-  if (CopyFile(packetPath, JoinPath(runState.uploadDir, DeliveredPacketName(sport))) != 0) {
-    ShowPacketProblem("There's A Problem Copying Your Upload Packet");
+  const std::string deliveredPath = JoinPath(runState.uploadDir, DeliveredPacketName(sport));
+  if (CopyFile(packetPath, deliveredPath) != 0) {
+    // A link, device or pipe in the packet's place is left as it is.
+    ShowPacketProblem(OrdinaryFileOrFree(deliveredPath)
+                          ? "There's A Problem Copying Your Upload Packet"
+                          : "'" + DeliveredPacketName(sport) +
+                                "' In The Upload Directory Is Not An Ordinary File");
     CenterMessage("It Is Kept As " + packetPath, CursorRow());
     return PacketOutcome::kNotDelivered;
   }
