@@ -223,6 +223,7 @@ TEST_F(LinkFaults, LinksInTheProgramsFoldersAreRemovedOrRefusedAndNeverWrittenTh
   for (const char* name : kWritten) {
     SCOPED_TRACE(name);
     FreshStart();
+    for (const std::string& made : nowhere) std::filesystem::remove(Outside(made));
     AtKeyWait("Place Another Straight Bet?",
               [this, name] { ::symlink(Outside(name).c_str(), Work(2, name).c_str()); });
     QueueBetLine();
