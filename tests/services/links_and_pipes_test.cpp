@@ -81,7 +81,7 @@ TEST(LinksAndPipes, NamesAreTakenForWhatTheyAre) {
     EXPECT_EQ(FileExists(name), c.fileExists);
     DataFile file;
     EXPECT_EQ(OpenDataFile(file, name, false), c.fileExists);
-    EXPECT_FALSE(OpenDataFile(file, name, true) && c.kind != EntryKind::kOrdinaryFile);
+    EXPECT_EQ(OpenDataFile(file, name, true), c.kind == EntryKind::kOrdinaryFile);  // no link
   }
   EXPECT_TRUE(ReadWholeFile(e.Name("PIPE")).empty());
   EXPECT_FALSE(watch.Fired()) << "an open waited on the pipe";
