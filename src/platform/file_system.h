@@ -34,6 +34,7 @@ enum class FileError {
   kInvalid,
   kIo,
   kTimedOut,
+  kNotRegular,  // a link, folder, device or named pipe where an ordinary file was wanted
   kOther,
 };
 
@@ -50,13 +51,15 @@ enum OpenFlags : unsigned {
   kOpenCreate = 4,
   kOpenTruncate = 8,
   kOpenAppend = 16,
-  kOpenExclusive = 32,    // with kOpenCreate: fails with kExists when the name is taken
-  kOpenNonBlocking = 64,  // a named pipe does not hang the open
-  kOpenDirectory = 128,   // the directory itself, for SyncFile
+  kOpenExclusive = 32,   // with kOpenCreate: fails with kExists when the name is taken
+  kOpenDirectory = 128,  // the directory itself, for SyncFile
 };
 
 // Names are used whole. An empty name or one holding a NUL byte names nothing (kNotFound).
-// The handle is not inherited by child programs.
+// The handle is not inherited by child programs. Only an ordinary file is opened (with
+// kOpenDirectory only a directory): a device, named pipe or socket fails with kNotRegular at
+// once, without waiting for the other end of a pipe. Reading follows a symbolic link to an
+// ordinary file; writing or creating never goes through one (kNotRegular).
 FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle);
 // An interrupted close counts as done.
 FileError CloseFile(FileHandle handle);
@@ -70,7 +73,7 @@ FileError TruncateFile(FileHandle handle, int64_t length);
 // Waits until what was written is on the disk.
 FileError SyncFile(FileHandle handle);
 
-enum class FileKind { kRegular, kDirectory, kOther };
+enum class FileKind { kRegular, kDirectory, kLink, kOther };
 struct FileTimes {
   int64_t accessSeconds = 0;
   int64_t accessNanoseconds = 0;
@@ -88,6 +91,8 @@ struct FileStatus {
 FileError StatusOfFile(FileHandle handle, FileStatus& status);
 // Follows symbolic links.
 FileError StatusOfName(std::string_view name, FileStatus& status);
+// The entry itself: a symbolic link is kLink, wherever it points (or when it points nowhere).
+FileError StatusOfEntry(std::string_view name, FileStatus& status);
 FileError SetFileTimes(FileHandle handle, const FileTimes& times);
 
 FileError RenameFile(std::string_view from, std::string_view to);
@@ -104,10 +109,12 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
 // True when the name matches the pattern of * and ? wildcards.
 bool NameMatchesPattern(std::string_view pattern, std::string_view name);
 
-// Locks the file (made when missing) for this process until it ends, so that a second copy of
-// the program on the same folder knows of the first; false only when another process holds
-// it. Where the file system has no locks, nothing is locked and the result is true.
-bool HoldExclusiveLock(std::string_view name);
+// Locks the ordinary file (made when missing) for this process until it ends, so that a second
+// copy of the program on the same folder knows of the first. kBusy: another process holds it;
+// kNotRegular: a link, folder, device or pipe has the name; any other failure of the open is
+// reported as it is. Where the file system has no locks, nothing is locked and the result is
+// kNone.
+FileError HoldExclusiveLock(std::string_view name);
 
 // The full path of the running program file; empty when unknown.
 std::string ProgramFilePath();

@@ -21,6 +21,10 @@ bool SystemName(std::string_view name, std::string& cName) {
 
 FileError LastError() { return FileErrorFromErrno(errno); }
 
+bool Changes(unsigned flags) {
+  return (flags & (kOpenWrite | kOpenCreate | kOpenTruncate | kOpenAppend)) != 0;
+}
+
 int SystemFlags(unsigned flags) {
   int system = O_CLOEXEC;
   if ((flags & kOpenReadWrite) == kOpenReadWrite) {
@@ -34,14 +38,23 @@ int SystemFlags(unsigned flags) {
   if (flags & kOpenTruncate) system |= O_TRUNC;
   if (flags & kOpenAppend) system |= O_APPEND;
   if (flags & kOpenExclusive) system |= O_EXCL;
-  if (flags & kOpenNonBlocking) system |= O_NONBLOCK;
   if (flags & kOpenDirectory) system |= O_DIRECTORY;
+  // A named pipe or a terminal never holds the open, and never becomes ours.
+  system |= O_NONBLOCK | O_NOCTTY;
+  if (Changes(flags)) system |= O_NOFOLLOW;
   return system;
+}
+
+// True when what has the name is something other than an ordinary file (a link not followed).
+bool NotOrdinary(const std::string& cName) {
+  struct stat info {};
+  return ::lstat(cName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 void FillStatus(const struct stat& info, FileStatus& status) {
   status.kind = S_ISREG(info.st_mode)   ? FileKind::kRegular
                 : S_ISDIR(info.st_mode) ? FileKind::kDirectory
+                : S_ISLNK(info.st_mode) ? FileKind::kLink
                                         : FileKind::kOther;
   status.size = static_cast<int64_t>(info.st_size);
   status.device = static_cast<uint64_t>(info.st_dev);
@@ -50,6 +63,14 @@ void FillStatus(const struct stat& info, FileStatus& status) {
   status.times.accessNanoseconds = static_cast<int64_t>(info.st_atim.tv_nsec);
   status.times.modifySeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
   status.times.modifyNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
+// True when the name (a link not followed) is the open file.
+bool NameIsOpenFile(const std::string& cName, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::lstat(cName.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 }  // namespace
@@ -94,7 +115,32 @@ FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle) {
   do {
     fd = ::open(cName.c_str(), SystemFlags(flags), 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return LastError();
+  if (fd < 0) {
+    const int err = errno;
+    // How the system refuses a link at a name we write (ELOOP), a pipe without a reader and a
+    // folder opened for writing.
+    const bool refusal = (err == ELOOP && Changes(flags)) || err == ENXIO || err == EISDIR;
+    if (refusal && NotOrdinary(cName)) return FileError::kNotRegular;
+    return FileErrorFromErrno(err);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const FileError error = LastError();
+    ::close(fd);
+    return error;
+  }
+  const bool wanted = (flags & kOpenDirectory) ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+  if (!wanted) {
+    ::close(fd);
+    return (flags & kOpenDirectory) ? FileError::kNotDirectory : FileError::kNotRegular;
+  }
+  // Reads and writes of the ordinary file wait for the disk as usual.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const FileError error = LastError();
+    ::close(fd);
+    return error;
+  }
   handle = fd;
   return FileError::kNone;
 }
@@ -180,6 +226,15 @@ FileError StatusOfName(std::string_view name, FileStatus& status) {
   return FileError::kNone;
 }
 
+FileError StatusOfEntry(std::string_view name, FileStatus& status) {
+  std::string cName;
+  if (!SystemName(name, cName)) return FileError::kNotFound;
+  struct stat info {};
+  if (::lstat(cName.c_str(), &info) != 0) return LastError();
+  FillStatus(info, status);
+  return FileError::kNone;
+}
+
 FileError SetFileTimes(FileHandle handle, const FileTimes& times) {
   timespec system[2]{};
   system[0].tv_sec = static_cast<time_t>(times.accessSeconds);
@@ -225,25 +280,28 @@ bool CanWriteInFolder(std::string_view dir) {
   return ::access(cName.c_str(), W_OK | X_OK) == 0;
 }
 
-bool HoldExclusiveLock(std::string_view name) {
+FileError HoldExclusiveLock(std::string_view name) {
   // One lock a process, kept open until the process ends: the system lets it go however the
   // program ends, so a killed run leaves nothing to clear.
   static std::string heldName;
-  static int heldFd = -1;
-  if (heldFd >= 0 && heldName == name) return true;
-  std::string cName;
-  if (!SystemName(name, cName)) return true;
-  const int fd = ::open(cName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    ::close(fd);
-    return !heldElsewhere;
+  static FileHandle heldFile = kNoFile;
+  if (heldFile != kNoFile && heldName == name && NameIsOpenFile(heldName, heldFile)) {
+    return FileError::kNone;
   }
-  if (heldFd >= 0) ::close(heldFd);
-  heldFd = fd;
+  FileHandle file = kNoFile;
+  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file);
+      error != FileError::kNone) {
+    return error;
+  }
+  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(file);
+    return heldElsewhere ? FileError::kBusy : FileError::kNone;
+  }
+  if (heldFile != kNoFile) ::close(heldFile);
+  heldFile = file;
   heldName = std::string(name);
-  return true;
+  return FileError::kNone;
 }
 
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {

@@ -60,32 +60,21 @@ int CopyFile(std::string_view source, std::string_view destination) {
     return DosErrorForName(error, source);
   }
   FileStatus sourceStatus;
-  const FileError statusError = StatusOfFile(in, sourceStatus);
-  if (statusError != FileError::kNone || sourceStatus.kind == FileKind::kDirectory) {
-    const int code =
-        statusError == FileError::kNone ? kDosAccessDenied : DosErrorFromFileError(statusError);
+  if (const FileError error = StatusOfFile(in, sourceStatus); error != FileError::kNone) {
     CloseFile(in);
-    return code;
+    return DosErrorFromFileError(error);
   }
   FileStatus destinationStatus;
-  const bool destinationThere = StatusOfName(destination, destinationStatus) == FileError::kNone;
+  const bool destinationThere = StatusOfEntry(destination, destinationStatus) == FileError::kNone;
   if (destinationThere && destinationStatus.device == sourceStatus.device &&
       destinationStatus.fileNumber == sourceStatus.fileNumber) {
     CloseFile(in);
     return kDosSharingViolation;
   }
   if (destinationThere && destinationStatus.kind != FileKind::kRegular) {
-    // A device or pipe is written in place; it has no name to replace.
-    FileHandle device = kNoFile;
-    if (const FileError error = OpenFile(destination, kOpenWrite, device);
-        error != FileError::kNone) {
-      CloseFile(in);
-      return DosErrorForName(error, destination);
-    }
-    int code = CopyOpenFiles(in, device, sourceStatus);
+    // A link, device or pipe at the name is the player's, never ours to replace or write into.
     CloseFile(in);
-    CloseKeepingFirstFailure(device, code);
-    return code;
+    return kDosAccessDenied;
   }
   // The copy is made under a temporary name beside the destination and takes the
   // destination's name only when it is whole and on the disk, so that a full or failing disk

@@ -5,15 +5,16 @@
 
 namespace {
 
-// The attribute bits an entry needs in the mask to be reported: ordinary files need none.
+// The attribute bits an entry needs in the mask to be reported: ordinary files need none, and
+// neither does a link, which is looked at itself and never followed.
 int RequiredAttributes(const std::string& dir, const std::string& name) {
   int required = 0;
   if (name.front() == '.') required |= kAttrHidden;
   FileStatus status;
-  if (StatusOfName(JoinPath(dir, name), status) != FileError::kNone) return -1;
+  if (StatusOfEntry(JoinPath(dir, name), status) != FileError::kNone) return -1;
   if (status.kind == FileKind::kDirectory) {
     required |= kAttrDirectory;
-  } else if (status.kind != FileKind::kRegular) {
+  } else if (status.kind == FileKind::kOther) {
     required |= kAttrSystem;  // devices, pipes and sockets
   }
   return required;

@@ -96,7 +96,8 @@ int DosErrorFromFileError(FileError error) {
     case FileError::kTooManyOpen: return 4;
     case FileError::kPermission:
     case FileError::kIsDirectory:
-    case FileError::kNotEmpty: return kDosAccessDenied;
+    case FileError::kNotEmpty:
+    case FileError::kNotRegular: return kDosAccessDenied;
     case FileError::kBadHandle: return 6;
     case FileError::kNoMemory: return 8;
     case FileError::kNoDevice: return 15;

@@ -13,6 +13,7 @@ int FailureNumberFor(FileError error) {
     case FileError::kNotDirectory: return kFailPathNotFound;
     case FileError::kNameTooLong: return kFailBadFileName;
     case FileError::kBadHandle: return kFailBadFileNumber;
+    case FileError::kNotRegular: return kFailBadFileMode;
     case FileError::kNoSpace: return kFailDiskFull;
     case FileError::kPermission:
     case FileError::kReadOnly: return kFailPermissionDenied;

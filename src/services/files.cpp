@@ -36,14 +36,29 @@ void SyncDirectoryOf(std::string_view path) {
 }
 
 bool FileExists(std::string_view name) {
-  // Non-blocking so that a named pipe does not hang the question.
   FileHandle file = kNoFile;
-  if (OpenFile(name, kOpenRead | kOpenNonBlocking, file) != FileError::kNone) return false;
-  FileStatus status;
-  const bool isFile =
-      StatusOfFile(file, status) == FileError::kNone && status.kind != FileKind::kDirectory;
+  if (OpenFile(name, kOpenRead, file) != FileError::kNone) return false;
   CloseFile(file);
-  return isFile;
+  return true;
+}
+
+EntryKind EntryKindOf(std::string_view name) {
+  FileStatus status;
+  if (StatusOfEntry(name, status) != FileError::kNone) return EntryKind::kNone;
+  switch (status.kind) {
+    case FileKind::kRegular: return EntryKind::kOrdinaryFile;
+    case FileKind::kDirectory: return EntryKind::kDirectory;
+    case FileKind::kLink: return EntryKind::kLink;
+    case FileKind::kOther: break;
+  }
+  return EntryKind::kOther;
+}
+
+bool NameTaken(std::string_view name) { return EntryKindOf(name) != EntryKind::kNone; }
+
+bool OrdinaryFileOrFree(std::string_view name) {
+  const EntryKind kind = EntryKindOf(name);
+  return kind == EntryKind::kNone || kind == EntryKind::kOrdinaryFile;
 }
 
 bool DirExists(std::string_view name) {
@@ -67,9 +82,14 @@ bool DirectoryWritable(std::string_view name) {
   if (!DirExists(name)) return false;
   const std::string probe = JoinPath(name, ".tallyroom-probe-" + std::to_string(ProcessNumber()));
   FileHandle file = kNoFile;
-  if (OpenFile(probe, kOpenWrite | kOpenCreate | kOpenTruncate, file) != FileError::kNone) {
-    return false;
+  constexpr unsigned kNewFile = kOpenWrite | kOpenCreate | kOpenExclusive;
+  FileError error = OpenFile(probe, kNewFile, file);
+  if (error == FileError::kExists) {
+    // Left by a killed run of the same number, or planted: the name goes, whatever it is.
+    RemoveFile(probe);
+    error = OpenFile(probe, kNewFile, file);
   }
+  if (error != FileError::kNone) return false;
   // One byte, so that a directory whose disk is full counts as not writable too.
   const bool written = WriteAll(file, "?", 1) == FileError::kNone;
   CloseFile(file);
@@ -97,6 +117,12 @@ int DeleteFile(std::string_view name) {
   if (Unnameable(name)) return kDosFileNotFound;
   const FileError error = RemoveFile(name);
   if (error == FileError::kNone) return 0;
+  return DosErrorForName(error, name);
+}
+
+int LockForThisRun(std::string_view name) {
+  const FileError error = HoldExclusiveLock(name);
+  if (error == FileError::kBusy) return kDosLockViolation;
   return DosErrorForName(error, name);
 }
 

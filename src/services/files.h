@@ -14,23 +14,37 @@
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 // Names are used whole, with kPathSeparator between the steps; an empty name is never found.
-// True when the name can be opened for reading and is not a directory.
+// True when the name is an ordinary file (or a link to one) that can be opened for reading;
+// a folder, device or named pipe is no file, and asking never waits.
 bool FileExists(std::string_view name);
+// What has the name, a symbolic link at it not followed.
+enum class EntryKind { kNone, kOrdinaryFile, kDirectory, kLink, kOther };
+EntryKind EntryKindOf(std::string_view name);
+// True when anything has the name: a file, folder, device, pipe or link (even one to nothing).
+bool NameTaken(std::string_view name);
+// True when a file may be made or replaced under the name: nothing has it, or an ordinary file
+// that is no link.
+bool OrdinaryFileOrFree(std::string_view name);
 // False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
 // is the root and exists).
 bool DirExists(std::string_view name);
 // True when a file can be created in the directory and a byte written to it (the trial file is
-// removed again).
+// made new, never through a link, and removed again).
 bool DirectoryWritable(std::string_view name);
 int MakeDir(std::string_view name);
 // True when both names lead to one existing directory (through links or other spellings).
 bool SameDirectory(std::string_view first, std::string_view second);
 int DeleteFile(std::string_view name);
+// Locks the ordinary file (made when missing) for as long as the program runs: 0, or 33 when
+// another program holds it, or the code of the failure (5 when a link, folder, device or pipe
+// has the name).
+int LockForThisRun(std::string_view name);
 // Copies in blocks of 16,384 bytes, replacing the destination, and gives the copy the source's
 // modification time. The copy is written under a temporary name beside the destination, flushed
 // to the disk and renamed over it only when whole: a failure leaves an older file of that name
 // as it was and no temporary file. A copy onto the source itself fails with 32 and leaves it
-// whole.
+// whole; a destination that is not an ordinary file (a link, even to one, a folder, device or
+// named pipe) fails with 5 and is left as it is.
 int CopyFile(std::string_view source, std::string_view destination);
 
 // The state of one directory search, owned by the caller.
@@ -42,7 +56,9 @@ constexpr int kAttrHidden = 2;
 constexpr int kAttrSystem = 4;
 constexpr int kAttrDirectory = 16;
 // Pattern: a directory and a name with * and ? wildcards (*.* matches every name). Attribute 0
-// finds ordinary files only; hidden files are those whose name starts with a point. The names
+// finds ordinary files only; a symbolic link counts as one, wherever it points, so that
+// deleting what is found removes the link and never what it leads to. Hidden files are those
+// whose name starts with a point; devices, pipes and sockets are system files. The names
 // are reported in sorted order, "." and ".." never; a missing directory gives 3, no match 18.
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask);
 int FindNext(SearchBuffer& search);  // 18 when there are no more entries
@@ -84,6 +100,8 @@ std::string ShellQuote(std::string_view text);
 // Reads the whole file's lines without their line ends (a lone LF also ends a line). A missing
 // or unreadable file fails with the failure number for the error handler.
 std::vector<std::string> ReadTextLines(std::string_view name);
+// The writers below never write through a link or into a device or pipe at the name: that
+// fails to the error handler.
 // Creates or replaces the file with the lines, each ended by CR LF; fails to the error handler.
 void WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
 // Creates or replaces the file with exactly these bytes; fails to the error handler.

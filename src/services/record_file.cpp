@@ -10,13 +10,11 @@
 
 namespace {
 
-bool IsDirectory(FileHandle file) {
-  FileStatus status;
-  return StatusOfFile(file, status) == FileError::kNone && status.kind == FileKind::kDirectory;
-}
-
-bool MissingName(FileError error) {
-  return error == FileError::kNotFound || error == FileError::kNotDirectory;
+// No file of that name to open: nothing there, or something that is no ordinary file (a folder,
+// a device or pipe, a link where the file is to be written).
+bool NoFileNamed(FileError error) {
+  return error == FileError::kNotFound || error == FileError::kNotDirectory ||
+         error == FileError::kNotRegular;
 }
 
 void RequireOpen(const DataFile& file) {
@@ -46,12 +44,8 @@ bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting) {
   FileHandle handle = kNoFile;
   if (const FileError error = OpenFile(name, forWriting ? kOpenReadWrite : kOpenRead, handle);
       error != FileError::kNone) {
-    if (MissingName(error)) return false;
+    if (NoFileNamed(error)) return false;
     FailWith(error);
-  }
-  if (IsDirectory(handle)) {
-    CloseFile(handle);
-    return false;
   }
   file.fd = handle;
   file.name = std::string(name);

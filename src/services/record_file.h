@@ -24,9 +24,11 @@ struct DataFile {
 };
 
 // Opens an existing file for reading (and writing when forWriting); false when it does not exist
-// (or is a directory). An open file in the DataFile is closed first.
+// or is no ordinary file (a directory, device or pipe, or a link when writing). An open file in
+// the DataFile is closed first.
 bool OpenDataFile(DataFile& file, std::string_view name, bool forWriting);
-// Opens for reading and writing, creating the file when missing.
+// Opens for reading and writing, creating the file when missing; a link, device or pipe at the
+// name fails to the error handler.
 void OpenOrCreateDataFile(DataFile& file, std::string_view name);
 void CloseDataFile(DataFile& file);
 // Waits until what was written is on the disk.

@@ -103,11 +103,14 @@ void LoadSport(int sport) {
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
+  // Whatever has the name is found, so that a pipe or device there is refused with a word.
   std::string exact = JoinPath(dir, packetName);
-  if (FileExists(exact)) return exact;
+  if (NameTaken(exact)) return exact;
   const std::string wanted = UpperCase(packetName);
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
+  const std::string pattern = JoinPath(dir, "*.*");
+  for (int code = FindFirst(search, pattern, kAttrSystem | kAttrDirectory); code == 0;
+       code = FindNext(search)) {
     const std::string name = FoundName(search);
     if (UpperCase(name) == wanted) return JoinPath(dir, name);
   }
@@ -133,13 +136,15 @@ void UnpackPackets() {
                        "Download And/Or Copy Files To '" + runState.downloadDir + "'");
   }
 
-  // The archiver is our own, beside the program; every path is quoted for the shell.
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
     NoteDownloadPacketTime(s, packetPath[s]);
-    if (!UnpackIntoWorkDirectory(s, packetPath[s])) {
+    // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
+    const bool ordinary = FileExists(packetPath[s]);
+    if (!ordinary || !UnpackIntoWorkDirectory(s, packetPath[s])) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
+      if (!ordinary) CenterMessage("It Is Not An Ordinary File", 0);
       PrintLine();
       PressAnyKey();
       runState.sportAvailable[s] = 0;

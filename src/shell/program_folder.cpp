@@ -5,7 +5,9 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/home_folder.h"
+#include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/directory_message.h"
 
 namespace {
 
@@ -36,4 +38,24 @@ std::string ProgramFolder(std::string_view programFileDir) {
   const int code = MakePrivateFolder(folder);
   if (code != 0) EndWithFolderMessage("Cannot Create Home Folder...", folder, DosErrorText(code));
   return folder;
+}
+
+void LockProgramFolder(std::string_view folder) {
+  const std::string lockPath = JoinPath(folder, "KAVEL.LCK");
+  const int code = LockForThisRun(lockPath);
+  if (code == 0) return;
+  if (code == kDosLockViolation) {
+    EndWithDirectoryMessage("Another Copy Of The Utility Is Running In This Folder...");
+  }
+  EndWithFolderMessage(
+      "Cannot Lock The Program Folder...", lockPath,
+      OrdinaryFileOrFree(lockPath) ? DosErrorText(code) : "It Is Not An Ordinary File");
+}
+
+void EndIfAWorkDirectoryIsALink() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (EntryKindOf(runState.sportWorkDir[s]) == EntryKind::kLink) {
+      EndWithFolderMessage("Work Directory Is A Link...", runState.sportWorkDir[s]);
+    }
+  }
 }

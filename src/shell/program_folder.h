@@ -13,3 +13,11 @@ std::string ProgramDirectory();
 // folder the user cannot write, the user's data folder, created on first start. Ends the
 // program with a message when that folder is not known or cannot be made.
 std::string ProgramFolder(std::string_view programFileDir);
+
+// Holds KAVEL.LCK in the folder for the rest of the run, so that a second copy started on the
+// same folder does not take the first one's bets for those of a run that did not finish. Ends
+// the program with a message when another copy holds it or the lock file cannot be used.
+void LockProgramFolder(std::string_view folder);
+// Every start empties the work directories: one that is a link would empty the folder it leads
+// to, and the bets would be written there. Ends the program with a message when one is a link.
+void EndIfAWorkDirectoryIsALink();

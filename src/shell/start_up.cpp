@@ -62,11 +62,7 @@ void StartUp() {
   ClearScreen();
   TitleBanner();
   runState.programDir = ProgramFolder(ProgramDirectory());
-  // A second copy started on the same folder would empty the work directories under the
-  // first one's bets.
-  if (!HoldExclusiveLock(JoinPath(runState.programDir, "KAVEL.LCK"))) {
-    EndWithDirectoryMessage("Another Copy Of The Utility Is Running In This Folder...");
-  }
+  LockProgramFolder(runState.programDir);
   FillSportTable();
   runState.downloadDir.clear();
   runState.uploadDir.clear();
@@ -92,6 +88,7 @@ void StartUp() {
     EndWithDirectoryMessage("Cannot Write To Upload Directory...");
   }
 
+  EndIfAWorkDirectoryIsALink();
   for (int s = 1; s <= kSportCount; ++s) {
     if (DirExists(runState.sportWorkDir[s])) continue;
     const int code = MakeDir(runState.sportWorkDir[s]);

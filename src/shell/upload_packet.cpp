@@ -51,7 +51,8 @@ std::vector<std::string> joinedPackets;
 // of the further names, that is free or holds a packet older than the download packet (the
 // player has been online since it was made). Empty when every name holds newer bets. The note
 // tells the player what became of an earlier packet.
-std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note) {
+std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note,
+                             std::string& refused) {
   const std::string& first = runState.uploadPacketName[sport];
   if (journal.joined && !journal.joining.empty()) {
     if (runState.deliveredAtStart[sport] != journal.joining) {
@@ -61,8 +62,14 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
   }
   for (int k = 1; k <= 9; ++k) {
     std::string name = UploadPacketNameNumber(sport, k);
+    const std::string path = JoinPath(runState.uploadDir, name);
+    // A link, device or pipe under the name is the player's to clear: nothing goes past it.
+    if (!OrdinaryFileOrFree(path)) {
+      refused = name;
+      return {};
+    }
     FileStatus status;
-    const FileError error = StatusOfName(JoinPath(runState.uploadDir, name), status);
+    const FileError error = StatusOfName(path, status);
     if (error == FileError::kNotFound) {
       if (k == 2) {
         note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '";
@@ -82,8 +89,13 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
   return {};
 }
 
-PacketOutcome NotDelivered(const std::string& packetPath) {
-  ShowPacketProblem("There's A Problem Copying Your Upload Packet");
+std::string NotOrdinaryText(std::string_view name) {
+  return "'" + std::string(name) + "' In The Upload Directory Is Not An Ordinary File";
+}
+
+PacketOutcome NotDelivered(const std::string& packetPath,
+                           std::string_view problem = "There's A Problem Copying Your Upload Packet") {
+  ShowPacketProblem(problem);
   CenterMessage("It Is Kept As " + packetPath, CursorRow());
   keptPackets.push_back(packetPath);
   return PacketOutcome::kNotDelivered;
@@ -161,9 +173,11 @@ PacketOutcome BuildUploadPacket(int sport) {
   BetJournal journal = ReadBetJournal(runState.workDir);
   if (!journal.there) journal.card = runState.viewCard;
   std::string note;
+  std::string refused;
   const bool chosenNow = journal.delivering.empty();
   if (chosenNow) {
-    journal.delivering = ChooseUploadName(sport, journal, note);
+    journal.delivering = ChooseUploadName(sport, journal, note, refused);
+    if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
     if (journal.delivering.empty() || WriteBetJournal(runState.workDir, journal) != 0) {
       return NotDelivered(packetPath);
     }
@@ -175,6 +189,10 @@ PacketOutcome BuildUploadPacket(int sport) {
     if (chosenNow) {
       journal.delivering.clear();
       WriteBetJournal(runState.workDir, journal);
+    }
+    // A link, device or pipe in the packet's place is left as it is.
+    if (!OrdinaryFileOrFree(destination)) {
+      return NotDelivered(packetPath, NotOrdinaryText(journal.delivering));
     }
     return NotDelivered(packetPath);
   }

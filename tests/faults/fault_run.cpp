@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 
 #include "data/offline_data.h"
@@ -154,22 +153,6 @@ std::vector<std::string> ScreensShowing(std::string_view text) {
   for (const std::string& screen : ScreensAtKeyWaits())
     if (screen.find(text) != std::string::npos) found.push_back(screen);
   return found;
-}
-
-FileSizeCap::FileSizeCap() {
-  getrlimit(RLIMIT_FSIZE, &saved);
-  savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-}
-
-FileSizeCap::~FileSizeCap() {
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, savedHandler);
-}
-
-void FileSizeCap::Set(rlim_t bytes) {
-  rlimit cap = saved;
-  cap.rlim_cur = std::min(bytes, saved.rlim_max);
-  setrlimit(RLIMIT_FSIZE, &cap);
 }
 
 std::string ZipMember(const std::string& zipPath, const std::string& name) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "data/bet_records.h"
+#include "support/file_size_cap.h"
 #include "support/temp_dir.h"
 #include "testing/packet_writer.h"
 
@@ -73,22 +73,6 @@ void QueueParlay(int amount, std::string_view another);
 
 // The screens at key waits that show the text.
 std::vector<std::string> ScreensShowing(std::string_view text);
-
-// Caps the size of every file the test process (and the programs it starts) writes from now
-// on, with SIGXFSZ ignored so that a write past the cap fails with EFBIG instead of killing
-// the process; the old cap and signal action come back when the object goes.
-class FileSizeCap {
- public:
-  FileSizeCap();
-  ~FileSizeCap();
-  FileSizeCap(const FileSizeCap&) = delete;
-  FileSizeCap& operator=(const FileSizeCap&) = delete;
-  void Set(rlim_t bytes);
-
- private:
-  rlimit saved{};
-  void (*savedHandler)(int) = nullptr;
-};
 
 // One member of a ZIP archive as the real unpacker gives it; empty when it is not there.
 std::string ZipMember(const std::string& zipPath, const std::string& name);

@@ -11,6 +11,7 @@
 
 #include "services/dos_errors.h"
 #include "services/failure.h"
+#include "support/file_size_cap.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -121,11 +122,19 @@ TEST(Files, CopyFailures) {
   EXPECT_EQ(ReadFileBytes(source), "bets");
 }
 
-TEST(Files, CopyToAFullDiskFails) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+TEST(Files, CopyToAFullDiskFailsAndKeepsTheOlderFile) {
   TempDir dir;
   WriteFileBytes(dir.Join("SRC"), std::string(100, 'x'));
-  EXPECT_NE(CopyFile(dir.Join("SRC"), "/dev/full"), 0);
+  WriteFileBytes(dir.Join("DST"), "older");
+  {
+    FileSizeCap full;
+    full.Set(50);
+    EXPECT_NE(CopyFile(dir.Join("SRC"), dir.Join("DST")), 0);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.Join("DST")), "older");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST(Files, FindFirstAndNext) {
@@ -237,7 +246,7 @@ TEST(TextFiles, FailuresGoToTheErrorHandler) {
   EXPECT_EQ(FailureOf(read, dir.Join("MISSING")), kFailFileNotFound);
   EXPECT_EQ(FailureOf(read, dir.Join("SUB")), kFailFileNotFound);
   EXPECT_EQ(FailureOf(write, dir.Join("NO/X")), kFailPathNotFound);
-  if (::access("/dev/full", W_OK) == 0) {
-    EXPECT_EQ(FailureOf(write, "/dev/full"), kFailDiskFull);
-  }
+  FileSizeCap full;
+  full.Set(0);
+  EXPECT_EQ(FailureOf(write, dir.Join("FULL")), kFailDiskFull);
 }

@@ -1,9 +1,9 @@
 #include "services/record_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "services/failure.h"
+#include "support/file_size_cap.h"
 #include "support/temp_dir.h"
 
 TEST(RecordFile, FieldsAreLittleEndianAtTheirOffsets) {
@@ -92,9 +92,11 @@ TEST(RecordFile, FailuresGoToTheErrorHandler) {
               OpenOrCreateDataFile(file, dir.Join("NO/X"));
             }),
             kFailPathNotFound);
-  if (::access("/dev/full", W_OK) == 0) {
+  {
     DataFile full;
-    ASSERT_TRUE(OpenDataFile(full, "/dev/full", true));
+    OpenOrCreateDataFile(full, dir.Join("FULL"));
+    FileSizeCap cap;
+    cap.Set(0);
     EXPECT_EQ(failureOf([&] { WriteBytesAt(full, 0, {1, 2, 3}); }), kFailDiskFull);
     CloseDataFile(full);
   }
