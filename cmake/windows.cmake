@@ -89,6 +89,12 @@ if(BUILD_TESTING)
   add_executable(show_arguments ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/show_arguments.cpp)
   target_link_options(show_arguments PRIVATE -municode)
   add_dependencies(test_windows_platform show_arguments)
+  # The console in a terminal: wine in tmux, keys typed into the pane, its cells read back.
+  add_executable(console_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_probe.cpp)
+  target_link_libraries(console_probe PRIVATE tallyroom_platform)
+  add_test(NAME windows_console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/console.sh
+    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR})
+  set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endif()
