@@ -11,7 +11,7 @@ unset DISPLAY
 # prefix is made (or brought up to date) and wine's own services started before the tests, so
 # that none of those outlives a test holding its output open.
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p || true  # one left running by an earlier run is used as it is
 trap 'wineserver -k' EXIT
 wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)"

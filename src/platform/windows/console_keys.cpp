@@ -74,7 +74,9 @@ std::u32string TerminalInput(const KEY_EVENT_RECORD& event) {
   // AltGr is Ctrl and the right Alt: its characters are the keyboard's own.
   const bool alt = Pressed(state, LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
   const bool ctrl = Pressed(state, LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
-  if (alt && !ctrl) return std::u32string{kEsc, ch};
+  // The terminal sends Alt with a key as ESC and the key, which the decoder takes for Escape
+  // typed before it when the key is a control one; here Alt is known for what it is.
+  if (alt && !ctrl) return {};
   return std::u32string(1, ch);
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 // Appends the keys of one keyboard event, as many as its repeat count: none for a key let go,
-// a modifier alone, Alt with a character (as on Linux, where the terminal sends it as ESC and
-// the character), or a key the console does not know.
+// a modifier alone, Alt with a character (nothing the console uses), or a key the console does
+// not know.
 void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<std::string>& keys);
 // The console attribute that shows the cell's attribute byte. The blink bit blinks, as in a
 // terminal: the background stays dark, and in the hidden half of the blink the character takes

@@ -153,7 +153,10 @@ void ConsolePause(int milliseconds) {
   if (Drawing() && milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
-const ConsoleBackend kConsoleBackend{ConsolePresent, ConsoleReadKey, ConsoleBeep, ConsolePause};
+bool ConsoleKeysEnded() { return !console.started || keysClosed || consoleGone; }
+
+const ConsoleBackend kConsoleBackend{ConsolePresent, ConsoleReadKey, ConsoleBeep, ConsolePause,
+                                     ConsoleKeysEnded};
 
 // Ctrl-Break, closing the window, logging off and shutting down wind the run down as a hang-up
 // does on Linux: keys read as Escape until the program has packed the bets and ended. Ctrl-C

@@ -77,6 +77,8 @@ TEST(ConsoleKeys, EventsBecomeTheConsolesCodes) {
       {"capital", KeyEvent('A', L'A', kShift), "A"},
       {"ctrl C is a key", KeyEvent('C', 3, kCtrl), "\x03"},
       {"alt letter", KeyEvent('X', L'x', kAlt), kNone},
+      {"alt enter, not escape and enter", KeyEvent(VK_RETURN, L'\r', kAlt), kNone},
+      {"alt backspace", KeyEvent(VK_BACK, L'\b', RIGHT_ALT_PRESSED), kNone},
       {"altgr character", KeyEvent('Q', L'@', kAltGr), "@"},
       {"e acute", KeyEvent(0, 0x00E9), "\x82"},
       {"one half", KeyEvent(0, 0x00BD), "\xAB"},
