@@ -88,6 +88,7 @@ if(BUILD_TESTING)
   # it got.
   add_executable(show_arguments ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/show_arguments.cpp)
   target_link_options(show_arguments PRIVATE -municode)
+  target_link_libraries(show_arguments PRIVATE tallyroom_platform)
   add_dependencies(test_windows_platform show_arguments)
   # The console in a terminal: wine in tmux, keys typed into the pane, its cells read back.
   add_executable(console_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_probe.cpp)

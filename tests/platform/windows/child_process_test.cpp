@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ TEST(ChildProcess, ExitCodesOutputOnOnePipeAndNoInput) {
   EXPECT_EQ(output, "one two three\n");
   EXPECT_EQ(RunShowArguments({"input"}), 0);
   EXPECT_EQ(output, "input 0\n");
+}
+
+// The lock of a second copy of the program on the same folder.
+TEST(ChildProcess, LockHeldHereIsHeldForAnotherProcess) {
+  const std::string name = std::filesystem::temp_directory_path().string() + "\\tallyroom-" +
+                           std::to_string(ProcessNumber()) + ".lck";
+  ASSERT_EQ(RunShowArguments({"lock", name}), 0);
+  EXPECT_EQ(output, "locked\n");  // the child's lock ended with the child
+  ASSERT_TRUE(HoldExclusiveLock(name));
+  EXPECT_TRUE(HoldExclusiveLock(name));  // taken once a run
+  ASSERT_EQ(RunShowArguments({"lock", name}), 0);
+  EXPECT_EQ(output, "held elsewhere\n");
+  RemoveFile(name);
 }
 
 TEST(ChildProcess, ProgramThatCannotStartIs127) {

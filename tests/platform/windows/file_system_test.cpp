@@ -159,13 +159,6 @@ TEST_F(WindowsFiles, IdentityTimesAndFolders) {
   EXPECT_TRUE(names.empty());  // the probe of CanWriteInFolder left nothing
 }
 
-TEST_F(WindowsFiles, LockIsKeptForTheRun) {
-  EXPECT_TRUE(HoldExclusiveLock(Name("KAVEL.LCK")));
-  EXPECT_TRUE(HoldExclusiveLock(Name("KAVEL.LCK")));
-  FileStatus status;
-  EXPECT_EQ(StatusOfName(Name("KAVEL.LCK"), status), FileError::kNone);
-}
-
 TEST(WindowsNames, PatternsOfStarsAndQuestionMarks) {
   struct Case {
     const char* pattern;

@@ -10,6 +10,8 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace {
 
 void Write(FILE* stream, const std::string& text) {
@@ -39,6 +41,8 @@ int wmain(int argc, wchar_t** argv) {
     size_t count = 0;
     while (std::fgetc(stdin) != EOF) ++count;
     Write(stdout, "input " + std::to_string(count) + "\n");
+  } else if (mode == L"lock" && argc > 2) {
+    Write(stdout, HoldExclusiveLock(Utf8(argv[2])) ? "locked\n" : "held elsewhere\n");
   } else if (mode == L"both") {
     Write(stdout, "one ");
     Write(stderr, "two ");
