@@ -96,6 +96,12 @@ if(BUILD_TESTING)
   add_test(NAME windows_console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/console.sh
     $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR})
   set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
+  # The spooler: wine hands the job to a private cupsd, whose queue writes it to a file.
+  add_executable(print_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/print_probe.cpp)
+  target_link_libraries(print_probe PRIVATE tallyroom_platform)
+  add_test(NAME windows_printer COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/printer.sh
+    $<TARGET_FILE:print_probe> ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(windows_printer PROPERTIES TIMEOUT 120)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endif()
