@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running, testing, packaging and benchmarking
-# need. Runs as root, or through sudo when it is available. Waits for the package manager
-# while another installer holds its lock.
+# need, and the further ones named as arguments. Runs as root, or through sudo when it is
+# available. Waits for the package manager while another installer holds its lock.
 set -euo pipefail
 
 packages=(
@@ -16,6 +16,8 @@ packages=(
   # The .deb (dpkg-shlibdeps, file) and the manual page's check.
   dpkg-dev file groff-base
 )
+# What a build adds for itself (scripts/build-windows.sh: the cross compiler and wine).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,8 @@ build=${1:-build}
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
-mapfile -t program < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
+# The Windows backend compiles only in the Windows build (scripts/build-windows.sh).
+mapfile -t program < <(git ls-files 'src/*.cpp' 'tools/*.cpp' ':!:src/platform/windows/*')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! printf '%s\n' "${program[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \

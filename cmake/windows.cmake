@@ -1,0 +1,107 @@
+# The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-posix.cmake; the whole
+# build is scripts/build-windows.sh). The layers are the same libraries as on Linux; the
+# platform layer has the Windows backend (src/platform/windows) in place of the POSIX files.
+# zlib is Debian's MinGW-w64 build; minizip and libdeflate are built here from Debian's own
+# source packages, which the build script fetches into the build folder.
+enable_language(C)
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+set(TALLYROOM_DEBIAN_SOURCES ${CMAKE_BINARY_DIR}/debian-sources CACHE PATH
+  "Folder of the unpacked Debian source packages minizip-* and libdeflate-*")
+file(GLOB minizip_source LIST_DIRECTORIES true ${TALLYROOM_DEBIAN_SOURCES}/minizip-*)
+file(GLOB libdeflate_source LIST_DIRECTORIES true ${TALLYROOM_DEBIAN_SOURCES}/libdeflate-*)
+if(NOT IS_DIRECTORY "${minizip_source}" OR NOT IS_DIRECTORY "${libdeflate_source}")
+  message(FATAL_ERROR "No minizip and libdeflate sources in ${TALLYROOM_DEBIAN_SOURCES}: "
+    "scripts/build-windows.sh fetches them")
+endif()
+
+# The libraries' own code is built as it is, its warnings not ours.
+add_library(tallyroom_minizip_code STATIC
+  ${minizip_source}/ioapi.c ${minizip_source}/unzip.c ${minizip_source}/zip.c
+  ${minizip_source}/mztools.c ${minizip_source}/iowin32.c)
+target_compile_options(tallyroom_minizip_code PRIVATE -w)
+# The headers are included as <minizip/unzip.h>, as from Debian's libminizip-dev.
+set(minizip_include ${CMAKE_BINARY_DIR}/minizip-include)
+file(MAKE_DIRECTORY ${minizip_include})
+file(CREATE_LINK ${minizip_source} ${minizip_include}/minizip SYMBOLIC)
+target_include_directories(tallyroom_minizip_code PUBLIC ${minizip_include})
+
+file(GLOB libdeflate_sources ${libdeflate_source}/lib/*.c ${libdeflate_source}/lib/x86/*.c)
+add_library(tallyroom_libdeflate STATIC ${libdeflate_sources})
+target_compile_options(tallyroom_libdeflate PRIVATE -w)
+target_include_directories(tallyroom_libdeflate PUBLIC ${libdeflate_source})
+
+# The static library by name: find_package(ZLIB) would take the DLL's import library.
+find_library(ZLIB_STATIC_LIBRARY NAMES libz.a REQUIRED)
+add_library(tallyroom_minizip INTERFACE)
+target_link_libraries(tallyroom_minizip INTERFACE tallyroom_minizip_code ${ZLIB_STATIC_LIBRARY})
+
+include(cmake/layers.cmake)
+# The POSIX files of the platform layer; the Windows backend stands for them.
+set(TALLYROOM_POSIX_PLATFORM_FILES
+  clock_posix.cpp cp437_locale.cpp file_system_posix.cpp printer_cups.cpp pty_runner.cpp
+  terminal_console.cpp terminal_output.cpp)
+tallyroom_layer(platform EXCLUDE host_system.cpp ${TALLYROOM_POSIX_PLATFORM_FILES})
+file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
+target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})
+target_link_libraries(tallyroom_platform PUBLIC winspool)
+tallyroom_layer(services BELOW platform)
+tallyroom_layer(console BELOW services)
+tallyroom_layer(data BELOW console)
+tallyroom_layer(views BELOW data)
+tallyroom_layer(betting BELOW views)
+tallyroom_layer(shell BELOW betting)
+tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
+
+add_library(tallyroom_host INTERFACE)
+target_sources(tallyroom_host INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/host_system.cpp)
+add_library(tallyroom_test_hooks INTERFACE)
+target_sources(tallyroom_test_hooks INTERFACE ${CMAKE_SOURCE_DIR}/src/testing/test_hooks.cpp)
+target_link_libraries(tallyroom_testing INTERFACE tallyroom_test_hooks)
+target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip)
+target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+# Not built yet: the archive helpers it shares with the tools are written on POSIX calls.
+set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
+
+set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+add_executable(tallyroom src/main.cpp)
+target_link_libraries(tallyroom PRIVATE tallyroom_shell tallyroom_host)
+set_target_properties(tallyroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLYROOM_BIN_DIR})
+
+# The tests of the Windows backend, run under wine by ctest (scripts/test-windows.sh): in a
+# wine prefix of the build folder's, without a display, without wine's own messages.
+include(CTest)
+if(BUILD_TESTING)
+  find_program(TALLYROOM_WINE wine REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env -u DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${TALLYROOM_WINE})
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # GoogleTest from Debian's sources of it, built by this compiler; its warnings are not ours.
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+  include(GoogleTest)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/windows/*.cpp)
+  add_executable(test_windows_platform ${sources})
+  target_link_libraries(test_windows_platform PRIVATE tallyroom_platform gtest_main)
+  # The child program that the runner's tests start, beside them: it writes back the arguments
+  # it got.
+  add_executable(show_arguments ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/show_arguments.cpp)
+  target_link_options(show_arguments PRIVATE -municode)
+  target_link_libraries(show_arguments PRIVATE tallyroom_platform)
+  add_dependencies(test_windows_platform show_arguments)
+  # The console in a terminal: wine in tmux, keys typed into the pane, its cells read back.
+  add_executable(console_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_probe.cpp)
+  target_link_libraries(console_probe PRIVATE tallyroom_platform)
+  add_test(NAME windows_console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/console.sh
+    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR})
+  set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
+  # The spooler: wine hands the job to a private cupsd, whose queue writes it to a file.
+  add_executable(print_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/print_probe.cpp)
+  target_link_libraries(print_probe PRIVATE tallyroom_platform)
+  add_test(NAME windows_printer COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/printer.sh
+    $<TARGET_FILE:print_probe> ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(windows_printer PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120)
+endif()

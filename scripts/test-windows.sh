@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and runs their tests under wine, in a
+# wine prefix inside the build folder (never the user's own), without a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-windows.sh "$@"
+
+export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+# One wine server for every test program: starting one for each costs a second or more. The
+# prefix is made (or brought up to date) and wine's own services started before the tests, so
+# that none of those outlives a test holding its output open.
+mkdir -p "$WINEPREFIX"
+wineserver -p || true  # one left running by an earlier run is used as it is
+trap 'wineserver -k' EXIT
+wineboot </dev/null >/dev/null 2>&1
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+
+# The Windows backend against the project's clang-tidy checks, with the MinGW-w64 headers (the
+# compiler's own intrinsics give way to clang's).
+gcc_dir=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)
+tidy_args=(-p build-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+for dir in "$gcc_dir/include/c++" "$gcc_dir/include/c++/x86_64-w64-mingw32" /usr/x86_64-w64-mingw32/include; do
+  tidy_args+=("--extra-arg=-isystem$dir")
+done
+mapfile -t windows_sources < <(git ls-files 'src/platform/windows/*.cpp' 'tests/platform/windows/*.cpp')
+printf '%s\n' "${windows_sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy "${tidy_args[@]}" 2>/dev/null
+echo "test-windows: the tests under wine passed and clang-tidy is clean (${#windows_sources[@]} files)"

@@ -1,0 +1,187 @@
+#include "platform/windows/child_process.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/windows/wide_text.h"
+
+namespace {
+
+constexpr int kCannotStart = 127;
+// How often the runner looks for output and for the child's end while nothing arrives.
+constexpr DWORD kPollMilliseconds = 10;
+
+bool NeedsQuotes(std::wstring_view argument) {
+  return argument.empty() || argument.find_first_of(L" \t\n\v\"") != std::wstring_view::npos;
+}
+
+void AppendQuoted(std::wstring_view argument, std::wstring& commandLine) {
+  if (!NeedsQuotes(argument)) {
+    commandLine += argument;
+    return;
+  }
+  commandLine += L'"';
+  size_t backslashes = 0;
+  for (const wchar_t ch : argument) {
+    if (ch == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only before a quote: then each is doubled and the quote escaped.
+    commandLine.append(ch == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    commandLine += ch;
+  }
+  commandLine.append(backslashes * 2, L'\\');
+  commandLine += L'"';
+}
+
+struct HandleClose {
+  void operator()(HANDLE handle) const noexcept {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+using OwnedHandle = std::unique_ptr<void, HandleClose>;
+
+struct AttributeListFree {
+  void operator()(LPPROC_THREAD_ATTRIBUTE_LIST list) const noexcept {
+    DeleteProcThreadAttributeList(list);
+    HeapFree(GetProcessHeap(), 0, list);
+  }
+};
+using AttributeList = std::unique_ptr<_PROC_THREAD_ATTRIBUTE_LIST, AttributeListFree>;
+
+// A list that lets the child inherit exactly these handles and no other of the program's.
+AttributeList InheritOnly(HANDLE* handles, size_t count) {
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  auto* list = static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(HeapAlloc(GetProcessHeap(), 0, size));
+  if (list == nullptr) return nullptr;
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+    HeapFree(GetProcessHeap(), 0, list);
+    return nullptr;
+  }
+  AttributeList owned(list);
+  if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                 count * sizeof(HANDLE), nullptr, nullptr))
+    return nullptr;
+  return owned;
+}
+
+// A job that ends every process in it when its handle is closed.
+OwnedHandle KillOnCloseJob() {
+  OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+bool PassAvailable(HANDLE pipe, ChildOutputSink passOutput, bool& ended) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+    ended = true;  // every writer has closed its end
+    return false;
+  }
+  if (available == 0) return false;
+  char bytes[4096];
+  DWORD got = 0;
+  if (!ReadFile(pipe, bytes, std::min<DWORD>(available, sizeof bytes), &got, nullptr) || got == 0) {
+    ended = true;
+    return false;
+  }
+  passOutput(std::string_view(bytes, got));
+  return true;
+}
+
+// Passes the output on until every writer is gone or the child has ended: a program it left
+// running in the background does not hold up the result.
+void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput) {
+  bool ended = false;
+  while (!ended) {
+    if (PassAvailable(pipe, passOutput, ended)) continue;
+    if (ended) break;
+    if (WaitForSingleObject(process, kPollMilliseconds) == WAIT_OBJECT_0) {
+      while (PassAvailable(pipe, passOutput, ended)) {
+      }
+      break;
+    }
+  }
+}
+
+int Run(const wchar_t* application, std::wstring commandLine, ChildOutputSink passOutput) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return kCannotStart;
+  const OwnedHandle reader(readEnd);
+  OwnedHandle writer(writeEnd);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  const OwnedHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (nothing.get() == INVALID_HANDLE_VALUE) return kCannotStart;
+
+  HANDLE inherited[] = {nothing.get(), writeEnd};
+  const AttributeList attributes = InheritOnly(inherited, 2);
+  if (!attributes) return kCannotStart;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = nothing.get();
+  startup.StartupInfo.hStdOutput = writeEnd;
+  startup.StartupInfo.hStdError = writeEnd;
+  startup.lpAttributeList = attributes.get();
+
+  const OwnedHandle job = KillOnCloseJob();
+  PROCESS_INFORMATION child{};
+  // No console of its own window: the child writes only to the pipe and reads no keys.
+  if (!CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                      nullptr, &startup.StartupInfo, &child))
+    return kCannotStart;
+  const OwnedHandle process(child.hProcess);
+  const OwnedHandle thread(child.hThread);
+  if (job) AssignProcessToJobObject(job.get(), child.hProcess);
+  ResumeThread(child.hThread);
+  writer.reset();  // the child's end: the pipe breaks once the child and its own are done
+
+  PassOutputUntilEnd(readEnd, child.hProcess, passOutput);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD exitCode = kCannotStart;
+  if (!GetExitCodeProcess(child.hProcess, &exitCode)) return kCannotStart;
+  return static_cast<int>(exitCode);
+}
+
+}  // namespace
+
+bool CommandLineOf(const std::vector<std::string>& arguments, std::wstring& commandLine) {
+  commandLine.clear();
+  std::wstring wide;
+  for (const std::string& argument : arguments) {
+    if (argument.find('\0') != std::string::npos || !WideFromUtf8(argument, wide)) return false;
+    if (!commandLine.empty()) commandLine += L' ';
+    AppendQuoted(wide, commandLine);
+  }
+  return true;
+}
+
+int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                    ChildOutputSink passOutput) {
+  std::wstring application;
+  std::wstring commandLine;
+  if (!SystemPath(program, application) || !CommandLineOf(arguments, commandLine))
+    return kCannotStart;
+  return Run(application.c_str(), std::move(commandLine), passOutput);
+}
+
+int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput) {
+  // The line goes to the system as it is; the program is the line's first word.
+  std::wstring line;
+  if (commandLine.find('\0') != std::string_view::npos || !WideFromUtf8(commandLine, line) ||
+      line.empty())
+    return kCannotStart;
+  return Run(nullptr, std::move(line), passOutput);
+}

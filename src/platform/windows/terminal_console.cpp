@@ -1,0 +1,298 @@
+// The real console on Windows: the program's 80 x 25 cells in a screen buffer of its own, with
+// code page 437 glyphs and the attribute bytes as the console's colours; keys from the
+// console's input events in the console's codes; the player's console given back on every way
+// out.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/console_backend.h"
+#include "platform/cp437.h"
+#include "platform/terminal_console.h"
+#include "platform/windows/console_keys.h"
+
+namespace {
+
+constexpr int kCellCount = kScreenRows * kScreenCols;
+// Half a blink: shown, then hidden, as long.
+constexpr DWORD kBlinkMilliseconds = 500;
+// How long closing the window, logging off or shutting down waits for the run to wind down
+// (the bets packed); the system ends the program after about five seconds of it.
+constexpr DWORD kWindDownMilliseconds = 10000;
+constexpr DWORD kEventsAtOnce = 64;
+
+struct Console {
+  bool started = false;
+  bool exitHookSet = false;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE playerScreen = INVALID_HANDLE_VALUE;  // the player's, active again on the way out
+  HANDLE screen = INVALID_HANDLE_VALUE;        // the program's own
+  DWORD savedInputMode = 0;
+  WORD playerAttributes = 7;
+  HANDLE wake = nullptr;  // set when a closing event wants the key wait to end
+  Cell wanted[kCellCount];
+  bool anyBlink = false;
+  bool blinkHidden = false;
+  ULONGLONG nextBlink = 0;
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorShown = true;
+  int cursorStartLine = 6;
+  bool drawn = false;
+  TerminalUpdateObserver updateObserver = nullptr;
+  std::deque<std::string> keys;  // decoded and not yet read
+};
+
+Console console;
+
+// Read and written by the control handler, which the system runs on a thread of its own.
+// Keys read as Escape and nothing more is drawn (a request to end from outside).
+volatile LONG keysClosed = 0;
+// The window went away: nothing at all is written to the console any more.
+volatile LONG consoleGone = 0;
+
+bool Drawing() { return console.started && !keysClosed && !consoleGone; }
+
+void Draw() {
+  if (!Drawing()) return;
+  CHAR_INFO cells[kCellCount];
+  console.anyBlink = false;
+  for (int i = 0; i < kCellCount; ++i) {
+    const Cell cell = console.wanted[i];
+    cells[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
+    cells[i].Attributes = ConsoleAttribute(cell.attr, console.blinkHidden);
+    if (cell.attr & 0x80) console.anyBlink = true;
+  }
+  SMALL_RECT area{0, 0, kScreenCols - 1, kScreenRows - 1};
+  WriteConsoleOutputW(console.screen, cells, COORD{kScreenCols, kScreenRows}, COORD{0, 0}, &area);
+  const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.cursorStartLine),
+                                   console.cursorShown ? TRUE : FALSE};
+  SetConsoleCursorInfo(console.screen, &cursor);
+  const COORD place{static_cast<SHORT>(std::clamp(console.cursorCol, 1, kScreenCols) - 1),
+                    static_cast<SHORT>(std::clamp(console.cursorRow, 1, kScreenRows) - 1)};
+  SetConsoleCursorPosition(console.screen, place);
+  console.drawn = true;
+  if (console.updateObserver != nullptr) console.updateObserver(console.wanted);
+}
+
+// The next half of the blink when its time has come; the milliseconds until the one after,
+// INFINITE when nothing blinks.
+DWORD BlinkWait() {
+  if (!console.anyBlink) return INFINITE;
+  const ULONGLONG now = GetTickCount64();
+  if (now >= console.nextBlink) {
+    console.blinkHidden = !console.blinkHidden;
+    console.nextBlink = now + kBlinkMilliseconds;
+    Draw();
+  }
+  return static_cast<DWORD>(console.nextBlink - std::min(now, console.nextBlink));
+}
+
+// Takes what the console has waiting; true when anything was there.
+bool TakeInputEvents() {
+  DWORD waiting = 0;
+  if (!GetNumberOfConsoleInputEvents(console.input, &waiting) || waiting == 0) return false;
+  INPUT_RECORD records[kEventsAtOnce];
+  DWORD count = 0;
+  if (!ReadConsoleInputW(console.input, records, kEventsAtOnce, &count)) return false;
+  std::vector<std::string> decoded;
+  for (DWORD i = 0; i < count; ++i) {
+    if (records[i].EventType == KEY_EVENT) {
+      AppendConsoleKeys(records[i].Event.KeyEvent, decoded);
+    } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      console.drawn = false;
+    }
+  }
+  for (std::string& key : decoded) console.keys.push_back(std::move(key));
+  if (!console.drawn) Draw();
+  return true;
+}
+
+void ConsolePresent(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
+                    int cursorStartLine) {
+  std::copy(cells, cells + kCellCount, console.wanted);
+  console.cursorRow = cursorRow;
+  console.cursorCol = cursorCol;
+  console.cursorShown = cursorShown;
+  console.cursorStartLine = cursorStartLine;
+  Draw();
+}
+
+bool ConsoleReadKey(std::string& key, bool wait) {
+  for (;;) {
+    if (!console.started || keysClosed || consoleGone) {
+      keysClosed = 1;
+      key = std::string(1, '\x1b');
+      return true;
+    }
+    if (!console.keys.empty()) {
+      key = std::move(console.keys.front());
+      console.keys.pop_front();
+      return true;
+    }
+    if (TakeInputEvents()) continue;
+    const DWORD blinkWait = BlinkWait();
+    if (!wait) return false;
+    const HANDLE waitFor[] = {console.input, console.wake};
+    WaitForMultipleObjects(2, waitFor, FALSE, blinkWait);
+  }
+}
+
+void ConsoleBeep() {
+  if (!Drawing()) return;
+  DWORD written = 0;
+  WriteConsoleW(console.screen, L"\a", 1, &written, nullptr);
+}
+
+void ConsolePause(int milliseconds) {
+  if (Drawing() && milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+}
+
+bool ConsoleKeysEnded() { return !console.started || keysClosed || consoleGone; }
+
+const ConsoleBackend kConsoleBackend{ConsolePresent, ConsoleReadKey, ConsoleBeep, ConsolePause,
+                                     ConsoleKeysEnded};
+
+// Ctrl-Break, closing the window, logging off and shutting down wind the run down as a hang-up
+// does on Linux: keys read as Escape until the program has packed the bets and ended. Ctrl-C
+// is a key (the input is not processed); one sent by another program ends the run the same way.
+BOOL WINAPI OnControlEvent(DWORD event) {
+  const bool windowGoes =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  if (windowGoes) InterlockedExchange(&consoleGone, 1);
+  InterlockedExchange(&keysClosed, 1);
+  if (console.wake != nullptr) SetEvent(console.wake);
+  // Returning would end the program at once when the window goes; it ends when the run is
+  // over, which ends this thread too.
+  if (windowGoes) Sleep(kWindDownMilliseconds);
+  return TRUE;
+}
+
+void StopAtExit() { StopTerminalConsole(); }
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+// A blank on black shows nothing once the program's screen is gone.
+bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) == 0; }
+
+// The last screen's rows from the first to the last that shows something, in their colours,
+// written to the player's console: the closing screen says what to upload, and the program's
+// own screen buffer goes away with it.
+void WriteLastScreen() {
+  const Cell* last = console.wanted;
+  int firstRow = -1;
+  int lastRow = -1;
+  int lastCol[kScreenRows];
+  for (int row = 0; row < kScreenRows; ++row) {
+    lastCol[row] = -1;
+    for (int col = 0; col < kScreenCols; ++col)
+      if (!ShowsNothing(last[row * kScreenCols + col])) lastCol[row] = col;
+    if (lastCol[row] < 0) continue;
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  DWORD written = 0;
+  for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
+    for (int col = 0; col <= lastCol[row];) {
+      const uint8_t attr = last[row * kScreenCols + col].attr;
+      std::wstring run;
+      for (; col <= lastCol[row] && last[row * kScreenCols + col].attr == attr; ++col)
+        run += static_cast<wchar_t>(Cp437ToUnicode(last[row * kScreenCols + col].ch));
+      SetConsoleTextAttribute(console.playerScreen, ConsoleAttribute(attr, false));
+      WriteConsoleW(console.playerScreen, run.data(), static_cast<DWORD>(run.size()), &written,
+                    nullptr);
+    }
+    // The player's colours before the line end, so that no background runs on to the row's end.
+    SetConsoleTextAttribute(console.playerScreen, console.playerAttributes);
+    WriteConsoleW(console.playerScreen, L"\r\n", 2, &written, nullptr);
+  }
+}
+
+// The program's screen buffer at 80 x 25, the window shrunk first where it is larger, so that
+// the buffer may become that small.
+HANDLE MakeScreen() {
+  const HANDLE screen =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) return screen;
+  const SMALL_RECT tiny{0, 0, 0, 0};
+  SetConsoleWindowInfo(screen, TRUE, &tiny);
+  SetConsoleScreenBufferSize(screen, COORD{kScreenCols, kScreenRows});
+  const SMALL_RECT whole{0, 0, kScreenCols - 1, kScreenRows - 1};
+  SetConsoleWindowInfo(screen, TRUE, &whole);
+  return screen;
+}
+
+}  // namespace
+
+bool StartTerminalConsole() {
+  if (console.started) return true;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!IsConsole(input) || !IsConsole(output)) {
+    std::fprintf(stderr, "The Tallyroom must be started in a terminal.\n");
+    return false;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO playerInfo{};
+  if (GetConsoleScreenBufferInfo(output, &playerInfo))
+    console.playerAttributes = playerInfo.wAttributes;
+  console.screen = MakeScreen();
+  console.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (console.screen == INVALID_HANDLE_VALUE || console.wake == nullptr ||
+      !GetConsoleMode(input, &console.savedInputMode)) {
+    std::fprintf(stderr, "The console cannot be set up (error %lu).\n", GetLastError());
+    if (console.screen != INVALID_HANDLE_VALUE) CloseHandle(console.screen);
+    if (console.wake != nullptr) CloseHandle(console.wake);
+    console.screen = INVALID_HANDLE_VALUE;
+    console.wake = nullptr;
+    return false;
+  }
+  console.input = input;
+  console.playerScreen = output;
+  // Keys as they are typed: no line editing, no echo, Ctrl-C a key, no selection by mouse
+  // that would stop the program's output.
+  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  SetConsoleActiveScreenBuffer(console.screen);
+  keysClosed = 0;
+  consoleGone = 0;
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+  console.keys.clear();
+  console.drawn = false;
+  console.blinkHidden = false;
+  console.nextBlink = GetTickCount64() + kBlinkMilliseconds;
+  console.started = true;
+  if (!console.exitHookSet) {
+    std::atexit(StopAtExit);
+    console.exitHookSet = true;
+  }
+  InstallConsoleBackend(&kConsoleBackend);
+  return true;
+}
+
+void StopTerminalConsole() {
+  if (!console.started) return;
+  console.started = false;
+  InstallConsoleBackend(nullptr);
+  if (!consoleGone) {
+    SetConsoleActiveScreenBuffer(console.playerScreen);
+    SetConsoleMode(console.input, console.savedInputMode);
+    WriteLastScreen();
+  }
+  CloseHandle(console.screen);
+  console.screen = INVALID_HANDLE_VALUE;
+  // The handler stays while the run winds down after the window went: it keeps the program
+  // alive until then.
+  if (!consoleGone) SetConsoleCtrlHandler(OnControlEvent, FALSE);
+}
+
+void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
+  console.updateObserver = observer;
+}

@@ -1,0 +1,133 @@
+#include "platform/windows/console_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace {
+
+KEY_EVENT_RECORD KeyEvent(WORD virtualKey, wchar_t ch, DWORD state = 0, BOOL down = TRUE,
+                          WORD repeats = 1) {
+  KEY_EVENT_RECORD event{};
+  event.bKeyDown = down;
+  event.wRepeatCount = repeats;
+  event.wVirtualKeyCode = virtualKey;
+  event.uChar.UnicodeChar = ch;
+  event.dwControlKeyState = state;
+  return event;
+}
+
+std::vector<std::string> Keys(const KEY_EVENT_RECORD& event) {
+  std::vector<std::string> keys;
+  AppendConsoleKeys(event, keys);
+  return keys;
+}
+
+using KeyList = std::vector<std::string>;
+const std::string kNone;
+
+}  // namespace
+
+// The codes are those the terminal decoder gives on Linux for the same keys.
+TEST(ConsoleKeys, EventsBecomeTheConsolesCodes) {
+  constexpr DWORD kShift = SHIFT_PRESSED;
+  constexpr DWORD kCtrl = LEFT_CTRL_PRESSED;
+  constexpr DWORD kRightCtrl = RIGHT_CTRL_PRESSED;
+  constexpr DWORD kAlt = LEFT_ALT_PRESSED;
+  constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+  struct Case {
+    const char* name;
+    KEY_EVENT_RECORD event;
+    std::string key;  // kNone: no key at all
+  };
+  const Case cases[] = {
+      {"up", KeyEvent(VK_UP, 0), ExtendedKey(kScanUp)},
+      {"shift up", KeyEvent(VK_UP, 0, kShift), ExtendedKey(kScanUp)},
+      {"ctrl up", KeyEvent(VK_UP, 0, kCtrl), ExtendedKey(141)},
+      {"alt up", KeyEvent(VK_UP, 0, kAlt), ExtendedKey(152)},
+      {"down", KeyEvent(VK_DOWN, 0), ExtendedKey(kScanDown)},
+      {"ctrl left", KeyEvent(VK_LEFT, 0, kRightCtrl), ExtendedKey(kScanCtrlLeft)},
+      {"ctrl right", KeyEvent(VK_RIGHT, 0, kCtrl), ExtendedKey(kScanCtrlRight)},
+      {"home", KeyEvent(VK_HOME, 0), ExtendedKey(kScanHome)},
+      {"end", KeyEvent(VK_END, 0), ExtendedKey(kScanEnd)},
+      {"ctrl end", KeyEvent(VK_END, 0, kCtrl), ExtendedKey(kScanCtrlEnd)},
+      {"insert", KeyEvent(VK_INSERT, 0), ExtendedKey(kScanInsert)},
+      {"delete", KeyEvent(VK_DELETE, 0), ExtendedKey(kScanDelete)},
+      {"page up", KeyEvent(VK_PRIOR, 0), ExtendedKey(kScanPgUp)},
+      {"ctrl page up", KeyEvent(VK_PRIOR, 0, kCtrl), ExtendedKey(kScanCtrlPgUp)},
+      {"ctrl page down", KeyEvent(VK_NEXT, 0, kCtrl), ExtendedKey(kScanCtrlPgDn)},
+      {"F1", KeyEvent(VK_F1, 0), ExtendedKey(59)},
+      {"shift F1", KeyEvent(VK_F1, 0, kShift), ExtendedKey(84)},
+      {"F5", KeyEvent(VK_F5, 0), ExtendedKey(63)},
+      {"ctrl F10", KeyEvent(VK_F10, 0, kCtrl), ExtendedKey(103)},
+      {"F11", KeyEvent(VK_F11, 0), ExtendedKey(133)},
+      {"alt F12", KeyEvent(VK_F12, 0, kAlt), ExtendedKey(140)},
+      {"shift tab", KeyEvent(VK_TAB, L'\t', kShift), ExtendedKey(15)},
+      {"tab", KeyEvent(VK_TAB, L'\t'), std::string(1, kKeyTab)},
+      {"enter", KeyEvent(VK_RETURN, L'\r'), std::string(1, kKeyEnter)},
+      {"ctrl enter", KeyEvent(VK_RETURN, L'\n', kCtrl), std::string(1, kKeyEnter)},
+      {"backspace", KeyEvent(VK_BACK, L'\b'), std::string(1, kKeyBackspace)},
+      {"ctrl backspace", KeyEvent(VK_BACK, 127, kCtrl), std::string(1, kKeyBackspace)},
+      {"escape without a character", KeyEvent(VK_ESCAPE, 0), std::string(1, kKeyEscape)},
+      {"escape", KeyEvent(VK_ESCAPE, 27), std::string(1, kKeyEscape)},
+      {"letter", KeyEvent('A', L'a'), "a"},
+      {"capital", KeyEvent('A', L'A', kShift), "A"},
+      {"ctrl C is a key", KeyEvent('C', 3, kCtrl), "\x03"},
+      {"alt letter", KeyEvent('X', L'x', kAlt), kNone},
+      {"alt enter, not escape and enter", KeyEvent(VK_RETURN, L'\r', kAlt), kNone},
+      {"alt backspace", KeyEvent(VK_BACK, L'\b', RIGHT_ALT_PRESSED), kNone},
+      {"altgr character", KeyEvent('Q', L'@', kAltGr), "@"},
+      {"e acute", KeyEvent(0, 0x00E9), "\x82"},
+      {"one half", KeyEvent(0, 0x00BD), "\xAB"},
+      {"euro, not in the set", KeyEvent('E', 0x20AC, kAltGr), kNone},
+      {"key let go", KeyEvent('A', L'a', 0, FALSE), kNone},
+      {"shift alone", KeyEvent(VK_SHIFT, 0, kShift), kNone},
+      {"alt and keypad number, given when alt is let go", KeyEvent(VK_MENU, 0x00E9, 0, FALSE),
+       "\x82"},
+      {"half a surrogate pair", KeyEvent(0, 0xD83D), kNone},
+  };
+  for (const Case& c : cases) {
+    const KeyList expected = c.key.empty() ? KeyList{} : KeyList{c.key};
+    EXPECT_EQ(Keys(c.event), expected) << c.name;
+  }
+}
+
+TEST(ConsoleKeys, HeldKeyRepeatsWithinBounds) {
+  EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 3)), (KeyList{"x", "x", "x"}));
+  EXPECT_EQ(Keys(KeyEvent(VK_DOWN, 0, 0, TRUE, 2)),
+            (KeyList{ExtendedKey(kScanDown), ExtendedKey(kScanDown)}));
+  EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 0)), (KeyList{"x"}));
+  EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 60000)).size(), 32u);
+}
+
+TEST(ConsoleAttributes, AttributeByteIsTheConsolesWithBlinkBlinking) {
+  struct Case {
+    uint8_t attr;
+    bool blinkHidden;
+    WORD expected;
+  };
+  const Case cases[] = {
+      {0x07, false, 0x07},
+      {0x1F, false, 0x1F},
+      {0x4E, true, 0x4E},
+      // The blink bit is never a bright background.
+      {0x9F, false, 0x1F},
+      {0xF0, false, 0x70},
+      // Hidden half of the blink: the character in the background's colour.
+      {0x9F, true, 0x11},
+      {0xCE, true, 0x44},
+      {0x8F, true, 0x00},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ConsoleAttribute(c.attr, c.blinkHidden), c.expected)
+        << std::hex << int{c.attr} << " hidden " << c.blinkHidden;
+}
+
+TEST(ConsoleAttributes, CursorHeightFollowsItsFirstLine) {
+  const std::pair<int, DWORD> cases[] = {{6, 25}, {4, 50}, {0, 100}, {7, 12}, {-3, 100}, {12, 12}};
+  for (const auto& [startLine, percent] : cases)
+    EXPECT_EQ(CursorSizePercent(startLine), percent) << startLine;
+}

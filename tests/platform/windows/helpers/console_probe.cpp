@@ -1,0 +1,60 @@
+// A program for the console's run under wine in tmux: it shows every glyph of the character
+// set and three attributes, then writes the code of each key typed (hexadecimal, one key a
+// line) until Escape, and leaves. Given a file name, it writes "ended" into it once the console
+// is given back, however the keys were closed.
+#include <cstdio>
+#include <string>
+
+#include "platform/console_backend.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+Cell screen[kScreenRows * kScreenCols];
+
+void Put(int row, int col, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= kScreenCols; ++i)
+    screen[(row - 1) * kScreenCols + col - 1 + static_cast<int>(i)] =
+        Cell{static_cast<uint8_t>(text[i]), attr};
+}
+
+std::string Hex(const std::string& key) {
+  std::string text;
+  char digits[4];
+  for (const char ch : key) {
+    std::snprintf(digits, sizeof digits, "%02X ", static_cast<unsigned char>(ch));
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!StartTerminalConsole()) return 1;
+  for (int byte = 1; byte < 256; ++byte)
+    screen[(byte / 64) * kScreenCols + byte % 64] = Cell{static_cast<uint8_t>(byte), 0x07};
+  Put(6, 1, "white on blue", 0x1F);
+  Put(6, 16, "yellow on red", 0x4E);
+  Put(6, 31, "blinking", 0x9F);
+  const ConsoleBackend& console = InstalledConsoleBackend();
+  int row = 8;
+  std::string key;
+  for (;;) {
+    console.present(screen, row, 1, true, 6);
+    console.readKey(key, true);
+    if (key == "\x1b") break;
+    Put(row, 1, "key " + Hex(key), 0x0A);
+    row = row < kScreenRows ? row + 1 : 8;
+  }
+  Put(row, 1, "probe done", 0x0F);
+  console.present(screen, row, 1, false, 6);
+  StopTerminalConsole();
+  if (argc > 1) {
+    if (FILE* ended = std::fopen(argv[1], "w")) {
+      std::fputs("ended\n", ended);
+      std::fclose(ended);
+    }
+  }
+  return 0;
+}
