@@ -93,8 +93,9 @@ std::string NotOrdinaryText(std::string_view name) {
   return "'" + std::string(name) + "' In The Upload Directory Is Not An Ordinary File";
 }
 
-PacketOutcome NotDelivered(const std::string& packetPath,
-                           std::string_view problem = "There's A Problem Copying Your Upload Packet") {
+PacketOutcome NotDelivered(
+    const std::string& packetPath,
+    std::string_view problem = "There's A Problem Copying Your Upload Packet") {
   ShowPacketProblem(problem);
   CenterMessage("It Is Kept As " + packetPath, CursorRow());
   keptPackets.push_back(packetPath);
