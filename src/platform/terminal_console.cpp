@@ -192,7 +192,11 @@ void Draw() {
   std::string& bytes = terminal.pendingOutput;
   bytes.clear();
   if (!terminal.shownValid) {
-    // Whatever curses still has to send (its set-up, a repaint after a resize) goes first.
+    // Whatever curses still has to send (its set-up) goes first, without the clear it would
+    // add: the update below clears the screen itself.
+    clearok(curscr, FALSE);
+    clearok(newscr, FALSE);
+    clearok(stdscr, FALSE);
     refresh();
     SetTerminalOutputSize(LINES, COLS);
     ForgetTerminalOutputState();
@@ -289,7 +293,6 @@ bool TerminalReadKey(std::string& key, bool wait) {
     }
     if (result == OK && code == kCtrlL) {
       // The player's way to mend a screen that another program wrote over: draw it whole.
-      clearok(curscr, TRUE);
       terminal.shownValid = false;
       Draw();
       continue;

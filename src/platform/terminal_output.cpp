@@ -5,6 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -38,6 +39,9 @@ struct Capabilities {
   const char* cud = nullptr;
   const char* cr = nullptr;
   const char* clear = nullptr;
+  const char* el = nullptr;
+  const char* ech = nullptr;
+  const char* rep = nullptr;
   const char* sgr0 = nullptr;
   const char* setaf = nullptr;
   const char* setab = nullptr;
@@ -46,6 +50,7 @@ struct Capabilities {
   const char* rev = nullptr;
   bool autoMargin = false;
   bool newlineGlitch = false;
+  bool backColourErase = false;
 };
 
 // The attributes as the terminal has them (or as a cell needs them).
@@ -69,6 +74,11 @@ struct Output {
   int cursorCol = 0;
   Attrs attrs;
   std::string glyphBytes[256];
+  // sgr0 split into its plain SGR and what else it sets (the character set, which nothing
+  // here changes afterwards: that part goes only where the attributes were unknown).
+  std::string resetSgr;
+  std::string resetBefore;
+  std::string resetAfter;
 };
 
 Output output;
@@ -184,6 +194,8 @@ void AppendJoined(std::string& out, const std::string* parts, size_t count) {
       merged = part;
     } else {
       merged.pop_back();  // the final m
+      // A reset without parameters keeps its meaning among others only as 0.
+      if (merged.size() == 2) merged += '0';
       merged += ';';
       merged.append(part, 2, std::string::npos);
     }
@@ -191,13 +203,34 @@ void AppendJoined(std::string& out, const std::string* parts, size_t count) {
   out += merged;
 }
 
+// Finds the plain SGR inside sgr0 and keeps what stands before and after it.
+void SplitReset() {
+  const std::string reset = Expand(output.caps.sgr0);
+  output.resetSgr.clear();
+  output.resetBefore = reset;
+  output.resetAfter.clear();
+  for (size_t at = reset.find("\x1b["); at != std::string::npos; at = reset.find("\x1b[", at + 1)) {
+    const size_t end = reset.find('m', at);
+    if (end == std::string::npos) break;
+    const std::string candidate = reset.substr(at, end + 1 - at);
+    if (!IsPlainSgr(candidate)) continue;
+    output.resetSgr = candidate;
+    output.resetBefore = reset.substr(0, at);
+    output.resetAfter = reset.substr(end + 1);
+    return;
+  }
+}
+
 void ChangeAttrs(std::string& out, const Attrs& wanted) {
   Attrs& current = output.attrs;
   std::string parts[6];
   const bool mustReset = !current.known || (current.bold && !wanted.bold) ||
                          (current.blink && !wanted.blink) || (current.reverse && !wanted.reverse);
+  // The rest of sgr0 only where the attributes were unknown, or where it has no plain SGR.
+  const bool wholeReset = mustReset && (!current.known || output.resetSgr.empty());
   if (mustReset) {
-    parts[0] = Expand(output.caps.sgr0);
+    if (wholeReset) out += output.resetBefore;
+    parts[0] = output.resetSgr;
     current = Attrs{};
     current.known = true;
     current.fg = current.bg = kDefaultColour;
@@ -208,6 +241,7 @@ void ChangeAttrs(std::string& out, const Attrs& wanted) {
   if (wanted.fg >= 0 && wanted.fg != current.fg) parts[4] = Expand(output.caps.setaf, wanted.fg);
   if (wanted.bg >= 0 && wanted.bg != current.bg) parts[5] = Expand(output.caps.setab, wanted.bg);
   AppendJoined(out, parts, std::size(parts));
+  if (wholeReset) out += output.resetAfter;
   current = wanted;
 }
 
@@ -342,6 +376,9 @@ void LoadTerminalOutput(int rows, int cols) {
   caps.cud = Capability("cud");
   caps.cr = Capability("cr");
   caps.clear = Capability("clear");
+  caps.el = Capability("el");
+  caps.ech = Capability("ech");
+  caps.rep = Capability("rep");
   caps.sgr0 = Capability("sgr0");
   caps.setaf = Capability("setaf");
   caps.setab = Capability("setab");
@@ -350,6 +387,7 @@ void LoadTerminalOutput(int rows, int cols) {
   caps.rev = Capability("rev");
   caps.autoMargin = tigetflag("am") > 0;
   caps.newlineGlitch = tigetflag("xenl") > 0;
+  caps.backColourErase = tigetflag("bce") > 0;
   const int colours = tigetnum("colors");
   output.mode = ColourMode::kNone;
   if (caps.setaf != nullptr && caps.setab != nullptr) {
@@ -360,6 +398,7 @@ void LoadTerminalOutput(int rows, int cols) {
     }
   }
   PrepareGlyphs();
+  SplitReset();
   SetTerminalOutputSize(rows, cols);
   ForgetTerminalOutputState();
 }
@@ -375,35 +414,167 @@ void ForgetTerminalOutputState() {
 }
 
 bool CellsLookAlike(Cell a, Cell b) {
+  if (a.ch == b.ch && a.attr == b.attr) return true;
   const Attrs first = AttrsOf(a.attr);
   const Attrs second = AttrsOf(b.attr);
   if (IsBlank(a.ch) && IsBlank(b.ch)) return BlankLooksAlike(first, second);
   return a.ch == b.ch && SameAttrs(first, second);
 }
 
-void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool wholeScreen) {
-  if (wholeScreen) {
-    ChangeAttrs(out, AttrsOf(wanted[0].attr));
-    out += Expand(output.caps.clear);
-    output.cursorKnown = false;
+namespace {
+
+// One update under way: what the terminal shows, what it is to show, and which cells must be
+// written whatever the terminal shows (all of them after a clear to an unknown background).
+struct Update {
+  Cell* shown;
+  const Cell* wanted;
+  bool writeAll;
+};
+
+bool Changed(const Update& update, int index) {
+  return update.writeAll || !CellsLookAlike(update.shown[index], update.wanted[index]);
+}
+
+// A terminal with background colour erase fills erased cells with the background set now.
+bool ErasesWithColour() { return output.caps.backColourErase && output.mode != ColourMode::kNone; }
+
+bool ErasingShows(Cell cell) {
+  return IsBlank(cell.ch) && !output.attrs.reverse && ShowsAs(output.attrs, cell);
+}
+
+// Writing into the terminal's last cell would scroll a terminal without the newline glitch.
+int WritableCols(int row) {
+  const bool lastRow = row == output.rows - 1;
+  return lastRow && output.caps.autoMargin && !output.caps.newlineGlitch ? output.cols - 1
+                                                                         : output.cols;
+}
+
+void MarkShown(const Update& update, int row, int from, int to) {
+  for (int col = from; col < to; ++col)
+    update.shown[row * kScreenCols + col] = update.wanted[row * kScreenCols + col];
+}
+
+// From the cursor at (row, col) on a blank that erasing shows: the bytes that erase to the
+// end of the line or a run of characters, when that is shorter than writing the blanks.
+// Returns the columns they do, 0 when writing is cheaper.
+int EraseRun(const Update& update, int row, int col, std::string& bytes) {
+  int end = col;
+  int lastChanged = col;
+  while (end < kScreenCols && ErasingShows(update.wanted[row * kScreenCols + end])) {
+    if (Changed(update, row * kScreenCols + end)) lastChanged = end;
+    ++end;
   }
+  const auto blanks = static_cast<size_t>(lastChanged - col + 1);
+  if (end == kScreenCols && output.cols == kScreenCols && output.caps.el != nullptr) {
+    bytes = Expand(output.caps.el);
+    if (bytes.size() < blanks) return end - col;
+  }
+  if (output.caps.ech == nullptr || blanks < 2) return 0;
+  bytes = Expand(output.caps.ech, static_cast<int>(blanks));
+  // The cursor stays: the next cell written costs a move that the blanks would not.
+  const int next = col + static_cast<int>(blanks);
+  const size_t move = next < kScreenCols ? CheapestMove(row, next).size() : 0;
+  return bytes.size() + move < blanks ? static_cast<int>(blanks) : 0;
+}
+
+// From the cursor at (row, col): a run of the same one-byte glyph in the attributes set now,
+// written once and repeated, when that is shorter. Returns the columns written, 0 when none.
+int RepeatRun(const Update& update, int row, int col) {
+  const Cell first = update.wanted[row * kScreenCols + col];
+  const std::string& glyph = output.glyphBytes[first.ch];
+  if (output.caps.rep == nullptr || glyph.size() != 1 || glyph[0] < ' ' || glyph[0] > '~') return 0;
+  const int limit = std::min(WritableCols(row), kScreenCols);
+  int end = col + 1;
+  int lastChanged = col;
+  while (end < limit) {
+    const Cell cell = update.wanted[row * kScreenCols + end];
+    if (output.glyphBytes[cell.ch] != glyph || !ShowsAs(output.attrs, cell)) break;
+    if (Changed(update, row * kScreenCols + end)) lastChanged = end;
+    ++end;
+  }
+  return lastChanged - col + 1;
+}
+
+void AppendChangedCells(std::string& out, const Update& update) {
+  const bool erase = ErasesWithColour();
   for (int row = 0; row < kScreenRows; ++row) {
+    const int writable = std::min(WritableCols(row), kScreenCols);
     for (int col = 0; col < kScreenCols; ++col) {
       const int index = row * kScreenCols + col;
-      const Cell cell = wanted[index];
-      const bool changed = wholeScreen || !CellsLookAlike(shown[index], cell);
-      shown[index] = cell;
-      if (!changed) continue;
-      // Without a newline glitch, writing the terminal's last cell would scroll the screen.
-      if (row == output.rows - 1 && col == output.cols - 1 && output.caps.autoMargin &&
-          !output.caps.newlineGlitch)
+      const Cell cell = update.wanted[index];
+      if (!Changed(update, index)) continue;
+      if (col >= writable) {
+        update.shown[index] = cell;
         continue;
-      GoTo(out, row, col, wanted);
+      }
+      GoTo(out, row, col, update.wanted);
       SetAttrsFor(out, cell);
+      std::string erasing;
+      const int erased = erase && ErasingShows(cell) ? EraseRun(update, row, col, erasing) : 0;
+      if (erased > 0) {
+        out += erasing;
+        MarkShown(update, row, col, col + erased);
+        col += erased - 1;
+        continue;
+      }
+      const int run = RepeatRun(update, row, col);
+      if (run >= 2) {
+        const std::string repeat = Expand(output.caps.rep, output.glyphBytes[cell.ch][0], run);
+        if (static_cast<int>(repeat.size()) < run) {
+          out += repeat;
+          MarkShown(update, row, col, col + run);
+          output.cursorCol += run - 1;
+          NoteGlyphWritten();
+          col += run - 1;
+          continue;
+        }
+      }
+      update.shown[index] = cell;
       out += output.glyphBytes[cell.ch];
       NoteGlyphWritten();
     }
   }
+}
+
+// The background that most blanks of the screen have, as the attribute of one such blank;
+// false when no cell is blank.
+bool CommonBlank(const Cell* wanted, Cell& blank) {
+  int count[8] = {};
+  int firstAt[8];
+  for (int& at : firstAt) at = -1;
+  for (int index = 0; index < kScreenRows * kScreenCols; ++index) {
+    if (!IsBlank(wanted[index].ch)) continue;
+    const int background = (wanted[index].attr >> 4) & 7;
+    if (count[background]++ == 0) firstAt[background] = index;
+  }
+  const int best = static_cast<int>(std::max_element(count, count + 8) - count);
+  if (count[best] == 0) return false;
+  blank = wanted[firstAt[best]];
+  return true;
+}
+
+}  // namespace
+
+void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool wholeScreen) {
+  Update update{shown, wanted, false};
+  if (wholeScreen) {
+    // The clear leaves the cursor at the top left. Erasing in colour makes the clear itself
+    // draw the most common background; elsewhere its colour is unknown, and every cell goes.
+    Cell blank;
+    const bool colourClear = ErasesWithColour() && CommonBlank(wanted, blank);
+    ChangeAttrs(out, AttrsOf(colourClear ? blank.attr : wanted[0].attr));
+    out += Expand(output.caps.clear);
+    output.cursorKnown = true;
+    output.cursorRow = output.cursorCol = 0;
+    if (colourClear) {
+      std::fill(shown, shown + kScreenRows * kScreenCols, blank);
+    } else {
+      update.writeAll = true;
+    }
+  }
+  AppendChangedCells(out, update);
+  // Every other cell looks alike already; the shown screen keeps the program's own cells.
+  std::copy(wanted, wanted + kScreenRows * kScreenCols, shown);
 }
 
 void AppendCursorMove(std::string& out, int row, int col) { GoTo(out, row, col, nullptr); }

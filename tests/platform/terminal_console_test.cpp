@@ -118,6 +118,12 @@ std::string NextReport(PtyChild& child) {
   return "(timed out)";
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 void Go(const PtyChild& child) { ASSERT_EQ(write(child.go, "g", 1), 1); }
 
 void SendKeys(const PtyChild& child, const std::string& bytes) {
@@ -193,6 +199,7 @@ TEST(TerminalConsole, SendsOnlyTheCellsThatChanged) {
   ASSERT_EQ(NextReport(child), "full");
   // From the terminal's set-up through the clearing to the last cell.
   const size_t fullDraw = child.output.size() - mark;
+  EXPECT_EQ(CountOf(child.output.substr(mark), "\x1b[J"), 1u) << "tmux-256color's clear once";
   mark = child.output.size();
   Go(child);
   ASSERT_EQ(NextReport(child), "one");
@@ -292,17 +299,27 @@ void DrawAndReadKeys() {
 }
 
 TEST(TerminalConsole, CtrlLDrawsTheWholeScreenAgainAndIsNoKey) {
-  PtyChild child = StartChild(DrawAndReadKeys, "C.UTF-8");
-  ASSERT_EQ(NextReport(child), "drawn");
-  const size_t mark = child.output.size();
-  SendKeys(child, "\x0c");
-  SendKeys(child, "q");
-  EXPECT_EQ(NextReport(child), "113.");
-  const std::string redraw = child.output.substr(mark);
-  EXPECT_NE(redraw.find("\x1b[H\x1b[J"), std::string::npos);  // tmux-256color's clear
-  EXPECT_GT(redraw.size(), 2000u);                            // and every cell again
-  const int status = Finish(child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct Case {
+    const char* term;
+    std::string clear;
+  };
+  for (const Case& c :
+       {Case{"tmux-256color", "\x1b[H\x1b[J"}, Case{"xterm-256color", "\x1b[H\x1b[2J"}}) {
+    SCOPED_TRACE(c.term);
+    PtyChild child = StartChild(DrawAndReadKeys, "C.UTF-8", c.term);
+    ASSERT_EQ(NextReport(child), "drawn");
+    const size_t mark = child.output.size();
+    SendKeys(child, "\x0c");
+    SendKeys(child, "q");
+    EXPECT_EQ(NextReport(child), "113.");
+    const std::string redraw = child.output.substr(mark);
+    // One clear, which leaves the cursor at the top left, and every cell again.
+    EXPECT_EQ(CountOf(redraw, c.clear), 1u);
+    EXPECT_EQ(redraw.find(c.clear + "\x1b[H"), std::string::npos);
+    EXPECT_GT(redraw.size(), 2000u);
+    const int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 void ReportThreeKeys() {
@@ -430,12 +447,12 @@ TEST(TerminalConsole, TheLastScreenStaysInItsColoursAfterTheAlternateScreenIsLef
   const size_t left = child.output.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
   const std::string after = child.output.substr(left + 8);
-  // tmux-256color: sgr0 is ESC [ m SI; light red is colour 9, blue background 44, both in one
-  // SGR.
+  // tmux-256color: sgr0 is ESC [ m SI; its reset joins light red (colour 9) and the black or
+  // blue background in one SGR, and its SI follows.
   const std::string reset = "\x1b[m\x0f";
-  EXPECT_NE(after.find(reset + "\x1b[91;40mUpload 'WGR_xxx.UP' To The BBS" + reset + "\r\n"),
+  EXPECT_NE(after.find("\x1b[0;91;40m\x0fUpload 'WGR_xxx.UP' To The BBS" + reset + "\r\n"),
             std::string::npos);
-  EXPECT_NE(after.find(reset + "\x1b[97;44m on blue " + reset + "\r\n"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[0;97;44m\x0f on blue " + reset + "\r\n"), std::string::npos);
   // From the first to the last row that shows something, the empty row between them kept.
   EXPECT_EQ(WithoutEscapes(after), std::string(16, ' ') + "Upload 'WGR_xxx.UP' To The BBS\n" +
                                        "1\xC2\xBD\n\n   on blue \n");
@@ -643,8 +660,9 @@ TEST(TerminalConsole, ATerminalThatCannotPlaceTheCursorIsRefused) {
 
 namespace {
 
-// A small terminal that understands what the backend sends for TERM=tmux-256color: cursor
-// motions, erasing, SGR colours and UTF-8 text. It shows whether the bytes draw the screen.
+// A small terminal that understands what the backend sends for TERM=tmux-256color and
+// xterm-256color: cursor motions, erasing (in the colour set, with background colour erase),
+// repeating, SGR colours and UTF-8 text. It shows whether the bytes draw the screen.
 struct EmulatedCell {
   char32_t glyph = U' ';
   int fg = -1;
@@ -657,7 +675,15 @@ struct Emulator {
   int row = 0;
   int col = 0;
   bool wrapPending = false;
+  bool backColourErase = false;
   EmulatedCell pen;
+  char32_t lastGlyph = 0;  // 0 after anything but a graphic character
+
+  EmulatedCell Erased() const {
+    EmulatedCell cell;
+    if (backColourErase) cell.bg = pen.bg;
+    return cell;
+  }
 
   void Sgr(const std::vector<int>& params) {
     for (size_t i = 0; i < params.size(); ++i) {
@@ -686,6 +712,15 @@ struct Emulator {
   void Control(char final, const std::vector<int>& params) {
     const int first = params.empty() ? 0 : params[0];
     const int count = std::max(first, 1);
+    if (final == 'b') {
+      for (int i = 0; i < count && lastGlyph != 0; ++i) Put(lastGlyph);
+      return;
+    }
+    lastGlyph = 0;
+    if (final == 'm') {
+      Sgr(params.empty() ? std::vector<int>{0} : params);
+      return;
+    }
     wrapPending = false;
     switch (final) {
       case 'H':
@@ -700,9 +735,14 @@ struct Emulator {
       case 'B': row += count; break;
       case 'J':
         for (int r = row; r < 25; ++r)
-          for (int c = (r == row ? col : 0); c < 80; ++c) cells[r][c] = EmulatedCell{};
+          for (int c = (r == row ? col : 0); c < 80; ++c) cells[r][c] = Erased();
         break;
-      case 'm': Sgr(params.empty() ? std::vector<int>{0} : params); break;
+      case 'K':
+        for (int c = col; c < 80; ++c) cells[row][c] = Erased();
+        break;
+      case 'X':
+        for (int c = col; c < std::min(80, col + count); ++c) cells[row][c] = Erased();
+        break;
       default: break;
     }
     row = std::clamp(row, 0, 24);
@@ -717,6 +757,7 @@ struct Emulator {
     }
     EmulatedCell cell = pen;
     cell.glyph = glyph;
+    lastGlyph = glyph;
     cells[row][col] = cell;
     if (col == 79) {
       wrapPending = true;
@@ -751,16 +792,19 @@ struct Emulator {
           }
         }
       } else if (ch == 0x1b) {
+        lastGlyph = 0;
         ++i;  // ESC and one character (charset choices, keypad modes)
         if (i < bytes.size() && (bytes[i] == '(' || bytes[i] == ')')) ++i;
       } else if (ch == '\r') {
+        lastGlyph = 0;
         col = 0;
         wrapPending = false;
       } else if (ch == '\b') {
+        lastGlyph = 0;
         if (col > 0) --col;
         wrapPending = false;
       } else if (ch < 0x20) {
-        // SI, SO, bell: nothing on the screen
+        lastGlyph = 0;  // SI, SO, bell: nothing on the screen
       } else if (ch < 0x80) {
         Put(ch);
       } else {
@@ -858,6 +902,10 @@ void MakeUpdate(int step) {
     case 7:  // scrolled up one line
       for (int row = 7; row <= 15; ++row) WriteWindowLine(row, ArchiveLine(row + 1));
       break;
+    case 8:  // a run of one letter, and one of a frame line, across unchanged cells
+      WriteAt(std::string(40, '='), 3, 5, MakeAttr(10, 3));
+      WriteAt(std::string(30, '\xC4'), 4, 5, MakeAttr(10, 3));
+      break;
     default: {  // cells here and there, in colours and blinking
       unsigned seed = static_cast<unsigned>(step) * 2654435761u;
       for (int i = 0; i < 60; ++i) {
@@ -872,7 +920,7 @@ void MakeUpdate(int step) {
   }
 }
 
-constexpr int kUpdateSteps = 13;
+constexpr int kUpdateSteps = 14;
 
 const char* updateTerminal = "tmux-256color";
 
@@ -888,16 +936,19 @@ void ShowUpdates() {
   StopTerminalConsole();
 }
 
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
+// The terminals of the update test, and whether they erase in the background colour and
+// repeat a character (then, from terminfo, `ESC [ n b` after it).
+struct UpdateTerminal {
+  const char* name;
+  bool backColourErase;
+  bool repeats;
+};
 
-void CheckUpdates() {
+void CheckUpdates(const UpdateTerminal& term) {
   PtyChild child = StartChild(ShowUpdates, "C.UTF-8");
   StartHeadlessConsole();
   Emulator screen;
+  screen.backColourErase = term.backColourErase;
   std::vector<std::string> sent;
   for (int step = 0; step < kUpdateSteps; ++step) {
     const size_t mark = child.output.size();
@@ -923,19 +974,29 @@ void CheckUpdates() {
   // The letter goes where the cursor already is, in the colours already set.
   EXPECT_EQ(sent[2], "S");
   EXPECT_TRUE(sent[4].empty()) << "blanks on the same background are unchanged";
-  EXPECT_EQ(CountOf(sent[5], " "), 10u);
+  EXPECT_EQ(CountOf(sent[5], " "), term.repeats ? 1u : 10u);
   // The scroll sends the letters that differ and blanks only where a longer name was; not
   // the blanks after the names.
   EXPECT_LE(CountOf(sent[7], " "), 6u * 9u);
   EXPECT_LT(sent[7].size(), 250u);
+  // Twenty blanks on each of two backgrounds: erased where the erase takes the colour.
+  EXPECT_EQ(CountOf(sent[3], " "), term.backColourErase ? 0u : 40u);
+  // Forty equal letters go once with a repeat where the terminal has one; the frame line is
+  // written whole (a repeat of a glyph of several bytes is not taken for granted).
+  EXPECT_EQ(CountOf(sent[8], "="), term.repeats ? 1u : 40u);
+  if (term.repeats) {
+    EXPECT_NE(sent[8].find("=\x1b[39b"), std::string::npos);
+  }
+  EXPECT_EQ(CountOf(sent[8], "\xE2\x94\x80"), 30u);
 }
 
 }  // namespace
 
 TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
-    SCOPED_TRACE(term);
-    updateTerminal = term;
-    CheckUpdates();
+  for (const UpdateTerminal& term : {UpdateTerminal{"xterm-256color", true, true},
+                                     UpdateTerminal{"tmux-256color", false, false}}) {
+    SCOPED_TRACE(term.name);
+    updateTerminal = term.name;
+    CheckUpdates(term);
   }
 }
