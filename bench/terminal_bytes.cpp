@@ -60,6 +60,7 @@ constexpr int kWindowCols = 69;
 struct Step {
   const char* what;
   const char* bytes;  // as the terminal sends the key
+  bool wholeScreen = false;
 };
 
 const std::vector<Step>& Steps() {
@@ -77,6 +78,7 @@ const std::vector<Step>& Steps() {
       {"schedule end prompt (Enter)", "\r"},
       {"full menu draw over the schedule (any key)", "\r"},
       {"menu marker move (Up)", "\x1bOA"},
+      {"full repaint of the menu (Ctrl-L)", "\x0c", true},
   };
   return steps;
 }
@@ -86,6 +88,7 @@ const std::vector<Step>& Steps() {
 struct Pen {
   int fg = -2;
   int bg = -2;
+  bool bold = false;  // the bright foreground of a terminal of 8 colours
   bool blink = false;
   bool known = false;
 };
@@ -102,21 +105,48 @@ struct Minimum {
 
 Minimum minimum;
 
-size_t Length(const char* name, int p1 = 0, int p2 = 0) {
+const char* Cap(const char* name) {
   const char* cap = tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return 1000;
+  return cap == nullptr || cap == reinterpret_cast<const char*>(-1) || *cap == '\0' ? nullptr : cap;
+}
+
+size_t Length(const char* name, int p1 = 0, int p2 = 0) {
+  const char* cap = Cap(name);
+  if (cap == nullptr) return 1000;
   const char* text = tiparm(cap, p1, p2);
   return text == nullptr ? 1000 : std::strlen(text);
 }
 
 // The parameters of an SGR string (ESC [ params m), as they go into a joined one.
-std::string SgrParams(const char* name, int colour) {
-  const char* cap = tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return "";
+std::string SgrParams(const char* name, int colour = 0) {
+  const char* cap = Cap(name);
+  if (cap == nullptr) return "";
   std::string text = tiparm(cap, colour);
   if (text.size() < 3) return text;
   return text.substr(2, text.size() - 3);
 }
+
+// sgr0's plain SGR and the length of what else it holds (the character set's choice, needed
+// only where the attributes are unknown).
+struct Reset {
+  size_t sgrLength = 0;
+  size_t restLength = 0;
+};
+
+Reset ResetParts() {
+  Reset reset;
+  const char* cap = Cap("sgr0");
+  if (cap == nullptr) return reset;
+  const std::string text = cap;
+  const size_t at = text.find("\x1b[");
+  const size_t end = at == std::string::npos ? at : text.find('m', at);
+  reset.sgrLength = end == std::string::npos ? 0 : end + 1 - at;
+  reset.restLength = text.size() - reset.sgrLength;
+  return reset;
+}
+
+bool ManyColours() { return tigetnum("colors") >= 16; }
+bool ErasesInColour() { return tigetflag("bce") > 0; }
 
 bool Blank(uint8_t ch) {
   const char32_t glyph = Cp437ToUnicode(ch);
@@ -129,11 +159,23 @@ size_t GlyphLength(uint8_t ch) {
   return glyph < 0x800 ? 2 : 3;
 }
 
+bool OneByteGlyph(uint8_t ch) {
+  const char32_t glyph = Cp437ToUnicode(ch);
+  return Blank(ch) || (glyph >= 0x20 && glyph < 0x7F);
+}
+
+char GlyphByte(uint8_t ch) { return Blank(ch) ? ' ' : static_cast<char>(Cp437ToUnicode(ch)); }
+
 Pen PenOf(uint8_t attr) {
   static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   Pen pen;
   pen.known = true;
-  pen.fg = kOrder[attr & 7] + (attr & 8);
+  pen.fg = kOrder[attr & 7];
+  if (ManyColours()) {
+    pen.fg += attr & 8;
+  } else {
+    pen.bold = (attr & 8) != 0;
+  }
   pen.bg = kOrder[(attr >> 4) & 7];
   pen.blink = (attr & 128) != 0;
   return pen;
@@ -143,7 +185,8 @@ bool Shows(const Pen& pen, Cell cell) {
   const Pen wanted = PenOf(cell.attr);
   if (!pen.known) return false;
   if (Blank(cell.ch)) return pen.bg == wanted.bg;
-  return pen.fg == wanted.fg && pen.bg == wanted.bg && pen.blink == wanted.blink;
+  return pen.fg == wanted.fg && pen.bg == wanted.bg && pen.bold == wanted.bold &&
+         pen.blink == wanted.blink;
 }
 
 bool LookAlike(Cell a, Cell b) {
@@ -153,17 +196,21 @@ bool LookAlike(Cell a, Cell b) {
 
 size_t SgrLength(const Pen& from, const Pen& to) {
   std::vector<std::string> params;
-  size_t reset = 0;
+  size_t rest = 0;
   Pen pen = from;
-  if (!pen.known || (pen.blink && !to.blink)) {
-    reset = Length("sgr0");
+  const bool reset = !pen.known || (pen.blink && !to.blink) || (pen.bold && !to.bold);
+  if (reset) {
+    const Reset parts = ResetParts();
+    if (!pen.known) rest = parts.restLength;
     pen = Pen{};
+    params.push_back("0");
   }
-  if (to.blink && !pen.blink) params.push_back("5");
+  if (to.bold && !pen.bold) params.push_back(SgrParams("bold"));
+  if (to.blink && !pen.blink) params.push_back(SgrParams("blink"));
   if (to.fg != pen.fg) params.push_back(SgrParams("setaf", to.fg));
   if (to.bg != pen.bg) params.push_back(SgrParams("setab", to.bg));
-  if (params.empty()) return reset;
-  size_t length = reset + 3 + params.size() - 1;
+  if (params.size() == 1 && reset) return rest + ResetParts().sgrLength;
+  size_t length = rest + 3 + params.size() - 1;
   for (const std::string& param : params) length += param.size();
   return length;
 }
@@ -204,19 +251,85 @@ struct UpdateFigures {
   int changedCells = 0;
 };
 
+// The cheaper of writing the run's cells and erasing them (to the end of the row with el, or
+// n cells with ech and a move past them), from the cursor at (row, col) with the pen showing
+// the first; the columns done by erasing, 0 when writing is cheaper.
+int ErasedColumns(const Cell* cells, const bool* changed, int row, int col, size_t& bytes) {
+  int end = col;
+  int lastChanged = col;
+  while (end < kScreenCols && Blank(cells[row * kScreenCols + end].ch) &&
+         Shows(minimum.pen, cells[row * kScreenCols + end])) {
+    if (changed[row * kScreenCols + end]) lastChanged = end;
+    ++end;
+  }
+  const auto blanks = static_cast<size_t>(lastChanged - col + 1);
+  if (end == kScreenCols && Length("el") < blanks) {
+    bytes = Length("el");
+    return end - col;
+  }
+  if (Cap("ech") == nullptr || blanks < 2) return 0;
+  const int next = col + static_cast<int>(blanks);
+  bytes = Length("ech", static_cast<int>(blanks));
+  const size_t move = next < kScreenCols ? MoveLength(row, next) : 0;
+  return bytes + move < blanks ? static_cast<int>(blanks) : 0;
+}
+
+// A run of the same one-byte glyph that the pen shows, up to its last changed cell, written
+// once and repeated with rep when that is shorter; the columns, 0 when not.
+int RepeatedColumns(const Cell* cells, const bool* changed, int row, int col, int limit,
+                    size_t& bytes) {
+  const uint8_t ch = cells[row * kScreenCols + col].ch;
+  if (Cap("rep") == nullptr || !OneByteGlyph(ch)) return 0;
+  int end = col + 1;
+  int lastChanged = col;
+  while (end < limit) {
+    const Cell cell = cells[row * kScreenCols + end];
+    if (!OneByteGlyph(cell.ch) || GlyphByte(cell.ch) != GlyphByte(ch) || !Shows(minimum.pen, cell))
+      break;
+    if (changed[row * kScreenCols + end]) lastChanged = end;
+    ++end;
+  }
+  const int run = lastChanged - col + 1;
+  if (run < 2) return 0;
+  bytes = Length("rep", GlyphByte(ch), run);
+  return bytes < static_cast<size_t>(run) ? run : 0;
+}
+
 UpdateFigures MinimumOfUpdate(const Cell* cells) {
   UpdateFigures figures;
   const bool whole = !minimum.screenKnown;
+  bool writeAll = false;
   if (whole) {
-    figures.minimumBytes += Length("clear");
+    // The clear, in the most common blank's colours where it erases in colour.
+    int count[8] = {};
+    int firstAt[8] = {};
+    for (int i = 0; i < kCells; ++i) {
+      if (!Blank(cells[i].ch)) continue;
+      const int background = (cells[i].attr >> 4) & 7;
+      if (count[background]++ == 0) firstAt[background] = i;
+    }
+    const int best = static_cast<int>(std::max_element(count, count + 8) - count);
+    const bool colourClear = ErasesInColour() && count[best] > 0;
+    const Cell first = colourClear ? cells[firstAt[best]] : cells[0];
+    figures.minimumBytes += SgrLength(Pen{}, PenOf(first.attr)) + Length("clear");
+    minimum.pen = PenOf(first.attr);
     minimum.cursorKnown = true;
     minimum.row = minimum.col = 0;
+    if (colourClear) {
+      std::fill(minimum.shown, minimum.shown + kCells, first);
+    } else {
+      writeAll = true;
+    }
   }
+  bool changed[kCells];
+  for (int i = 0; i < kCells; ++i) changed[i] = writeAll || !LookAlike(minimum.shown[i], cells[i]);
+  for (const bool change : changed) figures.changedCells += change ? 1 : 0;
+  const bool lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   for (int row = 0; row < kScreenRows; ++row) {
-    for (int col = 0; col < kScreenCols; ++col) {
+    const int limit = row == kScreenRows - 1 && lastCellScrolls ? kScreenCols - 1 : kScreenCols;
+    for (int col = 0; col < limit; ++col) {
       const Cell cell = cells[row * kScreenCols + col];
-      if (!whole && LookAlike(minimum.shown[row * kScreenCols + col], cell)) continue;
-      ++figures.changedCells;
+      if (!changed[row * kScreenCols + col]) continue;
       if (!minimum.cursorKnown || minimum.row != row || minimum.col != col) {
         size_t move = MoveLength(row, col);
         if (minimum.cursorKnown && minimum.row == row && minimum.col < col) {
@@ -230,14 +343,29 @@ UpdateFigures MinimumOfUpdate(const Cell* cells) {
           if (usable) move = std::min(move, between);
         }
         figures.minimumBytes += move;
+        minimum.cursorKnown = true;
+        minimum.row = row;
+        minimum.col = col;
       }
       if (!Shows(minimum.pen, cell)) {
         figures.minimumBytes += SgrLength(minimum.pen, PenOf(cell.attr));
         minimum.pen = PenOf(cell.attr);
       }
-      figures.minimumBytes += GlyphLength(cell.ch);
+      size_t bytes = 0;
+      const int erased =
+          ErasesInColour() && Blank(cell.ch) ? ErasedColumns(cells, changed, row, col, bytes) : 0;
+      if (erased > 0) {
+        figures.minimumBytes += bytes;
+        for (int c = col + 1; c < col + erased; ++c) changed[row * kScreenCols + c] = false;
+        col += erased - 1;
+        continue;
+      }
+      const int run = RepeatedColumns(cells, changed, row, col, limit, bytes);
+      const int written = run > 0 ? run : 1;
+      figures.minimumBytes += run > 0 ? bytes : GlyphLength(cell.ch);
+      for (int c = col + 1; c < col + written; ++c) changed[row * kScreenCols + c] = false;
+      col += written - 1;
       minimum.cursorKnown = col + 1 < kScreenCols;
-      minimum.row = row;
       minimum.col = col + 1;
     }
   }
@@ -264,8 +392,15 @@ UpdateFigures MinimumOfUpdate(const Cell* cells) {
 
 int recordFd = -1;
 int answerFd = -1;
+// False for a run whose updates nobody waits for: the program sends its bytes as it would.
+bool paced = true;
 
 void OnUpdate(const Cell* cells) {
+  // A hint that comes before a key: the update it brings draws the whole screen (Ctrl-L).
+  pollfd hint{answerFd, POLLIN, 0};
+  char early = 0;
+  if (poll(&hint, 1, 0) > 0 && read(answerFd, &early, 1) == 1 && early == 'w')
+    minimum.screenKnown = false;
   const UpdateFigures figures = MinimumOfUpdate(cells);
   char line[96];
   const int length = std::snprintf(line, sizeof line, "%zu %d %d\n", figures.minimumBytes,
@@ -277,13 +412,13 @@ void OnUpdate(const Cell* cells) {
 
 // First a command window whose lines come one at a time, as from a slower archiver; a key
 // then starts the program itself.
-[[noreturn]] void RunProgramOnTerminal(const std::string& programDir,
+[[noreturn]] void RunProgramOnTerminal(const char* term, const std::string& programDir,
                                        const std::string& slowCommand) {
-  setenv("TERM", "tmux-256color", 1);
+  setenv("TERM", term, 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   SetProgramDirForTests(programDir);
   if (!StartTerminalConsole()) _exit(2);
-  SetTerminalUpdateObserver(OnUpdate);
+  SetTerminalUpdateObserver(paced ? OnUpdate : nullptr);
   SetColour(7, 0);
   ClearScreen();
   RunInDosWindow(slowCommand, "DOS Window : Decompressing PRO FOOTBALL Packet");
@@ -397,7 +532,8 @@ struct RunFigures {
   bool ended = false;
 };
 
-bool RunOnce(const std::string& programDir, const std::string& slowCommand, RunFigures& figures) {
+bool RunOnce(const char* term, const std::string& programDir, const std::string& slowCommand,
+             RunFigures& figures) {
   int recordPipe[2];
   int answerPipe[2];
   if (pipe2(recordPipe, O_CLOEXEC) != 0 || pipe2(answerPipe, O_CLOEXEC) != 0) return false;
@@ -412,7 +548,7 @@ bool RunOnce(const std::string& programDir, const std::string& slowCommand, RunF
     close(answerPipe[1]);
     recordFd = recordPipe[1];
     answerFd = answerPipe[0];
-    RunProgramOnTerminal(programDir, slowCommand);
+    RunProgramOnTerminal(term, programDir, slowCommand);
   }
   close(recordPipe[1]);
   close(answerPipe[0]);
@@ -425,6 +561,7 @@ bool RunOnce(const std::string& programDir, const std::string& slowCommand, RunF
   Collect(session, 500, figures.startUp, &figures.windows, &figures.childOutput);
   for (const Step& step : Steps()) {
     const size_t length = std::strlen(step.bytes);
+    if (step.wholeScreen && write(session.answers, "w", 1) != 1) return false;
     if (write(session.master, step.bytes, length) != static_cast<ssize_t>(length)) return false;
     Totals totals;
     Collect(session, 300, totals, nullptr, nullptr);
@@ -448,6 +585,40 @@ bool RunOnce(const std::string& programDir, const std::string& slowCommand, RunF
   close(session.answers);
   figures.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return true;
+}
+
+// The bytes of the start as the program sends them when nothing waits on its updates: from
+// the key after the first command window until the terminal has been quiet for half a second
+// at the menu. The paced runs above join more of the archivers' output into each update.
+bool StartBytesUnpaced(const char* term, const std::string& programDir,
+                       const std::string& slowCommand, size_t& bytes) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  Session session;
+  paced = false;
+  const pid_t pid = forkpty(&session.master, nullptr, nullptr, &size);
+  if (pid < 0) return false;
+  if (pid == 0) RunProgramOnTerminal(term, programDir, slowCommand);
+  paced = true;
+  ReadTerminal(session, 500);
+  session.unclaimedBytes = 0;
+  if (write(session.master, "x", 1) != 1) return false;
+  ReadTerminal(session, 500);
+  bytes = session.unclaimedBytes;
+  if (write(session.master, "\x1b", 1) != 1) return false;
+  int status = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    ReadTerminal(session, 50);
+  }
+  close(session.master);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -528,67 +699,96 @@ int main(int argc, char** argv) {
       std::to_string(kWindowRows) + " " + listing +
       " | while IFS= read -r line; do sleep 0.02; printf '%s\\n' \"$line\"; done";
 
-  Row startUp("start-up to the menu, all of it");
-  Row windows("the four command windows");
-  Row output("their output, after each window is drawn");
-  Row perLine("command window, per scrolled line");
-  Row slowLine("the same, each line alone: per scrolled line");
-  Range windowUpdates;
-  std::vector<Row> steps;
-  for (const Step& step : Steps()) steps.emplace_back(step.what);
   bool allEnded = true;
-  for (int run = 0; run < runs; ++run) {
-    RunFigures figures;
-    minimum = Minimum{};
-    if (!RunOnce(programDir, slowCommand, figures) || figures.steps.size() != Steps().size()) {
-      std::fprintf(stderr, "terminal_bytes: the run on the terminal failed\n");
-      bench_season::RemoveTree(root);
-      return 1;
-    }
-    allEnded = allEnded && figures.ended;
-    startUp.Add(figures.startUp.bytes, figures.startUp.minimum, figures.startUp.cells);
-    windows.Add(figures.windows.bytes, figures.windows.minimum, figures.windows.cells);
-    windowUpdates.Add(figures.childOutput.updates);
-    const Totals& shown = figures.childOutput;
-    output.Add(shown.bytes, shown.minimum, shown.cells);
-    if (scrolledLines > 0) {
-      const auto lines = static_cast<size_t>(scrolledLines);
-      perLine.Add((shown.bytes + lines / 2) / lines, (shown.minimum + lines / 2) / lines,
-                  (shown.cells + scrolledLines / 2) / scrolledLines);
-    }
-    const Totals& slow = figures.slowOutput;
-    if (slowScrolls > 0 && slow.eachBytes.size() >= static_cast<size_t>(slowScrolls)) {
-      size_t bytes = 0;
-      size_t least = 0;
-      int cells = 0;
-      for (size_t i = slow.eachBytes.size() - static_cast<size_t>(slowScrolls);
-           i < slow.eachBytes.size(); ++i) {
-        bytes += slow.eachBytes[i];
-        least += slow.eachMinimum[i];
-        cells += slow.eachCells[i];
+  double worst = 0;
+  const char* worstAt = "";
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
+    Row startUp("start-up to the menu, all of it");
+    Row windows("the four command windows");
+    Row output("their output, after each window is drawn");
+    Row perLine("command window, per scrolled line");
+    Row slowLine("the same, each line alone: per scrolled line");
+    Range windowUpdates;
+    std::vector<Row> steps;
+    for (const Step& step : Steps()) steps.emplace_back(step.what);
+    for (int run = 0; run < runs; ++run) {
+      RunFigures figures;
+      minimum = Minimum{};
+      if (!RunOnce(term, programDir, slowCommand, figures) ||
+          figures.steps.size() != Steps().size()) {
+        std::fprintf(stderr, "terminal_bytes: the run on the terminal failed\n");
+        bench_season::RemoveTree(root);
+        return 1;
       }
-      const auto count = static_cast<size_t>(slowScrolls);
-      slowLine.Add((bytes + count / 2) / count, (least + count / 2) / count,
-                   (cells + slowScrolls / 2) / slowScrolls);
+      allEnded = allEnded && figures.ended;
+      startUp.Add(figures.startUp.bytes, figures.startUp.minimum, figures.startUp.cells);
+      windows.Add(figures.windows.bytes, figures.windows.minimum, figures.windows.cells);
+      windowUpdates.Add(figures.childOutput.updates);
+      const Totals& shown = figures.childOutput;
+      output.Add(shown.bytes, shown.minimum, shown.cells);
+      if (scrolledLines > 0) {
+        const auto lines = static_cast<size_t>(scrolledLines);
+        perLine.Add((shown.bytes + lines / 2) / lines, (shown.minimum + lines / 2) / lines,
+                    (shown.cells + scrolledLines / 2) / scrolledLines);
+      }
+      const Totals& slow = figures.slowOutput;
+      if (slowScrolls > 0 && slow.eachBytes.size() >= static_cast<size_t>(slowScrolls)) {
+        size_t bytes = 0;
+        size_t least = 0;
+        int cells = 0;
+        for (size_t i = slow.eachBytes.size() - static_cast<size_t>(slowScrolls);
+             i < slow.eachBytes.size(); ++i) {
+          bytes += slow.eachBytes[i];
+          least += slow.eachMinimum[i];
+          cells += slow.eachCells[i];
+        }
+        const auto count = static_cast<size_t>(slowScrolls);
+        slowLine.Add((bytes + count / 2) / count, (least + count / 2) / count,
+                     (cells + slowScrolls / 2) / slowScrolls);
+      }
+      for (size_t i = 0; i < steps.size(); ++i)
+        steps[i].Add(figures.steps[i].bytes, figures.steps[i].minimum, figures.steps[i].cells);
     }
-    for (size_t i = 0; i < steps.size(); ++i)
-      steps[i].Add(figures.steps[i].bytes, figures.steps[i].minimum, figures.steps[i].cells);
+
+    std::printf(
+        "terminal bytes (TERM=%s, C.UTF-8, 80 x 25 pty; the sample season, the "
+        "whole program; %d runs, ranges over the runs):\n",
+        term, runs);
+    std::printf("  %-44s %11s %11s %11s %9s\n", "update", "bytes", "minimum", "ratio", "cells");
+    startUp.Print();
+    windows.Print();
+    output.Print();
+    std::printf("    (%d lines scrolled, shown in %s updates)\n", scrolledLines,
+                windowUpdates.Text("%.0f").c_str());
+    perLine.Print();
+    slowLine.Print();
+    for (const Row& row : steps) row.Print();
+    Range unpaced;
+    for (int run = 0; run < runs; ++run) {
+      size_t bytes = 0;
+      allEnded = StartBytesUnpaced(term, programDir, slowCommand, bytes) && allEnded;
+      unpaced.Add(static_cast<double>(bytes));
+    }
+    std::printf("  %-44s %11s\n", "start-up to the menu, sent with no waits",
+                unpaced.Text("%.0f").c_str());
+    std::printf("    (the rows above: each update waited for, as the minimum needs)\n");
+    for (const Row* row : {&startUp, &windows, &output}) {
+      if (row->ratio.high > worst) {
+        worst = row->ratio.high;
+        worstAt = term;
+      }
+    }
+    for (const Row& row : steps) {
+      if (row.ratio.high > worst) {
+        worst = row.ratio.high;
+        worstAt = term;
+      }
+    }
+    std::printf("\n");
   }
   bench_season::RemoveTree(root);
-
-  std::printf(
-      "terminal bytes (TERM=tmux-256color, C.UTF-8, 80 x 25 pty; the sample season, the "
-      "whole program; %d runs, ranges over the runs):\n",
-      runs);
-  std::printf("  %-44s %11s %11s %11s %9s\n", "update", "bytes", "minimum", "ratio", "cells");
-  startUp.Print();
-  windows.Print();
-  output.Print();
-  std::printf("    (%d lines scrolled, shown in %s updates)\n", scrolledLines,
-              windowUpdates.Text("%.0f").c_str());
-  perLine.Print();
-  slowLine.Print();
-  for (const Row& row : steps) row.Print();
+  std::printf("highest ratio to the minimum over every update and terminal: %.2f (%s)\n", worst,
+              worstAt);
   if (!allEnded) std::printf("  WARNING: the program on the terminal did not end cleanly\n");
   return allEnded ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -63,6 +64,9 @@ struct Attrs {
   bool known = false;  // false: anything may be set, only a reset makes it known
 };
 
+// The capabilities of one parameter that updates use, filled in ahead for 0 to 80.
+enum FilledCap { kHpa, kVpa, kCuf, kCub, kCuu, kCud, kEch, kSetaf, kSetab, kFilledCaps };
+
 struct Output {
   Capabilities caps;
   ColourMode mode = ColourMode::kNone;
@@ -79,6 +83,11 @@ struct Output {
   std::string resetSgr;
   std::string resetBefore;
   std::string resetAfter;
+  // The strings filled in once: with each parameter a screen update can give them, and those
+  // without parameters.
+  std::string filled[kFilledCaps][kScreenCols + 1];
+  std::string cupAt[kScreenRows][kScreenCols];
+  std::string home, cr, cuf1, cub1, cuu1, el, clear, bold, blink, rev;
 };
 
 Output output;
@@ -100,6 +109,38 @@ std::string Expand(const char* cap, int p1 = 0, int p2 = 0) {
   tputs(filled, 1, PutByte);
   putTarget = nullptr;
   return text;
+}
+
+const char* FilledCapString(int cap) {
+  const Capabilities& caps = output.caps;
+  const char* const strings[kFilledCaps] = {caps.hpa, caps.vpa, caps.cuf,   caps.cub,  caps.cuu,
+                                            caps.cud, caps.ech, caps.setaf, caps.setab};
+  return strings[cap];
+}
+
+void FillStrings() {
+  for (int cap = 0; cap < kFilledCaps; ++cap)
+    for (int n = 0; n <= kScreenCols; ++n) output.filled[cap][n] = Expand(FilledCapString(cap), n);
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int col = 0; col < kScreenCols; ++col)
+      output.cupAt[row][col] = Expand(output.caps.cup, row, col);
+  const Capabilities& caps = output.caps;
+  output.home = Expand(caps.home);
+  output.cr = Expand(caps.cr);
+  output.cuf1 = Expand(caps.cuf1);
+  output.cub1 = Expand(caps.cub1);
+  output.cuu1 = Expand(caps.cuu1);
+  output.el = Expand(caps.el);
+  output.clear = Expand(caps.clear);
+  output.bold = Expand(caps.bold);
+  output.blink = Expand(caps.blink);
+  output.rev = Expand(caps.rev);
+}
+
+// The capability with its parameter; updates only ask for 0 to 80, filled in ahead.
+std::string Filled(FilledCap cap, int n) {
+  if (n >= 0 && n <= kScreenCols) return output.filled[cap][n];
+  return Expand(FilledCapString(cap), n);
 }
 
 bool IsBlank(uint8_t ch) {
@@ -235,11 +276,11 @@ void ChangeAttrs(std::string& out, const Attrs& wanted) {
     current.known = true;
     current.fg = current.bg = kDefaultColour;
   }
-  if (wanted.bold && !current.bold) parts[1] = Expand(output.caps.bold);
-  if (wanted.blink && !current.blink) parts[2] = Expand(output.caps.blink);
-  if (wanted.reverse && !current.reverse) parts[3] = Expand(output.caps.rev);
-  if (wanted.fg >= 0 && wanted.fg != current.fg) parts[4] = Expand(output.caps.setaf, wanted.fg);
-  if (wanted.bg >= 0 && wanted.bg != current.bg) parts[5] = Expand(output.caps.setab, wanted.bg);
+  if (wanted.bold && !current.bold) parts[1] = output.bold;
+  if (wanted.blink && !current.blink) parts[2] = output.blink;
+  if (wanted.reverse && !current.reverse) parts[3] = output.rev;
+  if (wanted.fg >= 0 && wanted.fg != current.fg) parts[4] = Filled(kSetaf, wanted.fg);
+  if (wanted.bg >= 0 && wanted.bg != current.bg) parts[5] = Filled(kSetab, wanted.bg);
   AppendJoined(out, parts, std::size(parts));
   if (wholeReset) out += output.resetAfter;
   current = wanted;
@@ -251,9 +292,8 @@ void SetAttrsFor(std::string& out, Cell cell) {
   if (!ShowsAs(output.attrs, cell)) ChangeAttrs(out, AttrsOf(cell.attr));
 }
 
-std::string Repeat(const char* cap, int times) {
+std::string Repeat(const std::string& once, int times) {
   std::string text;
-  const std::string once = Expand(cap);
   for (int i = 0; i < times; ++i) text += once;
   return text;
 }
@@ -273,22 +313,22 @@ bool HorizontalMove(int fromCol, int col, std::string& best) {
     best.clear();
     return true;
   }
-  if (caps.hpa) KeepShorter(best, have, Expand(caps.hpa, col));
+  if (caps.hpa) KeepShorter(best, have, Filled(kHpa, col));
   if (col > fromCol) {
     const int steps = col - fromCol;
-    if (caps.cuf) KeepShorter(best, have, Expand(caps.cuf, steps));
-    if (caps.cuf1 && steps <= 4) KeepShorter(best, have, Repeat(caps.cuf1, steps));
+    if (caps.cuf) KeepShorter(best, have, Filled(kCuf, steps));
+    if (caps.cuf1 && steps <= 4) KeepShorter(best, have, Repeat(output.cuf1, steps));
   } else {
     const int steps = fromCol - col;
-    if (caps.cub) KeepShorter(best, have, Expand(caps.cub, steps));
-    if (caps.cub1 && steps <= 4) KeepShorter(best, have, Repeat(caps.cub1, steps));
+    if (caps.cub) KeepShorter(best, have, Filled(kCub, steps));
+    if (caps.cub1 && steps <= 4) KeepShorter(best, have, Repeat(output.cub1, steps));
   }
   if (caps.cr) {
-    std::string fromLeft = Expand(caps.cr);
+    std::string fromLeft = output.cr;
     if (col == 0) {
       KeepShorter(best, have, fromLeft);
     } else if (caps.cuf) {
-      KeepShorter(best, have, fromLeft + Expand(caps.cuf, col));
+      KeepShorter(best, have, fromLeft + Filled(kCuf, col));
     }
   }
   return have;
@@ -303,21 +343,23 @@ bool VerticalMove(int fromRow, int row, std::string& best) {
     best.clear();
     return true;
   }
-  if (caps.vpa) KeepShorter(best, have, Expand(caps.vpa, row));
+  if (caps.vpa) KeepShorter(best, have, Filled(kVpa, row));
   if (row < fromRow) {
     const int steps = fromRow - row;
-    if (caps.cuu) KeepShorter(best, have, Expand(caps.cuu, steps));
-    if (caps.cuu1 && steps <= 2) KeepShorter(best, have, Repeat(caps.cuu1, steps));
+    if (caps.cuu) KeepShorter(best, have, Filled(kCuu, steps));
+    if (caps.cuu1 && steps <= 2) KeepShorter(best, have, Repeat(output.cuu1, steps));
   } else if (caps.cud) {
-    KeepShorter(best, have, Expand(caps.cud, row - fromRow));
+    KeepShorter(best, have, Filled(kCud, row - fromRow));
   }
   return have;
 }
 
 std::string CheapestMove(int row, int col) {
-  std::string best = Expand(output.caps.cup, row, col);
+  std::string best = row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols
+                         ? output.cupAt[row][col]
+                         : Expand(output.caps.cup, row, col);
   bool have = !best.empty();
-  if (row == 0 && col == 0 && output.caps.home) KeepShorter(best, have, Expand(output.caps.home));
+  if (row == 0 && col == 0 && output.caps.home) KeepShorter(best, have, output.home);
   if (!output.cursorKnown) return best;
   std::string vertical;
   std::string horizontal;
@@ -399,6 +441,7 @@ void LoadTerminalOutput(int rows, int cols) {
   }
   PrepareGlyphs();
   SplitReset();
+  FillStrings();
   SetTerminalOutputSize(rows, cols);
   ForgetTerminalOutputState();
 }
@@ -432,7 +475,17 @@ struct Update {
 };
 
 bool Changed(const Update& update, int index) {
-  return update.writeAll || !CellsLookAlike(update.shown[index], update.wanted[index]);
+  const Cell shown = update.shown[index];
+  const Cell wanted = update.wanted[index];
+  if (update.writeAll) return true;
+  return (shown.ch != wanted.ch || shown.attr != wanted.attr) && !CellsLookAlike(shown, wanted);
+}
+
+// True when no cell of the row can differ: the bytes are the same.
+bool RowUnchanged(const Update& update, int row) {
+  const size_t at = static_cast<size_t>(row) * kScreenCols;
+  return !update.writeAll &&
+         std::memcmp(update.shown + at, update.wanted + at, kScreenCols * sizeof(Cell)) == 0;
 }
 
 // A terminal with background colour erase fills erased cells with the background set now.
@@ -466,11 +519,11 @@ int EraseRun(const Update& update, int row, int col, std::string& bytes) {
   }
   const auto blanks = static_cast<size_t>(lastChanged - col + 1);
   if (end == kScreenCols && output.cols == kScreenCols && output.caps.el != nullptr) {
-    bytes = Expand(output.caps.el);
+    bytes = output.el;
     if (bytes.size() < blanks) return end - col;
   }
   if (output.caps.ech == nullptr || blanks < 2) return 0;
-  bytes = Expand(output.caps.ech, static_cast<int>(blanks));
+  bytes = Filled(kEch, static_cast<int>(blanks));
   // The cursor stays: the next cell written costs a move that the blanks would not.
   const int next = col + static_cast<int>(blanks);
   const size_t move = next < kScreenCols ? CheapestMove(row, next).size() : 0;
@@ -498,6 +551,7 @@ int RepeatRun(const Update& update, int row, int col) {
 void AppendChangedCells(std::string& out, const Update& update) {
   const bool erase = ErasesWithColour();
   for (int row = 0; row < kScreenRows; ++row) {
+    if (RowUnchanged(update, row)) continue;
     const int writable = std::min(WritableCols(row), kScreenCols);
     for (int col = 0; col < kScreenCols; ++col) {
       const int index = row * kScreenCols + col;
@@ -563,7 +617,7 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
     Cell blank;
     const bool colourClear = ErasesWithColour() && CommonBlank(wanted, blank);
     ChangeAttrs(out, AttrsOf(colourClear ? blank.attr : wanted[0].attr));
-    out += Expand(output.caps.clear);
+    out += output.clear;
     output.cursorKnown = true;
     output.cursorRow = output.cursorCol = 0;
     if (colourClear) {
