@@ -3,25 +3,27 @@
 //  - BM_StartToMenuHeadless: RunProgram on the headless console, with the installation's real
 //    kvunzip beside the program directory; the time runs from the call to the first key wait.
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
-//    from the fork to the menu title on the terminal; then Escape ends the run, and the
-//    program's peak resident memory is read from /proc (VmHWM) at the closing screen and
-//    from the child's resource use (ru_maxrss) after it has ended.
+//    from the fork to the menu title on the terminal, paired in each round with the four
+//    unpacks of the start run alone (the same kvunzip and packets, by argument list): the
+//    medians of both, their ratio and its spread over the rounds. Escape then ends the run;
+//    its peak memory is the program's VmHWM, read from /proc at its exit (the run is traced
+//    to stop it there), never the resource use of the forked child, which would count this
+//    process's own memory from before the exec and the archivers the program waited for.
 //  - BM_WholeRunWithBets/N: the same installed program over the same packets, except that the
 //    pro football packet brings the card of the bet workload with N bets on file at the board;
 //    the run opens the review, pages it to its end, leaves with Escape and shows its closing
 //    screen. The program's peak memory (VmHWM) is read at the menu, when the review waits for
-//    its last key, and at the program's exit (the run is traced to stop it there); the peak at
-//    exit and the run's ru_maxrss are also given against the goal of 10 MB. The same figures at
-//    1,000 and at 100,000 bets show that they do not grow with the bets.
+//    its last key, and at the program's exit, and given against the goal of 10 MB. The same
+//    figures at 1,000 and at 100,000 bets show that they do not grow with the bets.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -149,92 +151,12 @@ pid_t StartOnTerminal(const std::string& program, bool traced, int& master) {
   return pid;
 }
 
-void BM_StartToMenuOnTerminal(benchmark::State& state) {
-  Installation install;
-  if (!MakeInstallation(install, true)) {
-    state.SkipWithError("the installation could not be made");
-    return;
-  }
-  const std::string program = install.programDir + "/tallyroom";
-  long hwmAtEnd = 0;
-  long maxRss = 0;
-  for (auto _ : state) {
-    int master = -1;
-    const auto start = Clock::now();
-    const pid_t pid = StartOnTerminal(program, false, master);
-    std::string seen;
-    const bool menu = WaitForText(master, seen, "Offline Betting Menu", 20);
-    const auto shown = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
-    if (!menu) state.SkipWithError("the menu did not appear");
-    // Escape leaves the menu; the end of the run packs nothing and shows its closing screen.
-    if (write(master, "\x1b", 1) != 1) state.SkipWithError("no key could be sent");
-    WaitForText(master, seen, "No Bets Made", 20);
-    hwmAtEnd = std::max(hwmAtEnd, StatusKilobytes(pid, "VmHWM"));
-    int status = 0;
-    rusage usage{};
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-      if (Clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &usage);
-        state.SkipWithError("the program did not end");
-        break;
-      }
-      if (write(master, "\x1b", 1) != 1) break;
-      std::string rest;
-      WaitForText(master, rest, "\x01never", 0);
-      usleep(50000);
-    }
-    if (waitpid(pid, &status, WNOHANG) == 0) wait4(pid, &status, 0, &usage);
-    maxRss = std::max(maxRss, usage.ru_maxrss);
-    close(master);
-  }
-  state.counters["VmHWM_kB"] = static_cast<double>(hwmAtEnd);
-  state.counters["maxrss_kB"] = static_cast<double>(maxRss);
-  bench_season::RemoveTree(install.root);
-}
-BENCHMARK(BM_StartToMenuOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The pro football packet of the bet workload: its card with every bet as the board's (the
-// bets of the workload's plain files go in front of those of their X twins, so the board's
-// files hold them all and the end of the run has nothing to pack).
-bool WriteWorkloadPacket(int bets, const std::string& packetPath, bench_bets::Workload& load) {
-  load = bench_bets::WriteWorkload(bets);
-  const std::string plainBases[] = {"STRAIT.", "OVER.", "PARLAY.", "TEASER."};
-  std::vector<PacketMember> members;
-  std::vector<PacketMember> plain;
-  for (const auto& entry : std::filesystem::directory_iterator(load.dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    PacketMember member{entry.path().filename().string(),
-                        std::string(std::istreambuf_iterator<char>(in), {})};
-    bool isPlain = false;
-    for (const std::string& base : plainBases) isPlain = isPlain || member.name.rfind(base, 0) == 0;
-    (isPlain ? plain : members).push_back(std::move(member));
-  }
-  for (const PacketMember& plainFile : plain) {
-    for (PacketMember& member : members) {
-      if (member.name == "X" + plainFile.name) member.bytes = plainFile.bytes + member.bytes;
-    }
-  }
-  return WriteZipArchive(packetPath, members);
-}
-
-// The keys that page the review to its end: "More?" comes after every 14 straight rows but
-// the last, and a key press before every parlay and teaser (straight bets are shown first),
-// and one at the end.
-int ReviewKeys(const bench_bets::Workload& load) {
-  const int straightRows = load.straight + load.overUnder;
-  return (straightRows - 1) / 14 + load.parlays + load.teasers + 1;
-}
-
 // The program of a whole run, traced so that its peak memory can be read at its exit, when
 // its address space is still whole (a read after the closing screen would race with the end).
 struct TracedRun {
   pid_t pid = -1;
   long hwmAtExit = -1;
   bool ended = false;
-  rusage usage{};
 };
 
 // Lets the traced program run on: the signals it receives are passed on, and at its exit its
@@ -242,12 +164,10 @@ struct TracedRun {
 void PumpTraced(TracedRun& run) {
   while (!run.ended) {
     int status = 0;
-    rusage usage{};
-    const pid_t got = wait4(run.pid, &status, WNOHANG, &usage);
+    const pid_t got = waitpid(run.pid, &status, WNOHANG);
     if (got <= 0) return;
     if (WIFEXITED(status) || WIFSIGNALED(status)) {
       run.ended = true;
-      run.usage = usage;
       return;
     }
     if (!WIFSTOPPED(status)) continue;
@@ -296,6 +216,187 @@ bool SendKeysUntil(int master, TracedRun& run, const std::string& keys, const st
   return false;
 }
 
+// Starts the program traced on a new terminal and lets it run on to its exit stop; false
+// (the program killed) when it cannot be traced.
+bool StartTraced(const std::string& program, TracedRun& run, int& master) {
+  run.pid = StartOnTerminal(program, true, master);
+  int status = 0;
+  // The stop after exec: from here on the program stops once more, at its exit.
+  if (waitpid(run.pid, &status, 0) == run.pid && WIFSTOPPED(status) &&
+      ptrace(PTRACE_SETOPTIONS, run.pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) == 0 &&
+      ptrace(PTRACE_CONT, run.pid, nullptr, nullptr) == 0)
+    return true;
+  kill(run.pid, SIGKILL);
+  waitpid(run.pid, &status, 0);
+  close(master);
+  return false;
+}
+
+// Runs the archiver as the start does, by argument list, its output read from a pipe; false
+// when it fails.
+bool RunArchiver(const std::string& archiver, const std::string& packet, const std::string& dir) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl(archiver.c_str(), archiver.c_str(), "-o", packet.c_str(), dir.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each round: the program from its start to the menu, then the four unpacks of its start
+// alone (the same archiver and packets, into folders of their own), so that the two are
+// paired under the same load.
+void BM_StartToMenuOnTerminal(benchmark::State& state) {
+  Installation install;
+  if (!MakeInstallation(install, true)) {
+    state.SkipWithError("the installation could not be made");
+    return;
+  }
+  const std::string program = install.programDir + "/tallyroom";
+  const std::string archiver = install.programDir + "/kvunzip";
+  const char* const kPackets[] = {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN", "WGR_CBB.DWN"};
+  long hwmAtExit = 0;
+  std::vector<double> startMs;
+  std::vector<double> helpersMs;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    int master = -1;
+    const auto start = Clock::now();
+    const pid_t pid = StartOnTerminal(program, false, master);
+    std::string seen;
+    const bool menu = WaitForText(master, seen, "Offline Betting Menu", 20);
+    const double programMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(programMs / 1000);
+    if (!menu) state.SkipWithError("the menu did not appear");
+    // Escape leaves the menu; the end of the run packs nothing and shows its closing screen.
+    if (write(master, "\x1b", 1) != 1) state.SkipWithError("no key could be sent");
+    WaitForText(master, seen, "No Bets Made", 20);
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        state.SkipWithError("the program did not end");
+        break;
+      }
+      if (write(master, "\x1b", 1) != 1) break;
+      std::string rest;
+      WaitForText(master, rest, "\x01never", 0);
+      usleep(20000);
+    }
+    close(master);
+
+    const auto helpersStart = Clock::now();
+    for (const char* packet : kPackets) {
+      const std::string dir = install.root + "/alone/" + packet;
+      std::filesystem::create_directories(dir);
+      if (!RunArchiver(archiver, install.root + "/download/" + packet, dir))
+        state.SkipWithError("an unpack alone failed");
+    }
+    const double aloneMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - helpersStart).count();
+    startMs.push_back(programMs);
+    helpersMs.push_back(aloneMs);
+    ratios.push_back(programMs / aloneMs);
+  }
+  // The peak memory from three more runs, traced to be stopped at their exit (the tracing
+  // slows the start, so these runs are not timed).
+  for (int round = 0; round < 3; ++round) {
+    int master = -1;
+    TracedRun run;
+    if (!StartTraced(program, run, master)) {
+      state.SkipWithError("the program could not be traced");
+      break;
+    }
+    const bool ended = SendKeysUntil(master, run, "", "Offline Betting Menu", 20) &&
+                       SendKeysUntil(master, run, "\x1b", "No Bets Made", 20);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (ended && !run.ended && Clock::now() < deadline) {
+      char buffer[4096];
+      PumpTraced(run);
+      pollfd fd{master, POLLIN, 0};
+      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
+          read(master, buffer, sizeof buffer) < 0) {
+        usleep(20000);
+      }
+    }
+    if (!run.ended) {
+      state.SkipWithError("the traced program did not end");
+      kill(run.pid, SIGKILL);
+      int status = 0;
+      waitpid(run.pid, &status, 0);
+    }
+    close(master);
+    hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["start_ms"] = Median(startMs);
+  state.counters["unpacks_alone_ms"] = Median(helpersMs);
+  state.counters["ratio"] = Median(startMs) / std::max(Median(helpersMs), 1e-9);
+  if (!ratios.empty()) {
+    state.counters["ratio_p10"] = ratios[ratios.size() / 10];
+    state.counters["ratio_p90"] = ratios[ratios.size() * 9 / 10];
+  }
+  state.counters["VmHWM_kB"] = static_cast<double>(hwmAtExit);
+  bench_season::RemoveTree(install.root);
+}
+BENCHMARK(BM_StartToMenuOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The pro football packet of the bet workload: its card with every bet as the board's (the
+// bets of the workload's plain files go in front of those of their X twins, so the board's
+// files hold them all and the end of the run has nothing to pack).
+bool WriteWorkloadPacket(int bets, const std::string& packetPath, bench_bets::Workload& load) {
+  load = bench_bets::WriteWorkload(bets);
+  const std::string plainBases[] = {"STRAIT.", "OVER.", "PARLAY.", "TEASER."};
+  std::vector<PacketMember> members;
+  std::vector<PacketMember> plain;
+  for (const auto& entry : std::filesystem::directory_iterator(load.dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    PacketMember member{entry.path().filename().string(),
+                        std::string(std::istreambuf_iterator<char>(in), {})};
+    bool isPlain = false;
+    for (const std::string& base : plainBases) isPlain = isPlain || member.name.rfind(base, 0) == 0;
+    (isPlain ? plain : members).push_back(std::move(member));
+  }
+  for (const PacketMember& plainFile : plain) {
+    for (PacketMember& member : members) {
+      if (member.name == "X" + plainFile.name) member.bytes = plainFile.bytes + member.bytes;
+    }
+  }
+  return WriteZipArchive(packetPath, members);
+}
+
+// The keys that page the review to its end: "More?" comes after every 14 straight rows but
+// the last, and a key press before every parlay and teaser (straight bets are shown first),
+// and one at the end.
+int ReviewKeys(const bench_bets::Workload& load) {
+  const int straightRows = load.straight + load.overUnder;
+  return (straightRows - 1) / 14 + load.parlays + load.teasers + 1;
+}
+
 // The goal of 10 MB counted as the figures here are: kB as /proc and getrusage give them (1,024
 // bytes), 1 MB = 1,000 of them.
 constexpr double kMemoryGoalKilobytes = 10'000;
@@ -313,21 +414,12 @@ void BM_WholeRunWithBets(benchmark::State& state) {
   long hwmAtMenu = 0;
   long hwmAfterReview = 0;
   long hwmAtExit = 0;
-  long maxRss = 0;
   for (auto _ : state) {
     int master = -1;
     const auto start = Clock::now();
     TracedRun run;
-    run.pid = StartOnTerminal(program, true, master);
-    int status = 0;
-    // The stop after exec: from here on the program stops once more, at its exit.
-    if (waitpid(run.pid, &status, 0) != run.pid || !WIFSTOPPED(status) ||
-        ptrace(PTRACE_SETOPTIONS, run.pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) != 0 ||
-        ptrace(PTRACE_CONT, run.pid, nullptr, nullptr) != 0) {
+    if (!StartTraced(program, run, master)) {
       state.SkipWithError("the program could not be traced");
-      kill(run.pid, SIGKILL);
-      waitpid(run.pid, &status, 0);
-      close(master);
       break;
     }
     bool reached = SendKeysUntil(master, run, "", "Offline Betting Menu", 20);
@@ -356,18 +448,16 @@ void BM_WholeRunWithBets(benchmark::State& state) {
     if (!run.ended) {
       state.SkipWithError("the program did not end");
       kill(run.pid, SIGKILL);
+      int status = 0;
       waitpid(run.pid, &status, 0);
     }
     hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
-    maxRss = std::max(maxRss, run.usage.ru_maxrss);
     close(master);
   }
   state.counters["VmHWM_menu_kB"] = static_cast<double>(hwmAtMenu);
   state.counters["VmHWM_review_kB"] = static_cast<double>(hwmAfterReview);
   state.counters["VmHWM_kB"] = static_cast<double>(hwmAtExit);
-  state.counters["maxrss_kB"] = static_cast<double>(maxRss);
   state.counters["VmHWM_of_goal"] = static_cast<double>(hwmAtExit) / kMemoryGoalKilobytes;
-  state.counters["maxrss_of_goal"] = static_cast<double>(maxRss) / kMemoryGoalKilobytes;
   bench_bets::RemoveWorkload(load);
   bench_season::RemoveTree(install.root);
 }
