@@ -1,12 +1,15 @@
 // Bytes the terminal backend sends for each kind of screen update, against the fewest bytes
-// that update needs. The whole program runs on the terminal backend in a child on an 80 x 25
-// pseudo-terminal: the real start-up with its four command windows (kvunzip), then the menu,
-// the bet question with one keystroke in its field, and the schedule. This process types the
-// keys and counts what comes back.
+// that update needs, for TERM=xterm-256color, tmux-256color, screen and linux. The whole program
+// runs on the terminal backend in a child on an 80 x 25 pseudo-terminal: the real start-up with
+// its four command windows (kvunzip), then the menu, the bet question with one keystroke in its
+// field, the schedule and a repaint with Ctrl-L. This process types the keys and counts what
+// comes back.
 //
 // After every update the child computes the minimum for it (below) and reports it through a
 // pipe, then waits for an answer; this process first takes every byte the update sent from the
-// terminal, so that each update's bytes and minimum belong together.
+// terminal, so that each update's bytes and minimum belong together. Those waits join more of
+// the archivers' output into each update; one more run per terminal waits for nothing and gives
+// the start's bytes as the program sends them.
 //
 // The minimum of an update is the length of a hand-built stream that, from what the terminal
 // shows, writes only the cells that look different (a blank shows only its background, so a
@@ -14,9 +17,13 @@
 // the shortest cursor motion of the terminal's terminfo entry (cup, hpa, vpa, cuf, cub, cuu,
 // cud, cr, home and their combinations) or by writing the cells in between again when that is
 // shorter and the colours set show them; sets the colours only when the cell needs others, as
-// one SGR holding just the parts that change (a reset when blinking must go off); writes the
-// glyph in UTF-8; and ends with the cursor's move and a change of its visibility. Every length
-// comes from the terminal's own strings, so the figure follows TERM.
+// one SGR holding just the parts that change, sgr0's reset among them as 0 (the rest of sgr0,
+// a character set's choice, only where the attributes are unknown); where the entry has bce,
+// erases a run of blanks in the colour set with el or ech when that is shorter, and clears a
+// whole screen in the colours of its most common blank; repeats a run of one one-byte glyph
+// with rep when that is shorter; writes the glyph in UTF-8; and ends with the cursor's move and
+// a change of its visibility. A whole screen costs one clear, which leaves the cursor at the
+// top left. Every length comes from the terminal's own strings, so the figure follows TERM.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
