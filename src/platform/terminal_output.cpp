@@ -22,6 +22,8 @@ namespace {
 
 enum class ColourMode { kNone, kEight, kSixteen };
 
+constexpr ptrdiff_t kCellCount = static_cast<ptrdiff_t>(kScreenRows) * kScreenCols;
+
 // Colour numbers of the terminal: the terminal's own default, or not known at all.
 constexpr int kDefaultColour = -1;
 constexpr int kUnknownColour = -2;
@@ -517,7 +519,7 @@ int EraseRun(const Update& update, int row, int col, std::string& bytes) {
     if (Changed(update, row * kScreenCols + end)) lastChanged = end;
     ++end;
   }
-  const auto blanks = static_cast<size_t>(lastChanged - col + 1);
+  const size_t blanks = static_cast<size_t>(lastChanged - col) + 1;
   if (end == kScreenCols && output.cols == kScreenCols && output.caps.el != nullptr) {
     bytes = output.el;
     if (bytes.size() < blanks) return end - col;
@@ -621,14 +623,14 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
     output.cursorKnown = true;
     output.cursorRow = output.cursorCol = 0;
     if (colourClear) {
-      std::fill(shown, shown + kScreenRows * kScreenCols, blank);
+      std::fill(shown, shown + kCellCount, blank);
     } else {
       update.writeAll = true;
     }
   }
   AppendChangedCells(out, update);
   // Every other cell looks alike already; the shown screen keeps the program's own cells.
-  std::copy(wanted, wanted + kScreenRows * kScreenCols, shown);
+  std::copy(wanted, wanted + kCellCount, shown);
 }
 
 void AppendCursorMove(std::string& out, int row, int col) { GoTo(out, row, col, nullptr); }
