@@ -5,15 +5,41 @@
 
 namespace {
 
+constexpr size_t kKeptLineBytes = 200;
+
+// The lines of the running child's output: the one being written and the last one ended.
+struct KeptLines {
+  std::string current;
+  std::string last;
+};
+KeptLines keptLines;
+
+void KeepLines(std::string_view bytes) {
+  for (const char ch : bytes) {
+    if (ch == '\n' || ch == '\r') {
+      if (!keptLines.current.empty()) keptLines.last = std::move(keptLines.current);
+      keptLines.current.clear();
+    } else if (keptLines.current.size() < kKeptLineBytes) {
+      keptLines.current += ch;
+    }
+  }
+}
+
 // The child's output goes through the console, so that an active console window confines it,
 // and is shown as it arrives.
 void ShowChildOutput(std::string_view bytes) {
   ConsoleWrite(bytes);
   PresentScreen();
+  KeepLines(bytes);
 }
 
 }  // namespace
 
-int RunChildProgram(std::string_view commandLine) {
-  return RunInPseudoTerminal(commandLine, ShowChildOutput);
+int RunChildProgram(std::string_view commandLine, std::string* lastLine) {
+  keptLines = KeptLines{};
+  const int status = RunInPseudoTerminal(commandLine, ShowChildOutput);
+  if (lastLine != nullptr)
+    *lastLine = keptLines.current.empty() ? keptLines.last : keptLines.current;
+  keptLines = KeptLines{};
+  return status;
 }

@@ -5,7 +5,7 @@
 #include "services/colours.h"
 #include "services/screen.h"
 
-int RunInDosWindow(std::string_view command, std::string_view title) {
+int RunInDosWindow(std::string_view command, std::string_view title, std::string* lastLine) {
   ScreenBuffer saved;
   SaveScreen(saved, 0);
   // The cursor and colours are given back too, so that messages after the window go below
@@ -33,7 +33,7 @@ int RunInDosWindow(std::string_view command, std::string_view title) {
   Locate(15, 6);
   ConsoleWindowOn(7, 6, 15, 74, 30);
   PresentScreen();
-  const int status = RunChildProgram(command);
+  const int status = RunChildProgram(command, lastLine);
   ConsoleWindowOff();
 
   RestoreScreen(saved, 0);
@@ -41,4 +41,15 @@ int RunInDosWindow(std::string_view command, std::string_view title) {
   Locate(row, col);
   PresentScreen();
   return status;
+}
+
+std::string ArchiverReason(std::string_view lastLine, std::string_view program) {
+  constexpr size_t kReasonWidth = 78;
+  const std::string prefix = std::string(program) + ": ";
+  if (lastLine.substr(0, prefix.size()) != prefix) return {};
+  std::string reason(lastLine.substr(prefix.size(), kReasonWidth));
+  for (char& ch : reason)
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) >= 127) ch = '?';
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  return reason;
 }

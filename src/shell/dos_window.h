@@ -1,8 +1,16 @@
 // The framed command window in which the archiver runs.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Runs the command line with its output confined to the window and returns its exit code
-// (0 for success); the screen is given back as it was.
-int RunInDosWindow(std::string_view command, std::string_view title);
+// (0 for success); the screen is given back as it was. With lastLine given, it receives the
+// last line the command wrote.
+int RunInDosWindow(std::string_view command, std::string_view title,
+                   std::string* lastLine = nullptr);
+
+// The reason an archiver helper gave for failing: its last line reads PROGRAM ": " REASON.
+// The reason as one screen line (printable characters only, at most 78 of them); empty when
+// the line is not in that form.
+std::string ArchiverReason(std::string_view lastLine, std::string_view program);

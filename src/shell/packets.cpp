@@ -49,15 +49,18 @@ bool IsOwnFileName(std::string_view name) {
 
 // Unpacks the sport's download packet into its staging folder and moves what it holds into
 // the work directory only when the archiver has finished without a fault: a packet refused
-// half-way leaves nothing behind.
-bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath) {
+// half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
+bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
   const std::string staging = runState.sportWorkDir[sport] + ".NEW";
   if (!MakeEmptyStaging(staging)) return false;
   const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
                               ShellQuote(packetPath) + " " + ShellQuote(staging);
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
   std::vector<std::string> names;
-  if (RunInDosWindow(command, title) != 0 || ListDirectory(staging, names) != FileError::kNone) {
+  std::string lastLine;
+  if (RunInDosWindow(command, title, &lastLine) != 0 ||
+      ListDirectory(staging, names) != FileError::kNone) {
+    reason = ArchiverReason(lastLine, "kvunzip");
     RemoveStaging(staging);
     return false;
   }
@@ -141,10 +144,11 @@ void UnpackPackets() {
     NoteDownloadPacketTime(s, packetPath[s]);
     // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
     const bool ordinary = FileExists(packetPath[s]);
-    if (!ordinary || !UnpackIntoWorkDirectory(s, packetPath[s])) {
+    std::string reason = ordinary ? "" : "It Is Not An Ordinary File";
+    if (!ordinary || !UnpackIntoWorkDirectory(s, packetPath[s], reason)) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
-      if (!ordinary) CenterMessage("It Is Not An Ordinary File", 0);
+      if (!reason.empty()) CenterMessage(reason, 0);
       PrintLine();
       PressAnyKey();
       runState.sportAvailable[s] = 0;

@@ -37,6 +37,27 @@ TEST_F(ChildProgram, ExitCodes) {
   for (const Case& c : cases) EXPECT_EQ(RunChildProgram(c.command), c.exitCode) << c.command;
 }
 
+// The last line that is not empty, from either output, with or without its line end.
+TEST_F(ChildProgram, KeepsTheLastLineOfTheOutput) {
+  const struct {
+    const char* command;
+    std::string lastLine;
+  } cases[] = {
+      {"echo one; echo two", "two"},
+      {"echo one; printf two", "two"},
+      {"echo one; echo; echo", "one"},
+      {"echo out; echo 'kvunzip: Disk Full' >&2; exit 1", "kvunzip: Disk Full"},
+      {"printf 'one\\rtwo\\r\\n'", "two"},
+      {"printf 'w%.0s' $(seq 300)", std::string(200, 'w')},
+      {"true", ""},
+  };
+  for (const auto& c : cases) {
+    std::string lastLine = "not set";
+    RunChildProgram(c.command, &lastLine);
+    EXPECT_EQ(lastLine, c.lastLine) << c.command;
+  }
+}
+
 TEST_F(ChildProgram, OutputLandsInTheScreenCells) {
   Locate(3, 1);
   EXPECT_EQ(RunChildProgram("printf hello; echo ' world' >&2; printf 'line2\\n'"), 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <string>
+#include <vector>
 
 #include "data/offline_data.h"
 #include "services/files.h"
@@ -11,6 +14,7 @@
 #include "shell/packets.h"
 #include "shell/program.h"
 #include "shell_fixture.h"
+#include "support/zip_bytes.h"
 #include "testing/headless_console.h"
 
 namespace {
@@ -43,6 +47,129 @@ TEST_F(PacketsTest, ADamagedFirstPacketLeavesTheSecondSportInUse) {
   EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
   EXPECT_EQ(runState.currentSport, 2);
   EXPECT_EQ(runState.sportAvailable[1], 0);
+}
+
+std::string ZipOf(const std::vector<PacketMember>& members, const TempDir& temp) {
+  const std::string path = temp.Join("made.zip");
+  EXPECT_TRUE(WriteZipArchive(path, members));
+  return ReadFileBytes(path);
+}
+
+// The message row under "Problem Decompressing 'WGR_PFB.DWN'" on the first screen showing it
+// (one blank row between, as between any two messages), trailing blanks cut; "(no message)"
+// when no key wait showed it.
+std::string RowUnderTheProblem() {
+  const std::vector<std::string> screens = ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'");
+  if (screens.empty()) return "(no message)";
+  for (int row = 1; row < 24; ++row) {
+    if (ScreenLine(screens[0], row).find("Problem Decompressing") == std::string::npos) continue;
+    if (!ScreenLine(screens[0], row + 1).empty()) return "(no blank row)";
+    std::string under = ScreenLine(screens[0], row + 2);
+    while (!under.empty() && under.back() == ' ') under.pop_back();
+    return under;
+  }
+  return "(no message)";
+}
+
+std::string Centred(const std::string& text) {
+  return std::string((80 - text.size()) / 2, ' ') + text;
+}
+
+// Each refused packet names its reason on the row under the message, centred like it; the
+// sport is dropped and the next one goes on to the menu.
+TEST_F(PacketsTest, ARefusedPacketNamesItsReasonUnderTheMessage) {
+  ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
+  WriteConfig();
+  const std::vector<PacketMember> members = PacketMembers(SamplePacket("PRO FOOTBALL", 7));
+  const auto with = [&](const PacketMember& extra) {
+    std::vector<PacketMember> all = members;
+    all.push_back(extra);
+    return ZipOf(all, temp);
+  };
+  const std::string good = ZipOf(members, temp);
+  const ZipMemberAt kavel = FindZipMember(good, "KAVEL.DAT");
+  ASSERT_NE(kavel.central, std::string::npos);
+  const auto edited = [&](const auto& edit) {
+    std::string bytes = good;
+    edit(bytes);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string packet;
+    std::string reason;
+  } cases[] = {
+      {"twins by case", with({"kavel.dat", "PRO FOOTBALL"}), "Two Members Named 'KAVEL.DAT'"},
+      {"a name leading out", with({"../STRAIT.007", "x"}),
+       "Member '../STRAIT.007' Would Land Outside The Folder"},
+      {"an end record counting two members", edited([](std::string& zip) {
+         SetZipField(zip, ZipEndRecord(zip) + 8, 2, 2);
+         SetZipField(zip, ZipEndRecord(zip) + 10, 2, 2);
+       }),
+       "Member Count Does Not Match The Directory"},
+      {"encrypted", edited([&](std::string& zip) {
+         SetZipField(zip, kavel.local + 6, 2, ZipField(zip, kavel.local + 6, 2) | 1);
+         SetZipField(zip, kavel.central + 8, 2, ZipField(zip, kavel.central + 8, 2) | 1);
+       }),
+       "Member 'KAVEL.DAT' Is Encrypted"},
+      {"a link", edited([&](std::string& zip) {
+         SetZipField(zip, kavel.central + 4, 2, 0x031e);  // made on Unix
+         SetZipField(zip, kavel.central + 38, 4, 0120777u << 16);
+       }),
+       "Member 'KAVEL.DAT' Is A Link"},
+      {"bad CRC", edited([&](std::string& zip) {
+         SetZipField(zip, kavel.local + 14, 4, ZipField(zip, kavel.local + 14, 4) ^ 0x5a5a5a5au);
+         SetZipField(zip, kavel.central + 16, 4,
+                     ZipField(zip, kavel.central + 16, 4) ^ 0x5a5a5a5au);
+       }),
+       "Member 'KAVEL.DAT' Fails Its CRC Check"},
+      {"cut short", good.substr(0, good.size() * 3 / 5), "Not A Whole ZIP Archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartHeadlessConsole();
+    runState = RunState{};
+    offlineData = OfflineData{};
+    WriteFileBytes(downloadDir + "/WGR_PFB.DWN", c.packet);
+    ASSERT_TRUE(
+        WriteDownloadPacket(downloadDir + "/WGR_CFB.DWN", SamplePacket("COLLEGE FOOTBALL", 3)));
+    RunProgram();
+    EXPECT_EQ(RowUnderTheProblem(), Centred(c.reason));
+    EXPECT_EQ(runState.currentSport, 2);
+  }
+}
+
+// The work folder on a file system of 16 KiB (a private mount for the helper alone).
+TEST_F(PacketsTest, AFullDiskIsNamedUnderTheMessage) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private mounts here (unshare -rm)";
+  InstallFakeArchiver("kvunzip",
+                      "exec unshare -rm sh -c 'mount -t tmpfs -o size=16k full \"$3\" "
+                      "&& exec \"$0\" \"$@\"' " +
+                          ShellQuote(std::string(TALLYROOM_BIN_DIR) + "/kvunzip") + " \"$@\"");
+  WriteConfig();
+  DownloadPacket packet = SamplePacket("PRO FOOTBALL", 7);
+  packet.extraMembers.push_back({"FILLER.DAT", std::string(64 * 1024, 'f')});
+  ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PFB.DWN", packet));
+  EXPECT_NE(RunProgram(), 0);
+  EXPECT_EQ(RowUnderTheProblem(), Centred("Disk Full"));
+}
+
+TEST_F(PacketsTest, OnlyAHelpersOwnReasonLineIsShown) {
+  const struct {
+    const char* lastLine;
+    const char* reason;
+  } cases[] = {
+      {"kvunzip: Disk Full", "Disk Full"},
+      {"kvunzip: Two Members Named 'KAVEL.DAT'  ", "Two Members Named 'KAVEL.DAT'"},
+      {"kvzip: Disk Full", ""},
+      {"  Inflating: CARD.007", ""},
+      {"kvunzip:Disk Full", ""},
+      {"kvunzip: Tab\there \x1b[2J", "Tab?here ?[2J"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ArchiverReason(c.lastLine, "kvunzip"), c.reason) << c.lastLine;
+  EXPECT_EQ(ArchiverReason("kvunzip: " + std::string(100, 'w'), "kvunzip"), std::string(78, 'w'));
 }
 
 TEST_F(PacketsTest, NoPacketEndsWithWhereToPutThem) {

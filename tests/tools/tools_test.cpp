@@ -9,6 +9,8 @@
 
 #include "services/files.h"
 #include "support/temp_dir.h"
+#include "support/zip_bytes.h"
+#include "testing/packet_writer.h"
 
 namespace {
 
@@ -192,10 +194,54 @@ TEST_F(ToolsTest, RefusesDamagedArchives) {
   WriteFileBytes(tmp.Join("crc.zip"), badCrc);
   WriteFileBytes(tmp.Join("cut.zip"), bytes.substr(0, bytes.size() / 2));
   WriteFileBytes(tmp.Join("junk.zip"), "this is not an archive");
-  for (const char* name : {"crc.zip", "cut.zip", "junk.zip", "missing.zip"}) {
+  ASSERT_EQ(::mkfifo(tmp.Join("pipe.zip").c_str(), 0644), 0);  // refused, never waited on
+  for (const char* name : {"crc.zip", "cut.zip", "junk.zip", "missing.zip", "pipe.zip"}) {
     DeleteFile(JoinPath(out, "KAVEL.DAT"));
     EXPECT_NE(Unzip(tmp.Join(name)), 0) << name;
     EXPECT_TRUE(Names(out).empty()) << name;  // no half file either
+  }
+}
+
+// The end record is the one whose comment reaches the end of the file, wherever bytes that look
+// like one stand in the comment; its member count must describe the whole directory.
+TEST_F(ToolsTest, ReadsTheDirectoryTheRealEndRecordDescribes) {
+  std::vector<PacketMember> members;
+  for (int i = 0; i < 39; ++i)
+    members.push_back({"M" + std::to_string(i) + ".DAT", "member " + std::to_string(i)});
+  ASSERT_TRUE(WriteZipArchive(tmp.Join("base.zip"), members));
+  const std::string base = ReadFileBytes(tmp.Join("base.zip"));
+  const size_t end = ZipEndRecord(base);
+  const auto counting = [&](uint32_t count) {
+    std::string zip = base;
+    SetZipField(zip, end + 8, 2, count);
+    SetZipField(zip, end + 10, 2, count);
+    return zip;
+  };
+  std::string cutComment = base;
+  SetZipField(cutComment, end + 20, 2, 100);
+  const std::string emptyArchiveEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  const struct {
+    const char* what;
+    std::string archive;
+    bool read;
+  } cases[] = {
+      {"a comment of 65,535 bytes", WithZipComment(base, std::string(65535, 'c')), true},
+      {"an empty archive's end record inside the comment",
+       WithZipComment(base, "see " + emptyArchiveEnd + " here"), true},
+      {"the comment cut short", cutComment, true},
+      {"bytes after the comment", WithZipComment(base, "note") + "more", true},
+      {"an end record counting 5 of 39 members", counting(5), false},
+      {"an end record counting 40 of 39 members", counting(40), false},
+      {"bytes before the archive", "JUNK" + base, false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : Names(out)) DeleteFile(JoinPath(out, name));
+    WriteFileBytes(tmp.Join("case.zip"), c.archive);
+    EXPECT_EQ(Unzip(tmp.Join("case.zip")) == 0, c.read) << c.what;
+    EXPECT_EQ(Names(out).size(), c.read ? 39u : 0u) << c.what;
+    if (c.read) {
+      EXPECT_EQ(ReadFileBytes(JoinPath(out, "M38.DAT")), "member 38") << c.what;
+    }
   }
 }
 

@@ -5,9 +5,12 @@
 // ("WGR_PFB/kavel.dat" becomes KAVEL.DAT); folder entries are passed over. One line per
 // member as it goes.
 //
-// The archive is judged by its central directory: data descriptors, zip64 records, extra
-// fields that differ between the local and the central header and archive comments are all
-// fine. It is refused as a whole, before anything is written, when a member's name is
+// The archive is judged by its central directory, found through the end record whose comment
+// reaches the end of the file (a comment may be 65,535 bytes long and may itself hold bytes
+// that look like an end record). Data descriptors, zip64 records, extra fields that differ
+// between the local and the central header and archive comments are all fine. It is refused as
+// a whole, before anything is written, when the end record's member count or directory size
+// disagrees with the directory, when bytes stand before the archive, when a member's name is
 // absolute, holds a ".." component, ends in an empty or "." component, is longer than a file
 // name may be or holds a control character; when two members come to the same name (ignoring
 // case); when a member is a link or another kind of non-file, is encrypted or packed with a
@@ -15,8 +18,11 @@
 // declared sizes add up to more than 64 MiB. A damaged member (bad CRC, truncated, inflating
 // past its declared size) stops the run and its half-written file is removed. Exit code 0 only
 // when every member was extracted.
+//
+// A refusal ends the output with one line "kvunzip: " and the reason in the program's title
+// case ("kvunzip: Two Members Named 'KAVEL.DAT'", "kvunzip: Disk Full"), short enough for one
+// screen line, which the program shows to the player.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,11 +50,17 @@ constexpr uint64_t kMaxTotalBytes = 64ull * 1024 * 1024;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
 constexpr size_t kChunk = size_t{64} * 1024;
 
-int Refuse(const std::string& text) {
+int Refuse(const std::string& reason) {
   std::fflush(stdout);
-  std::fprintf(stderr, "kvunzip: %s\n", text.c_str());
+  std::fprintf(stderr, "kvunzip: %s\n", reason.c_str());
   std::fflush(stderr);
   return 1;
+}
+
+// A failed write or create: a full disk is named as such.
+std::string WriteProblem(const char* verb, const std::string& fileName, int err) {
+  if (err == ENOSPC || err == EDQUOT) return "Disk Full";
+  return std::string(verb) + " '" + fileName + "'";
 }
 
 std::string UpperCase(std::string_view text) {
@@ -58,13 +70,14 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
-// A member's name as it may be shown in a message: control characters as "?", at most 100
-// characters.
+// A member's name as it may be shown in a reason: quoted, every byte that is not printable
+// ASCII as "?", at most 30 characters, so that the reason fits on one screen line.
 std::string Shown(std::string_view name) {
-  std::string shown(name.substr(0, 100));
+  constexpr size_t kShownLength = 30;
+  std::string shown(name.substr(0, kShownLength));
   for (char& ch : shown)
-    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
-  return name.size() > 100 ? shown + "..." : shown;
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) >= 127) ch = '?';
+  return "'" + shown + (name.size() > kShownLength ? "...'" : "'");
 }
 
 bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
@@ -72,27 +85,27 @@ bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
 // What a member's name comes to in the target folder.
 struct NameVerdict {
   std::string fileName;  // the last component, upper case; empty for a folder entry
-  std::string problem;   // why the archive is refused; empty when the name is fine
+  std::string problem;   // why the archive is refused, the tail of the reason; empty when fine
 };
 
 // A folder entry is a name ending in a separator that holds no data.
 NameVerdict JudgeName(std::string_view name, bool holdsData) {
   NameVerdict verdict;
   if (name.empty()) {
-    verdict.problem = "has no name";
+    verdict.problem = "Has No Name";
     return verdict;
   }
   const bool driveLetter = name.size() >= 3 &&
                            ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':' &&
                            IsSeparator(name[2]);
   if (IsSeparator(name[0]) || driveLetter) {
-    verdict.problem = "is an absolute name";
+    verdict.problem = "Would Land Outside The Folder";
     return verdict;
   }
   for (char ch : name) {
     const unsigned char byte = static_cast<unsigned char>(ch);
     if (byte < 32 || byte == 127) {
-      verdict.problem = "holds a control character";
+      verdict.problem = "Holds A Control Character";
       return verdict;
     }
   }
@@ -103,7 +116,7 @@ NameVerdict JudgeName(std::string_view name, bool holdsData) {
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     last = name.substr(start, end - start);
     if (last == "..") {
-      verdict.problem = "holds a \"..\" component";
+      verdict.problem = "Would Land Outside The Folder";
       return verdict;
     }
     if (end == name.size()) break;
@@ -111,11 +124,11 @@ NameVerdict JudgeName(std::string_view name, bool holdsData) {
   }
   if (last.empty() && !holdsData) return verdict;  // a folder entry
   if (last.empty() || last == ".") {
-    verdict.problem = "names no file";
+    verdict.problem = "Names No File";
     return verdict;
   }
   if (last.size() > kMaxFileName) {
-    verdict.problem = "is longer than a file name may be";
+    verdict.problem = "Has A Name Too Long For A File";
     return verdict;
   }
   verdict.fileName = UpperCase(last);
@@ -146,13 +159,98 @@ bool SizesOnlyInZip64Field(const unz_file_info64& info, const std::vector<unsign
   return false;
 }
 
-// An archive without members is nothing but the end record at the very start of the file,
-// where minizip 1.1 does not look for it.
-bool IsEmptyArchive(const unsigned char* bytes, uint64_t size) {
-  if (size < 22 || std::memcmp(bytes, "PK\x05\x06", 4) != 0) return false;
-  for (size_t at = 4; at < 20; ++at)
-    if (bytes[at] != 0) return false;  // disk numbers, member counts, directory size and offset
-  return 22u + (bytes[20] | (bytes[21] << 8)) == size;
+uint16_t Get16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint32_t Get32(const unsigned char* at) {
+  return Get16(at) | (static_cast<uint32_t>(Get16(at + 2)) << 16);
+}
+uint64_t Get64(const unsigned char* at) {
+  return Get32(at) | (static_cast<uint64_t>(Get32(at + 4)) << 32);
+}
+
+bool ReadAt(int fd, uint64_t offset, unsigned char* out, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kEntrySignature = 0x02014b50;
+constexpr size_t kEndSize = 22;
+constexpr size_t kMaxComment = 65535;
+constexpr size_t kLocatorSize = 20;
+constexpr size_t kZip64EndSize = 56;
+
+// The central directory as the archive's end record gives it.
+struct Directory {
+  uint64_t endRecord = 0;  // where the end record starts; the archive is read up to its end
+  uint64_t members = 0;
+  uint64_t offset = 0;  // of the first entry
+  uint64_t size = 0;    // of all the entries together
+};
+
+// The directory that an end record describes, when the record is whole and consistent: one
+// disk, the directory right before the record (or before the zip64 end record that a locator
+// right before the record names), starting with an entry unless it is empty. Bytes before the
+// archive make the offsets disagree and are refused, as Info-ZIP ends such a run with a
+// warning status.
+bool DirectoryAt(int fd, uint64_t at, const unsigned char* record, Directory& dir) {
+  if (Get16(record + 4) != 0 || Get16(record + 6) != 0) return false;
+  dir.endRecord = at;
+  dir.members = Get16(record + 10);
+  if (Get16(record + 8) != dir.members) return false;
+  dir.size = Get32(record + 12);
+  dir.offset = Get32(record + 16);
+  uint64_t end = at;  // where the directory's entries end
+  unsigned char locator[kLocatorSize];
+  if (at >= kLocatorSize + kZip64EndSize && ReadAt(fd, at - kLocatorSize, locator, kLocatorSize) &&
+      Get32(locator) == kZip64LocatorSignature) {
+    const uint64_t zip64At = Get64(locator + 8);
+    unsigned char zip64[kZip64EndSize];
+    if (Get32(locator + 4) != 0 || Get32(locator + 16) != 1) return false;
+    if (zip64At > at - kLocatorSize - kZip64EndSize) return false;
+    if (!ReadAt(fd, zip64At, zip64, kZip64EndSize) || Get32(zip64) != kZip64EndSignature)
+      return false;
+    if (Get64(zip64 + 4) != at - kLocatorSize - zip64At - 12) return false;  // the record's size
+    if (Get32(zip64 + 16) != 0 || Get32(zip64 + 20) != 0) return false;
+    dir.members = Get64(zip64 + 32);
+    if (Get64(zip64 + 24) != dir.members) return false;
+    dir.size = Get64(zip64 + 40);
+    dir.offset = Get64(zip64 + 48);
+    end = zip64At;
+  }
+  if (dir.size > end || dir.offset != end - dir.size) return false;
+  if ((dir.members == 0) != (dir.size == 0)) return false;
+  unsigned char first[4];
+  return dir.members == 0 || (ReadAt(fd, dir.offset, first, 4) && Get32(first) == kEntrySignature);
+}
+
+// Finds the end record among the last 65,557 bytes. Bytes that look like one may stand inside
+// the archive comment, so the records whose comment reaches exactly the end of the file are
+// tried first, the last one first; then any other whole one (a cut comment, bytes after it).
+// Empty when the archive has no usable end record, with the reason.
+bool FindDirectory(int fd, uint64_t fileSize, Directory& dir, std::string& problem) {
+  const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndSize + kMaxComment);
+  const uint64_t tailStart = fileSize - tailSize;
+  std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+  problem = "Not A Whole ZIP Archive";
+  if (tailSize < kEndSize || !ReadAt(fd, tailStart, tail.data(), tail.size())) return false;
+  for (const bool exact : {true, false}) {
+    for (size_t at = tail.size() - kEndSize + 1; at-- > 0;) {
+      if (Get32(&tail[at]) != kEndSignature) continue;
+      const bool reachesEnd = at + kEndSize + Get16(&tail[at + 20]) == tail.size();
+      if (reachesEnd != exact) continue;
+      problem = "Damaged Archive Directory";
+      if (DirectoryAt(fd, tailStart + at, &tail[at], dir)) return true;
+    }
+  }
+  return false;
 }
 
 struct Member {
@@ -176,52 +274,49 @@ time_t DosTime(const tm_unz& date) {
   return std::mktime(&local);
 }
 
-// Reads the whole central directory and checks every member before anything is written.
-bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& problem) {
+// Reads the whole central directory and checks every member before anything is written. The
+// entries read must fill the directory exactly: an end record that counts fewer members than
+// the directory holds would leave the rest unread.
+bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& members,
+                  std::string& problem) {
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
-    problem = "cannot read the archive's directory";
+  problem = "Damaged Archive Directory";
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry != dir.members ||
+      unzGoToFirstFile(zip) != UNZ_OK || unzGetOffset64(zip) != dir.offset)
     return false;
-  }
-  if (global.number_entry > kMaxMembers) {
-    problem = "the archive holds more than " + std::to_string(kMaxMembers) + " members";
-    return false;
-  }
-  if (global.number_entry == 0) return true;
   members.reserve(static_cast<size_t>(global.number_entry));
   std::unordered_map<std::string, std::string> taken;  // file name -> member name
   taken.reserve(static_cast<size_t>(global.number_entry));
   std::vector<char> nameBuffer(65536);
   std::vector<unsigned char> extraBuffer(65536);
   uint64_t total = 0;
-  int rc = unzGoToFirstFile(zip);
-  for (uint64_t i = 0; rc == UNZ_OK; ++i, rc = unzGoToNextFile(zip)) {
+  uint64_t entryBytes = 0;
+  int rc = UNZ_OK;
+  for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nameBuffer.data(), nameBuffer.size() - 1,
-                                extraBuffer.data(), extraBuffer.size(), nullptr, 0) != UNZ_OK) {
-      problem = "member " + std::to_string(i + 1) + " cannot be read";
+                                extraBuffer.data(), extraBuffer.size(), nullptr, 0) != UNZ_OK)
       return false;
-    }
+    entryBytes += 46 + info.size_filename + info.size_file_extra + info.size_file_comment;
     const std::string name(nameBuffer.data(), info.size_filename);
-    const std::string quoted = "member \"" + Shown(name) + "\" ";
+    const std::string member = "Member " + Shown(name) + " ";
     NameVerdict verdict = JudgeName(name, info.uncompressed_size != 0);
     if (!verdict.problem.empty()) {
-      problem = quoted + verdict.problem;
+      problem = member + verdict.problem;
       return false;
     }
     if (SizesOnlyInZip64Field(info, extraBuffer)) {
-      problem =
-          quoted + "gives its sizes in a zip64 field of the directory, which is not supported";
+      problem = member + "Has Its Sizes In A Zip64 Field";
       return false;
     }
     const mode_t type = UnixFileType(info);
     if (type == S_IFLNK) {
-      problem = quoted + "is a symbolic link";
+      problem = member + "Is A Link";
       return false;
     }
     const bool folderEntry = verdict.fileName.empty();
     if (type != 0 && type != S_IFREG && !(type == S_IFDIR && folderEntry)) {
-      problem = quoted + "is not a plain file";
+      problem = member + "Is Not A Plain File";
       return false;
     }
     if (folderEntry) {
@@ -229,36 +324,35 @@ bool CheckMembers(unzFile zip, std::vector<Member>& members, std::string& proble
       continue;
     }
     if ((info.flag & 1u) != 0) {
-      problem = quoted + "is encrypted";
+      problem = member + "Is Encrypted";
       return false;
     }
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
-      problem = quoted + "is packed with an unknown method (" +
-                std::to_string(info.compression_method) + ")";
+      problem = member + "Uses Packing Method " + std::to_string(info.compression_method);
       return false;
     }
     total += info.uncompressed_size;
     if (info.uncompressed_size > kMaxTotalBytes || total > kMaxTotalBytes) {
-      problem = "the members would unpack to more than 64 MiB";
+      problem = "Members Unpack To More Than 64 MiB";
       return false;
     }
     const auto [twin, fresh] = taken.emplace(verdict.fileName, name);
     if (!fresh) {
-      problem = "members \"" + Shown(twin->second) + "\" and \"" + Shown(name) +
-                "\" both come to " + verdict.fileName;
+      problem = "Two Members Named " + Shown(verdict.fileName);
       return false;
     }
-    Member member;
-    member.fileName = std::move(verdict.fileName);
-    member.packedSize = info.compressed_size;
-    member.size = info.uncompressed_size;
-    member.crc = static_cast<uint32_t>(info.crc);
-    member.deflated = info.compression_method == Z_DEFLATED;
-    member.mtime = DosTime(info.tmu_date);
-    members.push_back(std::move(member));
+    Member entry;
+    entry.fileName = std::move(verdict.fileName);
+    entry.packedSize = info.compressed_size;
+    entry.size = info.uncompressed_size;
+    entry.crc = static_cast<uint32_t>(info.crc);
+    entry.deflated = info.compression_method == Z_DEFLATED;
+    entry.mtime = DosTime(info.tmu_date);
+    members.push_back(std::move(entry));
   }
-  if (rc != UNZ_END_OF_LIST_OF_FILE) {
-    problem = "the archive's directory is damaged";
+  if (rc != UNZ_END_OF_LIST_OF_FILE) return false;
+  if (entryBytes != dir.size) {
+    problem = "Member Count Does Not Match The Directory";
     return false;
   }
   return true;
@@ -291,11 +385,11 @@ struct Unpacker {
 // Copies or inflates the current member's data into the open file; checks size and CRC.
 bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
                 std::string& problem) {
-  const std::string quoted = "\"" + member.fileName + "\" ";
+  const std::string quoted = "Member " + Shown(member.fileName) + " ";
   if (member.deflated) {
     if (!unpacker.ready) {
       if (inflateInit2(&unpacker.stream, -MAX_WBITS) != Z_OK) {
-        problem = "out of memory";
+        problem = "Out Of Memory";
         return false;
       }
       unpacker.ready = true;
@@ -312,7 +406,7 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
     const int n =
         unzReadCurrentFile(zip, unpacker.in.data(), static_cast<unsigned>(unpacker.in.size()));
     if (n < 0) {
-      problem = quoted + "is damaged";
+      problem = quoted + "Is Damaged";
       return false;
     }
     if (n == 0) break;
@@ -321,7 +415,7 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
       if (got > member.size) break;
       crc = static_cast<uint32_t>(crc32(crc, unpacker.in.data(), static_cast<uInt>(n)));
       if (!WriteAllBytes(out, unpacker.in.data(), static_cast<size_t>(n))) {
-        problem = quoted + "cannot be written: " + std::strerror(errno);
+        problem = WriteProblem("Cannot Write", member.fileName, errno);
         return false;
       }
       continue;
@@ -335,12 +429,12 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
       s.avail_out = static_cast<uInt>(unpacker.out.size() - pending);
       const int rc = inflate(&s, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-        problem = quoted + "is damaged: its data does not inflate";
+        problem = quoted + "Is Damaged";
         return false;
       }
       const size_t made = unpacker.out.size() - pending - s.avail_out;
       if (rc == Z_BUF_ERROR && made == 0) {
-        problem = quoted + "is damaged: its data does not inflate";
+        problem = quoted + "Is Damaged";
         return false;
       }
       crc =
@@ -351,7 +445,7 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
       if (got > member.size) break;
       if (pending == unpacker.out.size() || ended) {
         if (!WriteAllBytes(out, unpacker.out.data(), pending)) {
-          problem = quoted + "cannot be written: " + std::strerror(errno);
+          problem = WriteProblem("Cannot Write", member.fileName, errno);
           return false;
         }
         pending = 0;
@@ -360,15 +454,15 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
     if (got > member.size) break;
   }
   if (got > member.size) {
-    problem = quoted + "is larger than the archive says";
+    problem = quoted + "Is Larger Than It Says";
     return false;
   }
   if (!ended || got < member.size) {
-    problem = quoted + "is truncated";
+    problem = quoted + "Is Cut Short";
     return false;
   }
   if (crc != member.crc) {
-    problem = quoted + "is damaged: its CRC does not match";
+    problem = quoted + "Fails Its CRC Check";
     return false;
   }
   return true;
@@ -377,13 +471,12 @@ bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
 bool ExtractMember(unzFile zip, int dirFd, Unpacker& unpacker, const Member& member,
                    std::string& problem) {
   if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-    problem =
-        "\"" + member.fileName + "\" is damaged: its local header does not match the directory";
+    problem = "Member " + Shown(member.fileName) + " Is Damaged";
     return false;
   }
   const int out = CreateInPlace(dirFd, member.fileName);
   if (out < 0) {
-    problem = "\"" + member.fileName + "\" cannot be created: " + std::strerror(errno);
+    problem = WriteProblem("Cannot Create", member.fileName, errno);
     unzCloseCurrentFile(zip);
     return false;
   }
@@ -394,49 +487,121 @@ bool ExtractMember(unzFile zip, int dirFd, Unpacker& unpacker, const Member& mem
     ::futimens(out, times);
   }
   if (::close(out) != 0 && ok) {
-    problem = "\"" + member.fileName + "\" cannot be written: " + std::strerror(errno);
+    problem = WriteProblem("Cannot Write", member.fileName, errno);
     ok = false;
   }
   if (!ok) ::unlinkat(dirFd, member.fileName.c_str(), 0);
   return ok;
 }
 
-// The archive is read through a read-only mapping of the whole file.
-struct MappedFile {
-  const unsigned char* bytes = nullptr;
+// The archive as minizip reads it: the file up to the end of the end record found above, so
+// that the library finds that record at the very end, read through one window of the file.
+struct ArchiveView {
+  int fd = -1;
   uint64_t size = 0;
   uint64_t at = 0;
+  std::vector<unsigned char> window = std::vector<unsigned char>(kChunk);
+  uint64_t windowStart = 0;
+  size_t windowLength = 0;
 };
 
-voidpf ZCALLBACK OpenMapped(voidpf opaque, const void*, int) { return opaque; }
+voidpf ZCALLBACK OpenView(voidpf opaque, const void*, int) { return opaque; }
 
-uLong ZCALLBACK ReadMapped(voidpf, voidpf stream, void* buffer, uLong size) {
-  MappedFile& file = *static_cast<MappedFile*>(stream);
-  const uint64_t left = file.at < file.size ? file.size - file.at : 0;
-  const uLong n = size < left ? size : static_cast<uLong>(left);
-  std::memcpy(buffer, file.bytes + file.at, n);
-  file.at += n;
-  return n;
+uLong ZCALLBACK ReadView(voidpf, voidpf stream, void* buffer, uLong size) {
+  ArchiveView& view = *static_cast<ArchiveView*>(stream);
+  const uint64_t left = view.at < view.size ? view.size - view.at : 0;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, left));
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < wanted) {
+    if (view.at >= view.windowStart && view.at < view.windowStart + view.windowLength) {
+      const size_t from = static_cast<size_t>(view.at - view.windowStart);
+      const size_t n = std::min(wanted - done, view.windowLength - from);
+      std::memcpy(out + done, view.window.data() + from, n);
+      done += n;
+      view.at += n;
+      continue;
+    }
+    if (wanted - done >= view.window.size()) {  // a large read goes straight to the caller
+      if (!ReadAt(view.fd, view.at, out + done, wanted - done)) break;
+      view.at += wanted - done;
+      done = wanted;
+      break;
+    }
+    const size_t fill =
+        static_cast<size_t>(std::min<uint64_t>(view.window.size(), view.size - view.at));
+    if (!ReadAt(view.fd, view.at, view.window.data(), fill)) break;
+    view.windowStart = view.at;
+    view.windowLength = fill;
+  }
+  return static_cast<uLong>(done);
 }
 
 uLong ZCALLBACK WriteNothing(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK TellMapped(voidpf, voidpf stream) {
-  return static_cast<MappedFile*>(stream)->at;
-}
+ZPOS64_T ZCALLBACK TellView(voidpf, voidpf stream) { return static_cast<ArchiveView*>(stream)->at; }
 
-long ZCALLBACK SeekMapped(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  MappedFile& file = *static_cast<MappedFile*>(stream);
+long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  ArchiveView& view = *static_cast<ArchiveView*>(stream);
   uint64_t to = offset;  // wraps like the library's own arithmetic for a backward step
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = file.at + offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) to = file.size + offset;
-  if (to > file.size) return -1;
-  file.at = to;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = view.at + offset;
+  if (origin == ZLIB_FILEFUNC_SEEK_END) to = view.size + offset;
+  if (to > view.size) return -1;
+  view.at = to;
   return 0;
 }
 
-int ZCALLBACK CloseMapped(voidpf, voidpf) { return 0; }
+int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
 int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
+
+// Checks and extracts every member; false with the reason.
+bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize, int dirFd,
+             std::string& problem) {
+  Directory dir;
+  if (!FindDirectory(archiveFd, archiveSize, dir, problem)) return false;
+  if (dir.members > kMaxMembers) {
+    problem = "More Than 10,000 Members";
+    return false;
+  }
+  std::printf("Archive: %s\n", archivePath.c_str());
+  if (dir.members == 0) return true;
+
+  ArchiveView view;
+  view.fd = archiveFd;
+  view.size = dir.endRecord + kEndSize;
+  zlib_filefunc64_def io{};
+  io.zopen64_file = OpenView;
+  io.zread_file = ReadView;
+  io.zwrite_file = WriteNothing;
+  io.ztell64_file = TellView;
+  io.zseek64_file = SeekView;
+  io.zclose_file = CloseView;
+  io.zerror_file = NoError;
+  io.opaque = &view;
+  unzFile zip = unzOpen2_64(archivePath.c_str(), &io);
+  if (zip == nullptr) {
+    problem = "Damaged Archive Directory";
+    return false;
+  }
+  std::vector<Member> members;
+  bool ok = CheckMembers(zip, dir, members, problem);
+  Unpacker unpacker;
+  int rc = ok ? unzGoToFirstFile(zip) : UNZ_OK;
+  for (size_t i = 0; ok && i < members.size(); ++i, rc = unzGoToNextFile(zip)) {
+    if (rc != UNZ_OK) {
+      problem = "Damaged Archive Directory";
+      ok = false;
+      break;
+    }
+    const Member& member = members[i];
+    if (member.fileName.empty()) continue;  // a folder entry
+    std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
+                member.fileName.c_str());
+    ok = ExtractMember(zip, dirFd, unpacker, member, problem);
+  }
+  unzClose(zip);
+  return ok;
+}
 
 }  // namespace
 
@@ -454,69 +619,19 @@ int main(int argc, char** argv) {
   ::setenv("TZ", ":/etc/localtime", 0);
 
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return Refuse("cannot open the folder " + dir + ": " + std::strerror(errno));
-  const int archiveFd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (dirFd < 0) return Refuse("Cannot Open The Folder");
+  // Not blocking, so that a named pipe in the archive's place is refused rather than waited on.
+  const int archiveFd = ::open(archivePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
-  if (archiveFd < 0 || ::fstat(archiveFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
-    const std::string why = archiveFd < 0 ? std::strerror(errno) : "not a ZIP archive";
-    if (archiveFd >= 0) ::close(archiveFd);
-    ::close(dirFd);
-    return Refuse(archivePath + " is not a readable archive: " + why);
-  }
-  MappedFile mapped;
-  mapped.size = static_cast<uint64_t>(st.st_size);
-  void* mapping =
-      ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, archiveFd, 0);
-  ::close(archiveFd);
-  if (mapping == MAP_FAILED) {
-    ::close(dirFd);
-    return Refuse(archivePath + " is not a readable archive: " + std::strerror(errno));
-  }
-  mapped.bytes = static_cast<const unsigned char*>(mapping);
-
-  zlib_filefunc64_def io{};
-  io.zopen64_file = OpenMapped;
-  io.zread_file = ReadMapped;
-  io.zwrite_file = WriteNothing;
-  io.ztell64_file = TellMapped;
-  io.zseek64_file = SeekMapped;
-  io.zclose_file = CloseMapped;
-  io.zerror_file = NoError;
-  io.opaque = &mapped;
-  unzFile zip = unzOpen2_64(archivePath.c_str(), &io);
-  if (zip == nullptr && IsEmptyArchive(mapped.bytes, mapped.size)) {
-    std::printf("Archive: %s\n", archivePath.c_str());
-    std::fflush(stdout);
-    ::munmap(mapping, static_cast<size_t>(st.st_size));
-    ::close(dirFd);
-    return 0;
-  }
-  if (zip == nullptr) {
-    ::munmap(mapping, static_cast<size_t>(st.st_size));
-    ::close(dirFd);
-    return Refuse(archivePath + " is not a readable archive: no whole ZIP directory found");
-  }
-
-  std::printf("Archive: %s\n", archivePath.c_str());
-  std::vector<Member> members;
   std::string problem;
-  bool ok = CheckMembers(zip, members, problem);
-  Unpacker unpacker;
-  int rc = ok && !members.empty() ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE;
-  for (size_t i = 0; ok && i < members.size(); ++i, rc = unzGoToNextFile(zip)) {
-    if (rc != UNZ_OK) {
-      problem = "the archive's directory is damaged";
-      ok = false;
-      break;
-    }
-    const Member& member = members[i];
-    if (member.fileName.empty()) continue;  // a folder entry
-    std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
-                member.fileName.c_str());
-    ok = ExtractMember(zip, dirFd, unpacker, member, problem);
+  if (archiveFd < 0) {
+    problem = "Cannot Open The Archive";
+  } else if (::fstat(archiveFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "The Archive Is Not A Plain File";
   }
-  unzClose(zip);
-  ::munmap(mapping, static_cast<size_t>(st.st_size));
+  const bool ok = problem.empty() && Extract(archivePath, archiveFd,
+                                             static_cast<uint64_t>(st.st_size), dirFd, problem);
+  if (archiveFd >= 0) ::close(archiveFd);
   ::close(dirFd);
   if (!ok) return Refuse(problem);
   std::fflush(stdout);
