@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libncurses-dev libminizip-dev zlib1g-dev libcups2-dev
+  libncurses-dev libminizip-dev zlib1g-dev libdeflate-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # libclang-rt-dev follows the default clang: the fuzzer runtime of that version.
   clang libclang-rt-dev clang-format clang-tidy

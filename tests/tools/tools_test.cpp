@@ -245,6 +245,29 @@ TEST_F(ToolsTest, ReadsTheDirectoryTheRealEndRecordDescribes) {
   }
 }
 
+// The archive is read a member at a time: 48 MiB of stored members unpack within 32 MiB of
+// address space, which a mapping of the whole archive would exceed. (The sanitizers reserve far
+// more than that for themselves.)
+TEST_F(ToolsTest, UnpacksAnArchiveLargerThanItsMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#else
+  ASSERT_EQ(
+      RunShell(
+          "python3 -c " +
+          ShellQuote("import sys, zipfile, random\n"
+                     "r = random.Random(7)\n"
+                     "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+                     "    for i in range(48): z.writestr('M%d.DAT' % i, r.randbytes(1 << 20))") +
+          " " + ShellQuote(tmp.Join("large.zip"))),
+      0);
+  EXPECT_EQ(RunShell("ulimit -v 32768; " + ShellQuote(kBin + "/kvunzip") + " -o " +
+                     ShellQuote(tmp.Join("large.zip")) + " " + ShellQuote(out)),
+            0);
+  EXPECT_EQ(Names(out).size(), 48u);
+#endif
+}
+
 TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   MakeDir(tmp.Join("a"));
   MakeDir(tmp.Join("b"));

@@ -15,9 +15,11 @@
 // name may be or holds a control character; when two members come to the same name (ignoring
 // case); when a member is a link or another kind of non-file, is encrypted or packed with a
 // method other than stored or deflated; when there are more than 10,000 members or their
-// declared sizes add up to more than 64 MiB. A damaged member (bad CRC, truncated, inflating
-// past its declared size) stops the run and its half-written file is removed. Exit code 0 only
-// when every member was extracted.
+// declared sizes add up to more than 64 MiB. Each member is unpacked whole in memory before its
+// file is written (the memory of one member, never the whole archive), so a damaged member (bad
+// CRC, truncated, inflating past its declared size) stops the run without a file of its own, and
+// a write that fails part way removes its file. Exit code 0 only when every member was
+// extracted.
 //
 // A refusal ends the output with one line "kvunzip: " and the reason in the program's title
 // case ("kvunzip: Two Members Named 'KAVEL.DAT'", "kvunzip: Disk Full"), short enough for one
@@ -33,13 +35,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include <libdeflate.h>
 #include <minizip/unzip.h>
-#include <zlib.h>
 
 #include "common/archive_io.h"
 
@@ -49,6 +52,7 @@ constexpr uint64_t kMaxMembers = 10000;
 constexpr uint64_t kMaxTotalBytes = 64ull * 1024 * 1024;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
 constexpr size_t kChunk = size_t{64} * 1024;
+constexpr unsigned long kDeflated = 8;  // the ZIP method number
 
 int Refuse(const std::string& reason) {
   std::fflush(stdout);
@@ -327,7 +331,7 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
       problem = member + "Is Encrypted";
       return false;
     }
-    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+    if (info.compression_method != 0 && info.compression_method != kDeflated) {
       problem = member + "Uses Packing Method " + std::to_string(info.compression_method);
       return false;
     }
@@ -346,7 +350,7 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
     entry.packedSize = info.compressed_size;
     entry.size = info.uncompressed_size;
     entry.crc = static_cast<uint32_t>(info.crc);
-    entry.deflated = info.compression_method == Z_DEFLATED;
+    entry.deflated = info.compression_method == kDeflated;
     entry.mtime = DosTime(info.tmu_date);
     members.push_back(std::move(entry));
   }
@@ -371,138 +375,23 @@ int CreateInPlace(int dirFd, const std::string& name) {
   return fd;
 }
 
-// One inflate state and one pair of buffers for the whole archive.
-struct Unpacker {
-  z_stream stream{};
-  bool ready = false;
-  std::vector<unsigned char> in = std::vector<unsigned char>(kChunk);
-  std::vector<unsigned char> out = std::vector<unsigned char>(4 * kChunk);
-  ~Unpacker() {
-    if (ready) inflateEnd(&stream);
-  }
+// The archive as minizip reads it: the file up to the end of the end record found above, so
+// that the library finds that record at the very end. Reads go through two windows of the
+// file, one following the directory and one the local headers, which the library visits in
+// turn for every member.
+struct Window {
+  std::vector<unsigned char> bytes = std::vector<unsigned char>(kChunk);
+  uint64_t start = 0;
+  size_t length = 0;
+  bool Holds(uint64_t at) const { return at >= start && at - start < length; }
 };
 
-// Copies or inflates the current member's data into the open file; checks size and CRC.
-bool UnpackData(unzFile zip, Unpacker& unpacker, const Member& member, int out,
-                std::string& problem) {
-  const std::string quoted = "Member " + Shown(member.fileName) + " ";
-  if (member.deflated) {
-    if (!unpacker.ready) {
-      if (inflateInit2(&unpacker.stream, -MAX_WBITS) != Z_OK) {
-        problem = "Out Of Memory";
-        return false;
-      }
-      unpacker.ready = true;
-    } else {
-      inflateReset(&unpacker.stream);
-    }
-  }
-  uint64_t got = 0;
-  uint32_t crc = 0;
-  size_t pending = 0;  // inflated bytes in unpacker.out not yet written
-  // A deflated empty file may come with no data at all.
-  bool ended = !member.deflated || (member.size == 0 && member.packedSize == 0);
-  for (;;) {
-    const int n =
-        unzReadCurrentFile(zip, unpacker.in.data(), static_cast<unsigned>(unpacker.in.size()));
-    if (n < 0) {
-      problem = quoted + "Is Damaged";
-      return false;
-    }
-    if (n == 0) break;
-    if (!member.deflated) {
-      got += static_cast<uint64_t>(n);
-      if (got > member.size) break;
-      crc = static_cast<uint32_t>(crc32(crc, unpacker.in.data(), static_cast<uInt>(n)));
-      if (!WriteAllBytes(out, unpacker.in.data(), static_cast<size_t>(n))) {
-        problem = WriteProblem("Cannot Write", member.fileName, errno);
-        return false;
-      }
-      continue;
-    }
-    if (ended) continue;  // bytes after the end of the deflated data are left alone
-    z_stream& s = unpacker.stream;
-    s.next_in = unpacker.in.data();
-    s.avail_in = static_cast<uInt>(n);
-    while (s.avail_in > 0 && !ended) {
-      s.next_out = unpacker.out.data() + pending;
-      s.avail_out = static_cast<uInt>(unpacker.out.size() - pending);
-      const int rc = inflate(&s, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-        problem = quoted + "Is Damaged";
-        return false;
-      }
-      const size_t made = unpacker.out.size() - pending - s.avail_out;
-      if (rc == Z_BUF_ERROR && made == 0) {
-        problem = quoted + "Is Damaged";
-        return false;
-      }
-      crc =
-          static_cast<uint32_t>(crc32(crc, unpacker.out.data() + pending, static_cast<uInt>(made)));
-      got += made;
-      pending += made;
-      ended = rc == Z_STREAM_END;
-      if (got > member.size) break;
-      if (pending == unpacker.out.size() || ended) {
-        if (!WriteAllBytes(out, unpacker.out.data(), pending)) {
-          problem = WriteProblem("Cannot Write", member.fileName, errno);
-          return false;
-        }
-        pending = 0;
-      }
-    }
-    if (got > member.size) break;
-  }
-  if (got > member.size) {
-    problem = quoted + "Is Larger Than It Says";
-    return false;
-  }
-  if (!ended || got < member.size) {
-    problem = quoted + "Is Cut Short";
-    return false;
-  }
-  if (crc != member.crc) {
-    problem = quoted + "Fails Its CRC Check";
-    return false;
-  }
-  return true;
-}
-
-bool ExtractMember(unzFile zip, int dirFd, Unpacker& unpacker, const Member& member,
-                   std::string& problem) {
-  if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-    problem = "Member " + Shown(member.fileName) + " Is Damaged";
-    return false;
-  }
-  const int out = CreateInPlace(dirFd, member.fileName);
-  if (out < 0) {
-    problem = WriteProblem("Cannot Create", member.fileName, errno);
-    unzCloseCurrentFile(zip);
-    return false;
-  }
-  bool ok = UnpackData(zip, unpacker, member, out, problem);
-  unzCloseCurrentFile(zip);
-  if (ok) {
-    const struct timespec times[2] = {{member.mtime, 0}, {member.mtime, 0}};
-    ::futimens(out, times);
-  }
-  if (::close(out) != 0 && ok) {
-    problem = WriteProblem("Cannot Write", member.fileName, errno);
-    ok = false;
-  }
-  if (!ok) ::unlinkat(dirFd, member.fileName.c_str(), 0);
-  return ok;
-}
-
-// The archive as minizip reads it: the file up to the end of the end record found above, so
-// that the library finds that record at the very end, read through one window of the file.
 struct ArchiveView {
   int fd = -1;
   uint64_t size = 0;
   uint64_t at = 0;
-  std::vector<unsigned char> window = std::vector<unsigned char>(kChunk);
-  uint64_t windowStart = 0;
-  size_t windowLength = 0;
+  Window windows[2];
+  int recent = 0;  // the window used last
 };
 
 voidpf ZCALLBACK OpenView(voidpf opaque, const void*, int) { return opaque; }
@@ -514,25 +403,31 @@ uLong ZCALLBACK ReadView(voidpf, voidpf stream, void* buffer, uLong size) {
   unsigned char* out = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   while (done < wanted) {
-    if (view.at >= view.windowStart && view.at < view.windowStart + view.windowLength) {
-      const size_t from = static_cast<size_t>(view.at - view.windowStart);
-      const size_t n = std::min(wanted - done, view.windowLength - from);
-      std::memcpy(out + done, view.window.data() + from, n);
-      done += n;
-      view.at += n;
-      continue;
-    }
-    if (wanted - done >= view.window.size()) {  // a large read goes straight to the caller
+    int w = view.windows[view.recent].Holds(view.at)       ? view.recent
+            : view.windows[1 - view.recent].Holds(view.at) ? 1 - view.recent
+                                                           : -1;
+    if (w < 0 && wanted - done >= kChunk) {  // a large read goes straight to the caller
       if (!ReadAt(view.fd, view.at, out + done, wanted - done)) break;
       view.at += wanted - done;
       done = wanted;
       break;
     }
-    const size_t fill =
-        static_cast<size_t>(std::min<uint64_t>(view.window.size(), view.size - view.at));
-    if (!ReadAt(view.fd, view.at, view.window.data(), fill)) break;
-    view.windowStart = view.at;
-    view.windowLength = fill;
+    if (w < 0) {  // the window used less recently moves here
+      w = 1 - view.recent;
+      Window& window = view.windows[w];
+      const size_t fill = static_cast<size_t>(std::min<uint64_t>(kChunk, view.size - view.at));
+      window.length = 0;
+      if (!ReadAt(view.fd, view.at, window.bytes.data(), fill)) break;
+      window.start = view.at;
+      window.length = fill;
+    }
+    view.recent = w;
+    const Window& window = view.windows[w];
+    const size_t from = static_cast<size_t>(view.at - window.start);
+    const size_t n = std::min(wanted - done, window.length - from);
+    std::memcpy(out + done, window.bytes.data() + from, n);
+    done += n;
+    view.at += n;
   }
   return static_cast<uLong>(done);
 }
@@ -553,6 +448,117 @@ long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 
 int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
 int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
+
+// One decompressor and the buffers of one member, kept for the whole archive: the packed data
+// and the unpacked file, each as large as the largest member so far needs.
+struct Unpacker {
+  libdeflate_decompressor* decompressor = nullptr;
+  std::vector<unsigned char> packed;
+  std::vector<unsigned char> data;
+  Unpacker() = default;
+  Unpacker(const Unpacker&) = delete;
+  Unpacker& operator=(const Unpacker&) = delete;
+  ~Unpacker() {
+    if (decompressor != nullptr) libdeflate_free_decompressor(decompressor);
+  }
+};
+
+// Reads the current member's packed data, which starts where minizip has found it after the
+// local header (through the window of the local headers, where a small member's data is
+// already), and unpacks it; checks size and CRC. The file's bytes are left in `bytes`.
+bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member& member,
+                const unsigned char*& bytes, std::string& problem) {
+  const std::string quoted = "Member " + Shown(member.fileName) + " ";
+  const uint64_t at = unzGetCurrentFileZStreamPos64(zip);
+  if (at > view.size || member.packedSize > view.size - at) {
+    problem = quoted + "Is Cut Short";
+    return false;
+  }
+  // Deflate never needs much more room than the data itself; more is not a member to unpack.
+  if (member.packedSize > kMaxTotalBytes + kMaxTotalBytes / 8) {
+    problem = quoted + "Is Damaged";
+    return false;
+  }
+  const size_t packedSize = static_cast<size_t>(member.packedSize);
+  const size_t size = static_cast<size_t>(member.size);
+  if (unpacker.packed.size() < packedSize) unpacker.packed.resize(packedSize);
+  view.at = at;
+  if (ReadView(nullptr, &view, unpacker.packed.data(), static_cast<uLong>(packedSize)) !=
+      packedSize) {
+    problem = quoted + "Is Cut Short";
+    return false;
+  }
+  bytes = unpacker.packed.data();
+  if (!member.deflated && packedSize != size) {
+    problem = quoted + (packedSize < size ? "Is Cut Short" : "Is Larger Than It Says");
+    return false;
+  }
+  // A deflated empty file may come with no data at all.
+  if (member.deflated && !(packedSize == 0 && size == 0)) {
+    if (unpacker.decompressor == nullptr) unpacker.decompressor = libdeflate_alloc_decompressor();
+    if (unpacker.decompressor == nullptr) {
+      problem = "Out Of Memory";
+      return false;
+    }
+    if (unpacker.data.size() < size) unpacker.data.resize(size);
+    size_t made = 0;
+    const libdeflate_result rc =
+        libdeflate_deflate_decompress(unpacker.decompressor, unpacker.packed.data(), packedSize,
+                                      unpacker.data.data(), size, &made);
+    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
+      problem = quoted + "Is Larger Than It Says";
+      return false;
+    }
+    if (rc != LIBDEFLATE_SUCCESS) {
+      problem = quoted + "Is Damaged";
+      return false;
+    }
+    if (made < size) {
+      problem = quoted + "Is Cut Short";
+      return false;
+    }
+    bytes = unpacker.data.data();
+  }
+  if (libdeflate_crc32(0, bytes, size) != member.crc) {
+    problem = quoted + "Fails Its CRC Check";
+    return false;
+  }
+  return true;
+}
+
+// Unpacks the member whole in memory first, so that a damaged one writes nothing; a write that
+// fails part way removes its file.
+bool ExtractMember(unzFile zip, ArchiveView& view, int dirFd, Unpacker& unpacker,
+                   const Member& member, std::string& problem) {
+  if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
+    problem = "Member " + Shown(member.fileName) + " Is Damaged";
+    return false;
+  }
+  const unsigned char* bytes = nullptr;
+  const bool whole = UnpackData(zip, view, unpacker, member, bytes, problem);
+  unzCloseCurrentFile(zip);
+  if (!whole) return false;
+  const int out = CreateInPlace(dirFd, member.fileName);
+  if (out < 0) {
+    problem = WriteProblem("Cannot Create", member.fileName, errno);
+    return false;
+  }
+  bool ok = WriteAllBytes(out, bytes, static_cast<size_t>(member.size));
+  int err = errno;
+  if (ok) {
+    const struct timespec times[2] = {{member.mtime, 0}, {member.mtime, 0}};
+    ::futimens(out, times);
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    problem = WriteProblem("Cannot Write", member.fileName, err);
+    ::unlinkat(dirFd, member.fileName.c_str(), 0);
+  }
+  return ok;
+}
 
 // Checks and extracts every member; false with the reason.
 bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize, int dirFd,
@@ -597,7 +603,7 @@ bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize
     if (member.fileName.empty()) continue;  // a folder entry
     std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
                 member.fileName.c_str());
-    ok = ExtractMember(zip, dirFd, unpacker, member, problem);
+    ok = ExtractMember(zip, view, dirFd, unpacker, member, problem);
   }
   unzClose(zip);
   return ok;
@@ -629,8 +635,13 @@ int main(int argc, char** argv) {
   } else if (::fstat(archiveFd, &st) != 0 || !S_ISREG(st.st_mode)) {
     problem = "The Archive Is Not A Plain File";
   }
-  const bool ok = problem.empty() && Extract(archivePath, archiveFd,
-                                             static_cast<uint64_t>(st.st_size), dirFd, problem);
+  bool ok = problem.empty();
+  try {
+    ok = ok && Extract(archivePath, archiveFd, static_cast<uint64_t>(st.st_size), dirFd, problem);
+  } catch (const std::bad_alloc&) {  // a member's buffers are at most what the bounds allow
+    problem = "Out Of Memory";
+    ok = false;
+  }
   if (archiveFd >= 0) ::close(archiveFd);
   ::close(dirFd);
   if (!ok) return Refuse(problem);

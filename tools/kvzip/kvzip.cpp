@@ -12,24 +12,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include <libdeflate.h>
 #include <minizip/zip.h>
-#include <zlib.h>
 
 #include "common/archive_io.h"
 
 namespace {
 
 constexpr size_t kMaxFileName = 255;
-constexpr size_t kChunk = size_t{64} * 1024;
+// Level 5 of libdeflate packs text within a few percent of zip's default level 6 in a third of the
+// time; its own level 6 is as slow as zip on text of many repeated lines.
+constexpr int kLevel = 5;
+constexpr int kDeflated = 8;  // the ZIP method number
+constexpr int kWindowBits = 15;
 
 int Fail(const std::string& text) {
   std::fflush(stdout);
@@ -120,50 +126,61 @@ long ZCALLBACK SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 int ZCALLBACK CloseBytes(voidpf, voidpf) { return 0; }
 int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
-// One deflate state for the whole archive, reset for every member.
+// One compressor and the buffers of one file, kept for the whole archive: the file's bytes and
+// their deflated form, each as large as the largest file so far needs.
 struct Packer {
-  z_stream stream{};
-  bool ready = false;
-  std::vector<unsigned char> in = std::vector<unsigned char>(kChunk);
-  std::vector<unsigned char> out = std::vector<unsigned char>(kChunk);
+  libdeflate_compressor* compressor = nullptr;
+  std::vector<unsigned char> data;
+  std::vector<unsigned char> packed;
+  Packer() = default;
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
   ~Packer() {
-    if (ready) deflateEnd(&stream);
+    if (compressor != nullptr) libdeflate_free_compressor(compressor);
   }
 };
 
-// Deflates one open file into the archive as a member that is already open in raw mode.
-bool PackData(zipFile zip, Packer& packer, int fd, uint64_t& size, uint32_t& crc) {
-  if (!packer.ready) {
-    if (deflateInit2(&packer.stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      return false;
-    packer.ready = true;
-  } else if (deflateReset(&packer.stream) != Z_OK) {
-    return false;
-  }
-  z_stream& s = packer.stream;
+// Reads the open file whole into packer.data; its length.
+bool ReadFile(int fd, const struct stat& st, Packer& packer, size_t& size) {
   size = 0;
-  crc = 0;
-  for (bool last = false; !last;) {
-    ssize_t n = ::read(fd, packer.in.data(), packer.in.size());
+  if (packer.data.size() < static_cast<size_t>(st.st_size) + 1)
+    packer.data.resize(static_cast<size_t>(st.st_size) + 1);
+  for (;;) {
+    if (size == packer.data.size()) packer.data.resize(size * 2);  // the file grew meanwhile
+    const ssize_t n = ::read(fd, packer.data.data() + size, packer.data.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    last = n == 0;
-    size += static_cast<uint64_t>(n);
-    crc = static_cast<uint32_t>(crc32(crc, packer.in.data(), static_cast<uInt>(n)));
-    s.next_in = packer.in.data();
-    s.avail_in = static_cast<uInt>(n);
-    do {
-      s.next_out = packer.out.data();
-      s.avail_out = static_cast<uInt>(packer.out.size());
-      if (deflate(&s, last ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR) return false;
-      const unsigned made = static_cast<unsigned>(packer.out.size() - s.avail_out);
-      if (made > 0 && zipWriteInFileInZip(zip, packer.out.data(), made) != ZIP_OK) return false;
-    } while (s.avail_out == 0);
+    if (n == 0) return true;
+    size += static_cast<size_t>(n);
   }
-  return true;
 }
 
-zip_fileinfo FileInfo(const struct stat& st) { return ZipInfoAt(st.st_mtime); }
+// Deflates one open file as a whole and puts it into the archive as a member that minizip
+// writes raw, with the CRC and the size worked out here.
+bool PackFile(zipFile zip, Packer& packer, const std::string& name, int fd, const struct stat& st) {
+  size_t size = 0;
+  if (!ReadFile(fd, st, packer, size)) return false;
+  if (packer.compressor == nullptr) packer.compressor = libdeflate_alloc_compressor(kLevel);
+  if (packer.compressor == nullptr) return false;
+  const size_t bound = libdeflate_deflate_compress_bound(packer.compressor, size);
+  if (packer.packed.size() < bound) packer.packed.resize(bound);
+  const size_t packed = libdeflate_deflate_compress(packer.compressor, packer.data.data(), size,
+                                                    packer.packed.data(), bound);
+  if (packed == 0 && size != 0) return false;
+  const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
+  const zip_fileinfo info = ZipInfoAt(st.st_mtime);
+  const int zip64 = size >= 0xffffffffu ? 1 : 0;
+  bool ok =
+      zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, kDeflated,
+                              kLevel, 1, -kWindowBits, 8, 0, nullptr, 0, 0, 0, zip64) == ZIP_OK;
+  for (size_t at = 0; ok && at < packed;) {
+    const size_t piece = std::min<size_t>(packed - at, 1u << 30);
+    ok =
+        zipWriteInFileInZip(zip, packer.packed.data() + at, static_cast<unsigned>(piece)) == ZIP_OK;
+    at += piece;
+  }
+  return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
+}
 
 // Puts every listed file into the archive in memory; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
@@ -184,7 +201,7 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
   }
   Packer packer;
   for (size_t i = 0; i < files.size(); ++i) {
-    const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(files[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       problem =
@@ -194,19 +211,9 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
       return false;
     }
     std::printf("  Deflating: %s\n", names[i].c_str());
-    const zip_fileinfo info = FileInfo(st);
-    const int zip64 = static_cast<uint64_t>(st.st_size) >= 0xffffffffu ? 1 : 0;
-    uint64_t size = 0;
-    uint32_t crc = 0;
-    int err = 0;
-    bool ok = zipOpenNewFileInZip4_64(zip, names[i].c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, 6, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr,
-                                      0, 0, 0, zip64) == ZIP_OK;
-    if (ok && !PackData(zip, packer, fd, size, crc)) {
-      ok = false;
-      err = errno;
-    }
-    ok = zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
+    errno = 0;
+    const bool ok = PackFile(zip, packer, names[i], fd, st);
+    const int err = errno;
     ::close(fd);
     if (!ok) {
       problem =
@@ -282,9 +289,13 @@ int main(int argc, char** argv) {
 
   ArchiveBytes archive;
   std::string problem;
-  if (!BuildArchive(files, names, archive, problem) ||
-      !PublishArchive(archivePath, archive.bytes, problem))
-    return Fail(problem);
+  try {  // every file is read whole, and the archive is built in memory
+    if (!BuildArchive(files, names, archive, problem) ||
+        !PublishArchive(archivePath, archive.bytes, problem))
+      return Fail(problem);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
   std::fflush(stdout);
   return 0;
 }
