@@ -44,14 +44,13 @@ text_files "$work/text50" 459 114224
 (cd "$work/text" && zip -q -j "$work/TEXT2MB.DWN" ./*.DAT)
 (cd "$work/text50" && zip -q -j "$work/TEXT50MB.DWN" ./*.DAT)
 
-now_us() { echo "${EPOCHREALTIME/./}"; }
-
 # unpack_all TOOL PACKET...: unpacks each packet into $work/out/NAME (which must exist)
 unpack_all() {
   local tool=$1 p d
   shift
   for p in "$@"; do
-    d="$work/out/$(basename "$p" .DWN)"
+    d=${p##*/}
+    d="$work/out/${d%.DWN}"  # without a subshell, which would be timed with the tool
     if [ "$tool" = kv ]; then
       "$bin/kvunzip" -o "$p" "$d" >/dev/null
     else
@@ -71,7 +70,8 @@ pack_all() {
   local tool=$1 l a
   shift
   for l in "$@"; do
-    a="$work/packed/$(basename "$l" .lst).UP"
+    a=${l##*/}
+    a="$work/packed/${a%.lst}.UP"
     if [ "$tool" = kv ]; then
       "$bin/kvzip" "$a" "@$l" >/dev/null
     else
@@ -92,7 +92,7 @@ run_case() {  # CASE TOOL
     crowd-over) fresh_folders "${crowd[@]}"; unpack_all "$2" "${crowd[@]}" ;;
     pack-*) rm -f "$work"/packed/*.UP ;;  # the program deletes the old packet first
   esac
-  start=$(now_us)
+  start=${EPOCHREALTIME/./}  # read in place: a subshell's fork would be timed too
   case $1 in
     unpack-*) unpack_all "$2" "${sample[@]}" ;;
     crowd-*) unpack_all "$2" "${crowd[@]}" ;;
@@ -103,7 +103,7 @@ run_case() {  # CASE TOOL
     pack-2mb) pack_all "$2" "$work/lists/TEXT2MB.lst" ;;
     pack-50mb) pack_all "$2" "$work/lists/TEXT50MB.lst" ;;
   esac
-  end=$(now_us)
+  end=${EPOCHREALTIME/./}
   echo $((end - start))
 }
 
