@@ -5,7 +5,8 @@
 #   unpack  kvunzip -o P D  vs  unzip -o -q P -d D
 #           the four sample packets and one packet of 2,000 small members, each into emptied
 #           folders and over the files of an earlier unpack; 2 MB of text in 4 members and
-#           50 MB of text in 459 members (packed by zip), into emptied folders;
+#           50 MB of text in 459 members (packed by zip), into emptied folders, and the
+#           50 MB also against cp -r of the same files (the floor: writing them);
 #   pack    kvzip A @LIST  vs  zip -q -j A -@ <LIST  (the old archive removed first, as the
 #           program does): a real upload of two files, the 55 members of the largest sample
 #           packet, the same 2 MB and 50 MB of text.
@@ -88,7 +89,7 @@ run_case() {  # CASE TOOL
     unpack-over) fresh_folders "${sample[@]}"; unpack_all "$2" "${sample[@]}" ;;
     crowd-empty) fresh_folders "${crowd[@]}" ;;
     text2-empty) fresh_folders "$work/TEXT2MB.DWN" ;;
-    text50-empty) fresh_folders "$work/TEXT50MB.DWN" ;;
+    text50-*) fresh_folders "$work/TEXT50MB.DWN" ;;
     crowd-over) fresh_folders "${crowd[@]}"; unpack_all "$2" "${crowd[@]}" ;;
     pack-*) rm -f "$work"/packed/*.UP ;;  # the program deletes the old packet first
   esac
@@ -97,6 +98,7 @@ run_case() {  # CASE TOOL
     unpack-*) unpack_all "$2" "${sample[@]}" ;;
     crowd-*) unpack_all "$2" "${crowd[@]}" ;;
     text2-*) unpack_all "$2" "$work/TEXT2MB.DWN" ;;
+    text50-floor) if [ "$2" = kv ]; then unpack_all kv "$work/TEXT50MB.DWN"; else cp -r "$work/text50/." "$work/out/TEXT50MB"; fi ;;
     text50-*) unpack_all "$2" "$work/TEXT50MB.DWN" ;;
     pack-two) pack_all "$2" "$work/lists/UPLOAD.lst" ;;
     pack-55) pack_all "$2" "$work/lists/CBB55.lst" ;;
@@ -110,7 +112,7 @@ run_case() {  # CASE TOOL
 # percentile P: of the numbers on standard input
 percentile() { sort -g | awk -v p="$1" '{v[NR]=$1} END {i=int((NR-1)*p/100+0.5)+1; print v[i]}'; }
 
-measure() {  # CASE LABEL
+measure() {  # CASE LABEL [PEER]
   local r kv iz kvs=() izs=() ratios=()
   for ((r = 0; r < rounds; r++)); do
     if ((r % 2 == 0)); then
@@ -123,8 +125,8 @@ measure() {  # CASE LABEL
   local kvm izm
   kvm=$(printf '%s\n' "${kvs[@]}" | percentile 50)
   izm=$(printf '%s\n' "${izs[@]}" | percentile 50)
-  printf '%-58s ours %7.2f ms  Info-ZIP %7.2f ms  ratio %.2f  (per-round ratios %.2f to %.2f)\n' \
-    "$2" "$(bc -l <<<"$kvm / 1000")" "$(bc -l <<<"$izm / 1000")" "$(bc -l <<<"$kvm / $izm")" \
+  printf '%-58s ours %7.2f ms  %s %7.2f ms  ratio %.2f  (per-round ratios %.2f to %.2f)\n' \
+    "$2" "$(bc -l <<<"$kvm / 1000")" "${3:-Info-ZIP}" "$(bc -l <<<"$izm / 1000")" "$(bc -l <<<"$kvm / $izm")" \
     "$(printf '%s\n' "${ratios[@]}" | percentile 10)" "$(printf '%s\n' "${ratios[@]}" | percentile 90)"
 }
 
@@ -137,6 +139,7 @@ measure crowd-empty "unpack 2,000 small members into an empty folder"
 measure crowd-over "unpack 2,000 small members over an earlier unpack"
 measure text2-empty "unpack 2 MB of text (4 members) into an empty folder"
 measure text50-empty "unpack 50 MB of text (459 members) into an empty folder"
+measure text50-floor "the same against copying its files (cp -r, the floor)" "cp -r"
 
 # Both tools unpacked the same member names and bytes.
 all_packets=("${sample[@]}" "${crowd[@]}" "$work/TEXT2MB.DWN" "$work/TEXT50MB.DWN")
