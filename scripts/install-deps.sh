@@ -1,22 +1,59 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running, testing, packaging and benchmarking
-# need, and the further ones named as arguments. Runs as root, or through sudo when it is
+# Installs the Debian packages that are missing. Runs as root, or through sudo when it is
 # available. Waits for the package manager while another installer holds its lock.
+# Usage: scripts/install-deps.sh run|test [PACKAGE...]
+#   run   what building and running the program needs (scripts/run.sh)
+#   test  that and what the tests, the lint, the fuzzing, the packages and the benchmarks need
+#         (scripts/test.sh)
+# and the further packages named, which a build adds for itself (scripts/build-windows.sh: the
+# cross compiler and wine).
 set -euo pipefail
 
-packages=(
+# Building the program, its helpers and the sample-season builder.
+run_packages=(
   cmake g++ make pkg-config
   libncurses-dev libminizip-dev zlib1g-dev libdeflate-dev libcups2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # libclang-rt-dev follows the default clang: the fuzzer runtime of that version.
-  clang libclang-rt-dev clang-format clang-tidy
-  # The archivers the program stands in for and the ZIP writers and readers of the tests.
-  tmux zip unzip libarchive-tools 7zip python3 procps bc locales
-  cups cups-client cups-bsd
-  # The .deb (dpkg-shlibdeps, file) and the manual page's check.
-  dpkg-dev file groff-base
 )
-# What a build adds for itself (scripts/build-windows.sh: the cross compiler and wine).
+
+# Everything else, one package a line.
+test_packages=(
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  clang
+  # The fuzzer runtime of the default clang.
+  libclang-rt-dev
+  clang-format
+  clang-tidy
+  # scripts/lint.sh lists the sources with git.
+  git
+  # The end-to-end runs, the archivers the program stands in for, the ZIP writers and readers.
+  tmux
+  zip
+  unzip
+  libarchive-tools
+  7zip
+  python3
+  procps
+  bc
+  locales
+  # The print tests' own print server.
+  cups
+  cups-client
+  cups-bsd
+  # The .deb (dpkg-shlibdeps, file), its check and the manual page's check.
+  dpkg-dev
+  file
+  lintian
+  groff-base
+)
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "Usage: $0 run|test [PACKAGE...]" >&2; exit 64 ;;
+esac
+shift
 packages+=("$@")
 
 missing=()

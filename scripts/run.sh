@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes a sample season dated today into demo/download and
-# starts the program on it in this terminal. Every run starts on freshly written packets.
+# Installs what building and running need, builds the program without its tests, writes a
+# sample season dated today into demo/download and starts the program on it in this
+# terminal. Every run starts on freshly written packets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+# The test build (scripts/test.sh) shares build/ and turns its tests on again.
+bash scripts/build.sh -DBUILD_TESTING=OFF -DTALLYROOM_BENCH=OFF
 
 download="$root/demo/download"
 upload="$root/demo/upload"

@@ -1,19 +1,59 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then the whole
-# suite again under the address and undefined-behaviour sanitizers.
-set -euo pipefail
+# Installs what is missing, builds, and runs every test: the normal build with its tests, the
+# lint, the whole suite again under the address and undefined-behaviour sanitizers, and a
+# short pass of every fuzz target. A stage that fails does not stop the stages after it that
+# do not need it; the summary at the end names each failure, and the status is then 1.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test || exit 1
 jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
 
-bash scripts/build.sh -DTALLYROOM_BENCH=ON  # the benchmarks are built so that they keep compiling
-ctest --test-dir build --output-on-failure -j"$jobs"
-bash scripts/lint.sh build
+failed=()
+passed=()
+# stage NAME COMMAND...: runs one stage, notes how it ended and returns its status.
+stage() {
+  local name="$1" status=0
+  shift
+  echo "== $name"
+  "$@" || status=$?
+  if [ "$status" -eq 0 ]; then passed+=("$name"); else failed+=("$name (status $status)"); fi
+  return "$status"
+}
+# skip NAME BECAUSE: a stage that cannot run counts as failed.
+skip() {
+  echo "== $1: skipped, $2"
+  failed+=("$1 (skipped: $2)")
+}
 
-cmake -S . -B build-asan -DTALLYROOM_SANITIZE=ON -DTALLYROOM_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=Debug -DTALLYROOM_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+normal_build() {
+  # The benchmarks are built so that they keep compiling.
+  bash scripts/build.sh -DBUILD_TESTING=ON -DTALLYROOM_BENCH=ON
+}
+sanitizer_build() {
+  cmake -S . -B build-asan -DTALLYROOM_SANITIZE=ON -DTALLYROOM_WERROR=ON -DBUILD_TESTING=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DTALLYROOM_BENCH=OFF >/dev/null &&
+    cmake --build build-asan -j"$jobs"
+}
 
+if stage build normal_build; then
+  stage ctest ctest --test-dir build --output-on-failure -j"$jobs"
+  stage lint bash scripts/lint.sh build
+else
+  skip ctest "the build failed"
+  skip lint "the build failed"
+fi
+if stage "sanitizer build" sanitizer_build; then
+  stage "sanitizer ctest" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+else
+  skip "sanitizer ctest" "the sanitizer build failed"
+fi
 # One short pass of every fuzz target (scripts/fuzz.sh SECONDS runs longer ones).
-bash scripts/fuzz.sh 10
+stage fuzz bash scripts/fuzz.sh 10
+
+echo
+echo "== summary"
+for name in "${passed[@]}"; do echo "passed: $name"; done
+[ ${#failed[@]} -eq 0 ] && exit 0
+for name in "${failed[@]}"; do echo "FAILED: $name"; done
+exit 1

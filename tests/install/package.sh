@@ -191,9 +191,9 @@ echo "without HOME passed"
 # 4. A copied folder (no marker) that the user cannot write: the user's folder of case 1.
 COPY="$WORK/copy"
 mkdir "$COPY"
-cp -a "$BUILD_DIR/bin/." "$COPY/"
-rm -f "$COPY/KAVEL.CFG" "$COPY/tallyroom.installed"
-rm -rf "$COPY"/WGR_*
+# The three programs only: whatever a run of the build's own copy left beside it (KAVEL.CFG,
+# KAVEL.LCK, the work directories) is no part of an installation.
+cp -a "$BUILD_DIR/bin/tallyroom" "$BUILD_DIR/bin/kvunzip" "$BUILD_DIR/bin/kvzip" "$COPY/"
 [ "$(id -u)" -eq 0 ] || chmod 555 "$COPY"
 run_program "$WORK" HOME="$HOME1" -- "$COPY/tallyroom"
 quit_from_menu "read-only copy"
