@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "platform/terminal_console.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  // Before the terminal and the program's folder are touched.
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
   if (!StartTerminalConsole()) return 1;
   int exitCode = 1;
   try {

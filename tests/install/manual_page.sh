@@ -11,12 +11,13 @@ warnings=$(groff -man -Tutf8 -ww -z "$PAGE" 2>&1) || { echo "FAIL: groff failed:
 
 # The statuses in the page's EXIT STATUS section.
 documented=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$PAGE" | sed -n '/^\.TP/{n;s/^\.B \([0-9][0-9]*\)$/\1/p}')
-# The statuses the sources end with: return N in main, the exit statuses named in failure.h,
-# any EndProgram(N) or ClosingScreen(N) with a bare number, and 0.
+# The statuses the sources end with: return N in main, the exit statuses named in failure.h and
+# command_line.h, any EndProgram(N) or ClosingScreen(N) with a bare number, and 0.
 used=$( {
   echo 0
   grep -ho 'return [0-9][0-9]*;' "$SOURCE_DIR/src/main.cpp" | tr -dc '0-9\n'
-  grep -hoE 'constexpr int kExit[A-Za-z]+ = [0-9]+' "$SOURCE_DIR/src/services/failure.h" | grep -oE '[0-9]+$'
+  grep -hoE 'constexpr int kExit[A-Za-z]+ = [0-9]+' "$SOURCE_DIR/src/services/failure.h" \
+    "$SOURCE_DIR/src/shell/command_line.h" | grep -oE '[0-9]+$'
   grep -rhoE '(EndProgram|ClosingScreen)\([0-9]+\)' "$SOURCE_DIR/src" | tr -dc '0-9\n'
 } | sort -un)
 for status in $used; do

@@ -1,0 +1,49 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kVersion = TALLYROOM_VERSION;
+
+constexpr const char* kUsage =
+    "Usage: tallyroom [--help | --version]\n"
+    "\n"
+    "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
+    "packets, places straight, over/under, parlay and teaser bets offline and packs\n"
+    "them into upload packets for the board. Started without arguments, it runs\n"
+    "full-screen in this terminal (80 x 25 or larger).\n"
+    "\n"
+    "Its files: KAVEL.CFG and the work directories (WGR_PFB, WGR_CFB, WGR_PBB,\n"
+    "WGR_CBB) live beside the program when its folder has no install marker and you\n"
+    "can write it, otherwise in $XDG_DATA_HOME/tallyroom (by default\n"
+    "~/.local/share/tallyroom). Every start empties the work directories.\n"
+    "\n"
+    "  --help     show this and exit\n"
+    "  --version  show the name and the version and exit\n"
+    "\n"
+    "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
+
+}  // namespace
+
+std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
+  if (argc <= 1) return std::nullopt;
+  const std::string_view first = argv[1];
+  if (argc == 2 && first == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("tallyroom (The Tallyroom Offline Betting Utility) %.*s\n",
+                static_cast<int>(kVersion.size()), kVersion.data());
+    return 0;
+  }
+  if (argc == 2) {
+    std::fprintf(stderr, "tallyroom: unknown argument \"%s\"\n\n", argv[1]);
+  } else {
+    std::fputs("tallyroom: one argument at most\n\n", stderr);
+  }
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
