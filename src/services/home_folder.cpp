@@ -19,6 +19,8 @@ std::string AbsoluteFromEnvironment(const char* name) {
 
 }  // namespace
 
+std::string HomeFolder() { return AbsoluteFromEnvironment("HOME"); }
+
 bool UsesUserDataFolder(std::string_view programFileDir) {
   const std::string dir(programFileDir);
   if (FileExists(JoinPath(dir, kInstallMarkerName))) return true;
@@ -28,7 +30,7 @@ bool UsesUserDataFolder(std::string_view programFileDir) {
 std::string UserDataFolder() {
   std::string base = AbsoluteFromEnvironment("XDG_DATA_HOME");
   if (base.empty()) {
-    const std::string home = AbsoluteFromEnvironment("HOME");
+    const std::string home = HomeFolder();
     if (home.empty()) return {};
     base = JoinPath(home, ".local/share");
   }

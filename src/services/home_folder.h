@@ -13,6 +13,9 @@ constexpr std::string_view kInstallMarkerName = "tallyroom.installed";
 // install marker is there, or the user cannot write the folder.
 bool UsesUserDataFolder(std::string_view programFileDir);
 
+// $HOME when it is an absolute path, without trailing separators; else empty.
+std::string HomeFolder();
+
 // $XDG_DATA_HOME/tallyroom when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/tallyroom; empty when neither is set.
 std::string UserDataFolder();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/field_input.h"
 #include "platform/cp437.h"
 #include "services/colours.h"
 #include "services/files.h"
+#include "services/home_folder.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/directory_message.h"
@@ -16,7 +18,7 @@ namespace {
 std::string AskDirectory(const char* prompt) {
   ShowPrompt(prompt, "Y");
   int lastKey = 0;
-  return AbsoluteFromStartFolder(ReadDirectoryField(lastKey));
+  return DirectoryFromAnswer(ReadDirectoryField(lastKey));
 }
 
 }  // namespace
@@ -38,26 +40,33 @@ std::string ReadDirectoryField(int& lastKey) {
   return Cp437TextForLocale(buffer.substr(0, static_cast<size_t>(usedLength)));
 }
 
-std::string AbsoluteFromStartFolder(const std::string& answer) {
-  if (answer.empty() || answer.front() == kPathSeparator) return answer;
-  std::string path = CurrentDirectory();
-  if (path.empty()) return answer;
-  // "." and empty steps name the folder they stand in; ".." is left for the system to follow,
-  // since through a symbolic link it need not be the folder before it.
-  size_t at = 0;
-  while (at <= answer.size()) {
-    size_t end = answer.find(kPathSeparator, at);
-    if (end == std::string::npos) end = answer.size();
-    const std::string step = answer.substr(at, end - at);
+std::string DirectoryFromAnswer(const std::string& answer) {
+  if (answer.empty()) return answer;
+  std::string_view steps = answer;
+  std::string path;  // the folder the steps start from, without a trailing separator
+  const std::string home = steps == "~" || steps.starts_with("~/") ? HomeFolder() : std::string();
+  if (steps.front() == kPathSeparator) {
+    // From the root.
+  } else if (!home.empty()) {
+    path = home;
+    steps.remove_prefix(1);
+  } else {
+    path = CurrentDirectory();
+    if (path.empty()) return answer;
+  }
+  while (!path.empty() && path.back() == kPathSeparator) path.pop_back();
+  // ".." is left for the system to follow, since through a symbolic link it need not be the
+  // folder before it.
+  while (!steps.empty()) {
+    const size_t end = std::min(steps.find(kPathSeparator), steps.size());
+    const std::string_view step = steps.substr(0, end);
     if (!step.empty() && step != ".") {
-      if (path.back() != kPathSeparator) path += kPathSeparator;
+      path += kPathSeparator;
       path += step;
     }
-    at = end + 1;
+    steps.remove_prefix(std::min(end + 1, steps.size()));
   }
-  // A trailing separator stays, and the directory check refuses it as for any answer.
-  if (answer.back() == kPathSeparator && path.back() != kPathSeparator) path += kPathSeparator;
-  return path;
+  return path.empty() ? std::string(1, kPathSeparator) : path;
 }
 
 void ConfigScreen() {

@@ -13,6 +13,8 @@ constexpr int kDirectoryAnswerLength = 255;
 // on Linux are case-sensitive), scrolls within the columns left on the row and finishes only
 // on Enter or Esc.
 std::string ReadDirectoryField(int& lastKey);
-// A relative answer as the absolute path it names from the folder the program was started
-// in; an absolute or empty answer as it is.
-std::string AbsoluteFromStartFolder(const std::string& answer);
+// The answer as the clean absolute path to store: a leading "~" or "~/" stands for the home
+// folder, and any other relative answer names a path from the folder the program was started
+// in; "." steps, doubled separators and a trailing one (as tab completion leaves it) are
+// dropped. An empty answer stays empty; without a home folder "~" is an ordinary name.
+std::string DirectoryFromAnswer(const std::string& answer);

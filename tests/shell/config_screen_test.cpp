@@ -1,4 +1,4 @@
-// The first-start questions with long and relative directory answers.
+// The first-start questions with long, relative, home and tab-completed directory answers.
 #include "shell/config_screen.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "services/run_state.h"
 #include "shell/program.h"
 #include "shell_fixture.h"
+#include "support/scoped_env.h"
 #include "testing/headless_console.h"
 
 namespace {
@@ -78,6 +79,19 @@ TEST_F(ConfigScreenTest, RelativeAnswersAreStoredFromTheStartFolder) {
   EXPECT_EQ(runState.downloadDir, temp.Join("Dl/sub"));
 }
 
+// What a shell user types: the home folder as "~" and the separator that tab completion adds.
+TEST_F(ConfigScreenTest, HomeAndTrailingSeparatorAnswersAreStoredClean) {
+  ::mkdir(temp.Join("Dl").c_str(), 0755);
+  ScopedEnv home("HOME", temp.path.c_str());
+  WorkingFolder here(temp.path);
+  QueueText("~/Dl/");
+  QueueKey(KeyEnter());
+  QueueText("uP/");
+  QueueKey(KeyEnter());
+  RunProgram();
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), temp.Join("Dl") + "\r\n" + uploadDir + "\r\n");
+}
+
 TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
   const std::string download = downloadDir + "/BBS Downloads";
   const std::string upload = uploadDir +
@@ -105,7 +119,7 @@ TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
             std::string::npos);
 }
 
-TEST(AbsoluteFromStartFolder, Forms) {
+TEST(DirectoryFromAnswer, Forms) {
   char name[4096];
   ASSERT_NE(::getcwd(name, sizeof name), nullptr);
   const std::string start = name;
@@ -113,19 +127,33 @@ TEST(AbsoluteFromStartFolder, Forms) {
     return (start == "/" ? std::string() : start) + "/" + rest;
   };
   struct Case {
+    const char* home;  // HOME, or unset
     std::string answer, stored;
   };
   const Case cases[] = {
-      {"", ""},
-      {"/abs/Path", "/abs/Path"},
-      {"/abs/./x/", "/abs/./x/"},  // absolute answers stay as typed
-      {"demo/download", under("demo/download")},
-      {"./demo//download", under("demo/download")},
-      {".", start},
-      {"../up", under("../up")},  // ".." is left for the system to follow
-      {"demo/", under("demo/")},  // the trailing separator stays, and the check refuses it
+      {"/h/me", "", ""},
+      {"/h/me", "/abs/Path", "/abs/Path"},
+      {"/h/me", "/abs/./x/", "/abs/x"},
+      {"/h/me", "//", "/"},
+      {"/h/me", "demo/download", under("demo/download")},
+      {"/h/me", "./demo//download/", under("demo/download")},
+      {"/h/me", ".", start},
+      {"/h/me", "../up", under("../up")},  // ".." is left for the system to follow
+      {"/h/me", "~", "/h/me"},
+      {"/h/me/", "~/", "/h/me"},
+      {"/h/me", "~/download", "/h/me/download"},
+      {"/h/me", "~//a/./b//", "/h/me/a/b"},
+      {"/", "~/download", "/download"},
+      {"/h/me", "~user/x", under("~user/x")},  // another user's home is not looked up
+      {"/h/me", "a/~/b", under("a/~/b")},
+      {nullptr, "~/download", under("~/download")},
+      {"relative", "~/download", under("~/download")},
   };
-  for (const Case& c : cases) EXPECT_EQ(AbsoluteFromStartFolder(c.answer), c.stored) << c.answer;
+  for (const Case& c : cases) {
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DirectoryFromAnswer(c.answer), c.stored)
+        << c.answer << " with HOME " << (c.home ? c.home : "unset");
+  }
 }
 
 }  // namespace
