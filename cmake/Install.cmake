@@ -37,23 +37,56 @@ add_custom_command(
 add_custom_target(tallyroom_manual_page ALL DEPENDS ${tallyroom_install_staging}/tallyroom.1.gz)
 install(FILES ${tallyroom_install_staging}/tallyroom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# A packaged or stripped installation (cpack, cmake --install --strip) drops the compilers'
+# notes as well, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program tallyroom kvunzip kvzip)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TALLYROOM_INSTALL_PROGRAM_DIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+# The documents of the package: the licences (the program's, and those of the libraries linked
+# statically into the helpers), the changelog and the reason for the static zlib.
+set(tallyroom_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/tallyroom)
+set(tallyroom_packaging ${CMAKE_SOURCE_DIR}/packaging/deb)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE TALLYROOM_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+configure_file(${tallyroom_packaging}/copyright.in ${tallyroom_install_staging}/copyright @ONLY)
+install(FILES ${tallyroom_install_staging}/copyright DESTINATION ${tallyroom_doc_dir})
+add_custom_command(
+  OUTPUT ${tallyroom_install_staging}/changelog.gz
+  COMMAND ${TALLYROOM_GZIP} -9 -n -c ${tallyroom_packaging}/changelog
+          > ${tallyroom_install_staging}/changelog.gz
+  DEPENDS ${tallyroom_packaging}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(tallyroom_changelog ALL DEPENDS ${tallyroom_install_staging}/changelog.gz)
+install(FILES ${tallyroom_install_staging}/changelog.gz DESTINATION ${tallyroom_doc_dir})
+install(FILES ${tallyroom_packaging}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME tallyroom)
+
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME tallyroom)
-set(CPACK_PACKAGE_VERSION 2.4)
-set(CPACK_PACKAGE_CONTACT "The Tallyroom developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Tallyroom developers <tallyroom@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline betting utility of The Tallyroom")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those of the shared libraries the three programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcups is loaded only when the card is printed, so the libraries do not name it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
-set(CPACK_PACKAGE_DESCRIPTION "A full-screen, keyboard-driven 80 x 25 terminal program \
-for the players of The Tallyroom, a sports-betting game on a bulletin-board system: it reads \
-the download packets of the board, shows the schedule, lines, standings and team statistics, \
-places straight, parlay and teaser bets, reviews the bets on file, prints the card and packs \
-the new bets into upload packets for the board.")
+# The long description, in lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "A full-screen, keyboard-driven 80 x 25 terminal program for the players of"
+  "The Tallyroom, a sports-betting game on a bulletin-board system: it reads the"
+  "download packets of the board, shows the schedule, lines, standings and team"
+  "statistics, places straight, over/under, parlay and teaser bets, reviews the"
+  "bets on file, prints the card and packs the new bets into upload packets for"
+  "the board.")
 include(CPack)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user of the machine meets it: CPack builds the .deb (and the
-# .tar.gz of the same tree), dpkg-deb unpacks
-# it into a temporary root, and an ordinary user (nobody, when the test runs as root: root may
-# write to any folder) starts the unpacked program in tmux on a sample season:
+# .tar.gz of the same tree), lintian checks it, dpkg-deb unpacks it into a temporary root,
+# and an ordinary user (nobody, when the test runs as root: root may write to any folder)
+# starts the unpacked program in tmux on a sample season:
 #   1. first start with XDG_DATA_HOME unset: the questions, one straight bet, the upload
 #      packet; KAVEL.CFG and the work directories land in ~/.local/share/tallyroom (mode 0700)
 #      and nothing beside the installed program;
@@ -44,6 +44,9 @@ cpack --config "$BUILD_DIR/CPackConfig.cmake" -G "DEB;TGZ" -B "$WORK/pkg" >"$WOR
   { cat "$WORK/cpack.log" >&2; e2e_fail "cpack did not build the packages"; }
 DEB=$(ls "$WORK"/pkg/tallyroom_*.deb 2>/dev/null | head -1)
 [ -n "$DEB" ] || e2e_fail "no .deb in $WORK/pkg"
+# lintian finds no error and no warning (the overrides give their reasons).
+lintian_log=$(lintian --fail-on error,warning "$DEB" 2>&1) ||
+  { echo "$lintian_log" >&2; e2e_fail "lintian found errors or warnings in the package"; }
 depends=$(dpkg-deb -f "$DEB" Depends)
 for lib in libc6 libncursesw6; do
   case "$depends" in *"$lib"*) ;; *) e2e_fail "Depends lacks $lib: $depends" ;; esac
@@ -57,6 +60,11 @@ PROGRAM_DIR="$ROOT/usr/lib/tallyroom"
 for f in tallyroom kvunzip kvzip; do [ -x "$PROGRAM_DIR/$f" ] || e2e_fail "no $f in the package"; done
 [ -f "$PROGRAM_DIR/tallyroom.installed" ] || e2e_fail "no install marker"
 [ -f "$ROOT/usr/share/man/man1/tallyroom.1.gz" ] || e2e_fail "no manual page"
+# The copyright file names the program's licence and those of the libraries linked into it.
+for licence in "$(sed -n 5p "$(dirname "$0")/../../LICENSE")" "zlib licence"; do
+  grep -qF "$licence" "$ROOT/usr/share/doc/tallyroom/copyright" ||
+    e2e_fail "the copyright file lacks \"$licence\""
+done
 [ "$(readlink "$ROOT/usr/bin/tallyroom")" = "../lib/tallyroom/tallyroom" ] ||
   e2e_fail "usr/bin/tallyroom does not lead to the program"
 PACKAGED=$(ls -A "$PROGRAM_DIR")
