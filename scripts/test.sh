@@ -13,11 +13,12 @@ failed=()
 passed=()
 # stage NAME COMMAND...: runs one stage, notes how it ended and returns its status.
 stage() {
-  local name="$1" status=0
+  local name="$1" status=0 started=$SECONDS
   shift
   echo "== $name"
   "$@" || status=$?
-  if [ "$status" -eq 0 ]; then passed+=("$name"); else failed+=("$name (status $status)"); fi
+  local took="$((SECONDS - started)) s"
+  if [ "$status" -eq 0 ]; then passed+=("$name ($took)"); else failed+=("$name (status $status, $took)"); fi
   return "$status"
 }
 # skip NAME BECAUSE: a stage that cannot run counts as failed.
