@@ -51,6 +51,7 @@ tallyroom_layer(data BELOW console)
 tallyroom_layer(views BELOW data)
 tallyroom_layer(betting BELOW views)
 tallyroom_layer(shell BELOW betting)
+target_compile_definitions(tallyroom_shell PRIVATE TALLYROOM_VERSION="${PROJECT_VERSION}")
 tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
 
 add_library(tallyroom_host INTERFACE)

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-windows
 
-bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+bash scripts/install-deps.sh test g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 
 sources=$build/debian-sources
 if ! compgen -G "$sources/minizip-*/unzip.c" >/dev/null ||
