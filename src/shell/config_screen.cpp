@@ -44,7 +44,8 @@ std::string DirectoryFromAnswer(const std::string& answer) {
   if (answer.empty()) return answer;
   std::string_view steps = answer;
   std::string path;  // the folder the steps start from, without a trailing separator
-  const std::string home = steps == "~" || steps.starts_with("~/") ? HomeFolder() : std::string();
+  const bool fromHome = steps.front() == '~' && (steps.size() == 1 || steps[1] == kPathSeparator);
+  const std::string home = fromHome ? HomeFolder() : std::string();
   if (steps.front() == kPathSeparator) {
     // From the root.
   } else if (!home.empty()) {
