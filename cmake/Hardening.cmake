@@ -1,7 +1,6 @@
 # The hardening that Debian gives the programs it packages. Every program of the build is
 # linked with a relocation table made read-only and bound at start; position-independent
-# executables are the compiler's default on Debian (an explicit -pie would undo the archiver
-# helpers' -static-pie). The code that is shipped (tallyroom_harden) is also compiled with
+# executables are the compiler's default on Debian. The code that is shipped (tallyroom_harden) is also compiled with
 # fortified C library calls and a protected stack where it is optimised; the tests are not,
 # since the fortified headers make an unchecked result (of a link a test makes) an error. The
 # sanitizer and fuzzing builds go without the compiled part, which their checks replace.
