@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-dev clang-format clang-tidy
   # The archivers the program stands in for and the ZIP writers and readers of the tests.
   tmux zip unzip libarchive-tools 7zip python3 procps bc locales
+  # The kill at every system call of the program.
+  strace
   cups cups-client cups-bsd
   # The .deb (dpkg-shlibdeps, file) and the manual page's check.
   dpkg-dev file groff-base
