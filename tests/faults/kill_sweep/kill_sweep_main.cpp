@@ -161,13 +161,15 @@ int WaitForWorker(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool TracedBy(pid_t pid, pid_t tracer) {
+// Traced by the tracer, or already ended by it (a kill at the first call after the attach).
+bool TracedOrEnded(pid_t pid, pid_t tracer) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
+    if (line.starts_with("State:") && line.find('Z') != std::string::npos) return true;
     if (line.starts_with("TracerPid:")) return std::atoi(line.c_str() + 10) == tracer;
   }
-  return false;
+  return true;  // gone
 }
 
 std::vector<std::string> StraceOptions(const std::string& output, const KillPoint* point) {
@@ -188,6 +190,7 @@ bool AttachStrace(pid_t program, const std::string& output, const KillPoint* poi
   std::vector<std::string> args = StraceOptions(output, point);
   args.insert(args.end(), {"-p", std::to_string(program)});
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const pid_t tracer = fork();
@@ -200,8 +203,8 @@ bool AttachStrace(pid_t program, const std::string& output, const KillPoint* poi
     _exit(127);
   }
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (!TracedBy(program, tracer)) {
-    if (Clock::now() > deadline || waitpid(tracer, nullptr, WNOHANG) == tracer) return false;
+  while (!TracedOrEnded(program, tracer)) {
+    if (Clock::now() > deadline) return false;
     usleep(500);
   }
   return true;

@@ -23,6 +23,10 @@ constexpr int kCols = 80;
 
 using Clock = std::chrono::steady_clock;
 
+size_t CellIndex(int row, int col) {
+  return static_cast<size_t>(row) * kCols + static_cast<size_t>(col);
+}
+
 std::string ProcFile(pid_t pid, const char* name) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
   std::stringstream text;
@@ -55,9 +59,11 @@ bool TerminalSession::Start(const std::vector<std::string>& argv,
                             const std::string& errorLog) {
   // Everything the child needs is made before the fork: after it, only exec-safe calls.
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;
+  env.reserve(environment.size() + 1);
   for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
   env.push_back(nullptr);
   const int errorFd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -196,7 +202,7 @@ std::vector<std::string> TerminalSession::Rows() const {
   std::vector<std::string> rows;
   for (int r = 0; r < kRows; ++r) {
     std::string text;
-    for (int c = 0; c < kCols; ++c) AppendUtf8(text, cells[static_cast<size_t>(r * kCols + c)]);
+    for (int c = 0; c < kCols; ++c) AppendUtf8(text, cells[CellIndex(r, c)]);
     text.erase(text.find_last_not_of(' ') + 1);
     rows.push_back(text);
   }
@@ -230,12 +236,13 @@ void TerminalSession::Control(char final, const std::vector<int>& params) {
     case 'A': row -= count; break;
     case 'B': row += count; break;
     case 'J': {
-      const size_t from = first == 0 ? static_cast<size_t>(row * kCols + col) : 0;
+      const size_t from = first == 0 ? CellIndex(row, col) : 0;
       std::fill(cells.begin() + static_cast<long>(from), cells.end(), U' ');
       break;
     }
     case 'K':
-      std::fill(cells.begin() + row * kCols + col, cells.begin() + (row + 1) * kCols, U' ');
+      std::fill(cells.begin() + static_cast<long>(CellIndex(row, col)),
+                cells.begin() + static_cast<long>(CellIndex(row + 1, 0)), U' ');
       break;
     default: break;
   }
@@ -249,7 +256,7 @@ void TerminalSession::Put(char32_t glyph) {
     col = 0;
     if (row < kRows - 1) ++row;
   }
-  cells[static_cast<size_t>(row * kCols + col)] = glyph;
+  cells[CellIndex(row, col)] = glyph;
   if (col == kCols - 1) {
     wrapPending = true;
   } else {
