@@ -1,4 +1,7 @@
 // kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep]
+//   --jobs: kill points at a time (default: the processors this may use, at most 8);
+//   --only: the scenarios by letter; --keep: every run's folders stay, and beside each the
+//   folders as the kill left them (NAME.killed).
 //
 // A confirmed bet reaches the board exactly once, whatever stops the program. Each scenario
 // below is run once under strace to list the program's system calls; then, for every one of
@@ -97,10 +100,12 @@ struct Options {
   bool keep = false;
 };
 
+// The occurrence-th call of that name. A call whose count depends on timing (poll, read of
+// the terminal) may fall a little elsewhere than in the recording that the line comes from.
 struct KillPoint {
-  std::string call;  // the system call's name
+  std::string call;
   int occurrence = 0;
-  std::string line;  // as the recording shows it
+  std::string line;
 };
 
 struct PointResult {
@@ -274,9 +279,10 @@ RunResult KilledRun(const Scenario& scenario, const Installation& install, const
   return PlayRun(session, plan);
 }
 
+// keepKilled: a copy of the folders as the kill left them goes to root + ".killed".
 PointResult RunKillPoint(const Scenario& scenario, const Installation& from,
                          const std::string& root, const KillPoint* point,
-                         const std::string& traceOutput) {
+                         const std::string& traceOutput, bool keepKilled) {
   PointResult result;
   Installation install;
   if (!CopyInstallation(from, root, install)) {
@@ -286,6 +292,8 @@ PointResult RunKillPoint(const Scenario& scenario, const Installation& from,
   std::string problem;
   const RunResult killed = KilledRun(scenario, install, point, traceOutput, problem);
   ReapOrphans();
+  Installation asKilled;
+  if (keepKilled) CopyInstallation(install, root + ".killed", asKilled);
   result.reached = killed.killed;
   if (!problem.empty() || (!killed.killed && !killed.problem.empty())) {
     result.problem = "killed run: " + (problem.empty() ? killed.problem : problem);
@@ -529,7 +537,9 @@ void ReportScenario(const Scenario& scenario, const std::vector<KillPoint>& poin
       if (k == 0) {
         stretches += "  without a kill:\n";
       } else if (end == k) {
-        stretches += "  kill " + std::to_string(k) + " at " + points[k - 1].line + "\n";
+        const KillPoint& point = points[k - 1];
+        stretches += "  kill " + std::to_string(k) + " (" + point.call + " no. " +
+                     std::to_string(point.occurrence) + ") at " + point.line + "\n";
       } else {
         stretches += "  kills " + std::to_string(k) + " to " + std::to_string(end) + ", from " +
                      points[k - 1].line + "\n    to " + points[end - 1].line + "\n";
@@ -594,8 +604,8 @@ int main(int argc, char** argv) {
   for (const size_t s : chosen) {
     const std::string dir = root + "/record-" + kScenarios[s].letter;
     recorders.push_back(StartWorker([&, s, dir] {
-      const PointResult result =
-          RunKillPoint(kScenarios[s], templates[kScenarios[s].from], dir, nullptr, dir + ".calls");
+      const PointResult result = RunKillPoint(kScenarios[s], templates[kScenarios[s].from], dir,
+                                              nullptr, dir + ".calls", options.keep);
       WriteResult(dir + ".result", result);
       return 0;
     }));
@@ -627,9 +637,9 @@ int main(int argc, char** argv) {
                               std::to_string(task.index + 1);
       running[StartWorker([&, task, dir] {
         const Scenario& scenario = kScenarios[task.scenario];
-        const PointResult result =
-            RunKillPoint(scenario, templates[scenario.from], dir,
-                         &points[task.scenario][static_cast<size_t>(task.index)], "/dev/null");
+        const PointResult result = RunKillPoint(
+            scenario, templates[scenario.from], dir,
+            &points[task.scenario][static_cast<size_t>(task.index)], "/dev/null", options.keep);
         WriteResult(resultPath(task), result);
         if (!options.keep) RemoveTree(dir);
         return 0;
