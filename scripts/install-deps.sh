@@ -36,6 +36,8 @@ test_packages=(
   python3
   procps
   bc
+  # The kill at every system call of the program.
+  strace
   locales
   # The print tests' own print server.
   cups

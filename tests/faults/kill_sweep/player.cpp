@@ -1,0 +1,118 @@
+#include "player.h"
+
+#include <csignal>
+#include <string_view>
+
+namespace {
+
+constexpr int kKeyWaitSeconds = 20;
+constexpr int kMostKeyWaits = 100;  // a run that asks more has lost its way
+
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kEscape = "\x1b";
+
+bool Has(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+void NoteKeptPackets(const std::vector<std::string>& rows, RunResult& result) {
+  constexpr std::string_view kKept = "It Is Kept As ";
+  for (const std::string& row : rows) {
+    const size_t at = row.find(kKept);
+    if (at == std::string::npos) continue;
+    const std::string path = Trimmed(row.substr(at + kKept.size()));
+    bool known = false;
+    for (const std::string& kept : result.keptPackets) known = known || kept == path;
+    if (!known) result.keptPackets.push_back(path);
+  }
+}
+
+// The message rows above the key prompt, as one line.
+std::string MessageAbove(const std::vector<std::string>& rows, size_t promptRow) {
+  std::string message;
+  for (size_t r = promptRow >= 4 ? promptRow - 4 : 0; r < promptRow; ++r) {
+    const std::string text = Trimmed(rows[r]);
+    if (text.empty()) continue;
+    message += (message.empty() ? "" : " / ") + text;
+  }
+  return message;
+}
+
+size_t RowShowing(const std::vector<std::string>& rows, std::string_view text) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (Has(rows[r], text)) return r;
+  }
+  return rows.size();
+}
+
+}  // namespace
+
+RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
+  RunResult result;
+  size_t next = 0;  // the bet being placed
+  bool confirmationSeen = false;
+  for (int waits = 0;; ++waits) {
+    if (!session.WaitForKeyWait(kKeyWaitSeconds)) break;
+    const std::vector<std::string> rows = session.Rows();
+    NoteKeptPackets(rows, result);
+    if (waits >= kMostKeyWaits) {
+      result.problem = "more key waits than a run has";
+      break;
+    }
+    const std::string prompt = session.CursorRow();
+    const bool betsLeft = next < plan.bets.size();
+    const StraightBet bet = betsLeft ? plan.bets[next] : StraightBet{};
+    if (Has(prompt, "Press [Any Key] To Continue")) {
+      result.messages.push_back(MessageAbove(rows, RowShowing(rows, "Press [Any Key]")));
+      session.Send(" ");
+    } else if (Has(prompt, "Bet : [S]traight, [P]arlay or [T]easer?")) {
+      session.Send(betsLeft ? "S\r" : "\r");
+    } else if (Has(prompt, "Straight Bet : Game #") && betsLeft) {
+      session.Send(std::to_string(bet.game) + "\r");
+    } else if (Has(prompt, "View Stats? [Y/N]")) {
+      session.Send("\r");
+    } else if (Has(prompt, "Straight Bet : Team #") && betsLeft) {
+      session.Send(std::to_string(bet.team) + "\r");
+    } else if (Has(prompt, "Bet : Amount $") && betsLeft) {
+      session.Send(std::to_string(bet.amount) + "\r");
+    } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && betsLeft) {
+      if (!confirmationSeen && plan.atConfirmation) plan.atConfirmation(session);
+      confirmationSeen = true;
+      result.answered.push_back(next);
+      session.Send("Y\r");
+    } else if (Has(prompt, "Place Another Straight Bet?") && betsLeft) {
+      result.acknowledged.push_back(next);
+      if (plan.killAtPlaceAnother) {
+        session.Kill();
+        break;
+      }
+      ++next;
+      session.Send(next < plan.bets.size() ? "Y\r" : "N\r");
+    } else if (Has(session.ScreenText(), "ESC To Quit")) {
+      if (betsLeft) {
+        session.Send(std::string(kDown) + std::string(kDown) + std::string(kDown) + "\r");
+      } else {
+        session.Send(kEscape);
+      }
+    } else {
+      result.problem = "a key wait at an unknown question: " + Trimmed(prompt);
+      break;
+    }
+  }
+  if (session.TimedOut()) result.problem = "no key wait and no end within the time";
+  if (!session.Ended()) {
+    if (result.problem.empty() && !session.WaitForEnd(kKeyWaitSeconds)) {
+      result.problem = "the program did not end";
+    }
+    session.Kill();
+  }
+  NoteKeptPackets(session.Rows(), result);
+  result.killed = session.KilledBySignal(SIGKILL);
+  result.exitCode = session.ExitCode();
+  return result;
+}
