@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "data/bet_files.h"
-#include "data/offline_data.h"
-#include "services/run_state.h"
+#include "data/loaded_sport.h"
 #include "testing/packet_writer.h"
 
 namespace bench_bets {
@@ -26,6 +25,7 @@ constexpr int kGames = 14;
 
 struct Workload {
   std::string dir;
+  LoadedSport sport;  // the sport of the card in dir
   int straight = 0;
   int overUnder = 0;
   int parlays = 0;
@@ -96,9 +96,7 @@ inline Workload WriteWorkload(int count) {
   for (int k = 2; k <= 10; ++k) kavel.parlayOdds[k] = static_cast<float>(k * 2);
   for (int game = 1; game <= kGames; ++game) packet.games.push_back(Game(2 * game - 1, 2 * game));
   WritePacketFiles(load.dir, packet);
-  offlineData = kavel;
-  runState.workDir = load.dir;
-  runState.viewCard = kCard;
+  load.sport = LoadedSport{load.dir, kCard, kavel};
 
   load.straight = count * 4 / 10;
   load.overUnder = count * 4 / 10;
@@ -131,14 +129,14 @@ inline Workload WriteWorkload(int count) {
   for (int i = 0; i < load.parlays; ++i) parlays[i % 2].push_back(Combo(20, i % 2 ? i % 4 : 0));
   std::vector<ComboBet> teasers[2];
   for (int i = 0; i < load.teasers; ++i) teasers[i % 2].push_back(Combo(25, i % 2 ? i % 4 : 0));
-  WriteBytes(BetFilePath(kStraitBase), EncodeStraightBets(straight[0]));
-  WriteBytes(BetFilePath(kXStraitBase), EncodeStraightBets(straight[1]));
-  WriteBytes(BetFilePath(kOverBase), EncodeOverUnderBets(over[0]));
-  WriteBytes(BetFilePath(kXOverBase), EncodeOverUnderBets(over[1]));
-  WriteBytes(BetFilePath(kParlayBase), EncodeComboBets(parlays[0]));
-  WriteBytes(BetFilePath(kXParlayBase), EncodeComboBets(parlays[1]));
-  WriteBytes(BetFilePath(kTeaserBase), EncodeComboBets(teasers[0]));
-  WriteBytes(BetFilePath(kXTeaserBase), EncodeComboBets(teasers[1]));
+  WriteBytes(BetFilePath(load.sport, kStraitBase), EncodeStraightBets(straight[0]));
+  WriteBytes(BetFilePath(load.sport, kXStraitBase), EncodeStraightBets(straight[1]));
+  WriteBytes(BetFilePath(load.sport, kOverBase), EncodeOverUnderBets(over[0]));
+  WriteBytes(BetFilePath(load.sport, kXOverBase), EncodeOverUnderBets(over[1]));
+  WriteBytes(BetFilePath(load.sport, kParlayBase), EncodeComboBets(parlays[0]));
+  WriteBytes(BetFilePath(load.sport, kXParlayBase), EncodeComboBets(parlays[1]));
+  WriteBytes(BetFilePath(load.sport, kTeaserBase), EncodeComboBets(teasers[0]));
+  WriteBytes(BetFilePath(load.sport, kXTeaserBase), EncodeComboBets(teasers[1]));
   return load;
 }
 

@@ -9,7 +9,7 @@ namespace {
 void BM_PendingAmount(benchmark::State& state) {
   const int bets = static_cast<int>(state.range(0));
   const bench_bets::Workload load = bench_bets::WriteWorkload(bets);
-  for (auto _ : state) benchmark::DoNotOptimize(PendingAmount());
+  for (auto _ : state) benchmark::DoNotOptimize(PendingAmount(load.sport));
   bench_bets::SetPerBet(state, bets);
   bench_bets::RemoveWorkload(load);
 }

@@ -37,7 +37,7 @@ void BM_ReviewBets(benchmark::State& state) {
     StartHeadlessConsole();
     for (int k = 0; k < KeysFor(load); ++k) QueueKey(KeyEnter());
     state.ResumeTiming();
-    ReviewBets();
+    ReviewBets(load.sport);
     keyWaits = ScreensAtKeyWaits().size();
   }
   if (ScreenText().find("Total All Bets") == std::string::npos)
@@ -71,7 +71,7 @@ void BM_ReviewBetsBareConsole(benchmark::State& state) {
   InstallConsoleBackend(&kBareConsole);
   for (auto _ : state) {
     bareKeyWaits = 0;
-    ReviewBets();
+    ReviewBets(load.sport);
   }
   state.counters["key_waits"] = bareKeyWaits;
   InstallConsoleBackend(nullptr);
@@ -117,7 +117,7 @@ void BM_ReviewBetsScreenWriter(benchmark::State& state, const char* term) {
     writerRun.first = true;
     writerRun.bytes = 0;
     ForgetTerminalOutputState();
-    ReviewBets();
+    ReviewBets(load.sport);
   }
   state.SetLabel(std::to_string(writerRun.bytes) + " bytes");
   InstallConsoleBackend(nullptr);

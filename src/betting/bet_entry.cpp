@@ -8,11 +8,9 @@
 #include "console/field_input.h"
 #include "console/messages.h"
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "services/colours.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 
 namespace {
@@ -28,8 +26,8 @@ void ShowMessage(std::string_view text) {
   messageUnanswered = true;
 }
 
-void MoneyLine(int32_t pending) {
-  int64_t left = static_cast<int64_t>(offlineData.accountBalance) - pending;
+void MoneyLine(const OfflineData& data, int32_t pending) {
+  int64_t left = static_cast<int64_t>(data.accountBalance) - pending;
   left = std::clamp<int64_t>(left, INT32_MIN, INT32_MAX);
   PrintLine();
   SetColour(kCyan, kBlack);
@@ -106,7 +104,7 @@ BetStep PlaceAnother(BetSession& session) {
 }
 
 void RunDialogue(BetSession& session) {
-  std::string question = OfferedBetTypes(session.onCard);
+  std::string question = OfferedBetTypes(session.sport.data, session.onCard);
   if (question.empty()) {
     session.betType = "S";
   } else {
@@ -127,17 +125,17 @@ void RunDialogue(BetSession& session) {
 
 }  // namespace
 
-void BetEntry() {
-  int card = runState.viewCard;
-  std::string gameStatPath = JoinPath(runState.workDir, BetFileName(kGameStatBase, card));
-  std::string schedulePath = JoinPath(runState.workDir, ScheduleFileName(card));
+void BetEntry(const LoadedSport& sport) {
+  std::string gameStatPath = BetFilePath(sport, kGameStatBase);
+  std::string schedulePath = JoinPath(sport.workDir, ScheduleFileName(sport.card));
   if (!FileExists(schedulePath) || !FileExists(gameStatPath)) {
     CenterMessage("No Schedule Available", 19);
     PressAnyKey();
     return;
   }
-  BetSession session;
-  if (!OpenSchedule(session.schedule, runState.workDir, card) || !OpenGameStat(session.gameStat)) {
+  BetSession session(sport);
+  if (!OpenSchedule(session.schedule, sport.workDir, sport.card) ||
+      !OpenGameStat(sport, session.gameStat)) {
     CloseSchedule(session.schedule);
     CenterMessage("No Schedule Available", 19);
     PressAnyKey();
@@ -155,7 +153,7 @@ void BetEntry() {
     PressAnyKey();
     return;
   }
-  session.onCard = CountCombos();
+  session.onCard = CountCombos(sport);
   messageUnanswered = false;
   RunDialogue(session);
   if (messageUnanswered) PressAnyKey();

@@ -1,4 +1,6 @@
 #pragma once
 
-// The dialogue that places straight, parlay and teaser bets on the card in use.
-void BetEntry();
+#include "data/loaded_sport.h"
+
+// The dialogue that places straight, parlay and teaser bets on the sport's card.
+void BetEntry(const LoadedSport& sport);

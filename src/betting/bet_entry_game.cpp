@@ -5,7 +5,6 @@
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "services/screen.h"
 #include "views/review_bets.h"
@@ -27,7 +26,9 @@ int ChooseGame(BetSession& session) {
   std::string range = "[1-" + std::to_string(games) + "]";
   for (;;) {
     PrintLine();
-    if (session.mode != BetMode::kStraight) OpenPickList(session.mode == BetMode::kTeaser);
+    if (session.mode != BetMode::kStraight) {
+      OpenPickList(session.sport, session.mode == BetMode::kTeaser);
+    }
     int lastKey = 0;
     std::string answer =
         AskNumber(GamePromptPrefix(session) + "Game # " + range +
@@ -42,7 +43,7 @@ int ChooseGame(BetSession& session) {
     if (value >= 1 && value <= games && value == std::floor(value)) {
       chosen = static_cast<int>(value);
     } else if (answer == "L") {
-      ScheduleView(false);
+      ScheduleView(session.sport, false);
     } else if (answer == "Q") {
       if (session.mode == BetMode::kParlay) ShowMessage("Parlay Bet Cancelled");
       if (session.mode == BetMode::kTeaser) ShowMessage("Teaser Bet Cancelled");
@@ -69,11 +70,12 @@ BetStep GamePrompt(BetSession& session) {
   session.sameOffered = true;
   session.record = ReadGame(session.schedule, game);
   session.totals = ReadGameTotals(session.gameStat, game);
-  GamePanel(game, session.record, session.totals);
+  GamePanel(session.sport, game, session.record, session.totals);
 
-  if (SportIsPro()) {
+  const OfflineData& data = session.sport.data;
+  if (SportIsPro(data)) {
     int lastKey = 0;
-    TeamStatsDialog(session.record.homeTeam, session.record.visitorTeam, lastKey);
+    TeamStatsDialog(session.sport, session.record.homeTeam, session.record.visitorTeam, lastKey);
     if (lastKey == 27 && EscLeaves(session)) return BetStep::kLeave;
   }
   if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
@@ -85,8 +87,8 @@ BetStep GamePrompt(BetSession& session) {
     return BetStep::kGamePrompt;
   }
   session.full = GameFull{};
-  if (session.mode == BetMode::kStraight && offlineData.maxStraightBets > 0) {
-    session.full = PerGameLimits(CountGameBets(game), offlineData.maxStraightBets);
+  if (session.mode == BetMode::kStraight && data.maxStraightBets > 0) {
+    session.full = PerGameLimits(CountGameBets(session.sport, game), data.maxStraightBets);
     if (session.full.team && session.full.overUnder) {
       ShowMessage(kMaximumMessage);
       return BetStep::kGamePrompt;

@@ -6,7 +6,6 @@
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "data/payoffs.h"
 #include "services/colours.h"
@@ -37,14 +36,15 @@ std::string ChoicesText(const BetSession& session) {
 
 // Steps back to the pick prompt on the empty answer, repeats on a refused amount.
 Outcome StraightAmount(BetSession& session) {
-  int largest = offlineData.maxStraightBet;
+  const OfflineData& data = session.sport.data;
+  int largest = data.maxStraightBet;
   for (;;) {
-    int32_t pending = PendingAmount();
-    if (NegativeBalance()) {
+    int32_t pending = PendingAmount(session.sport);
+    if (NegativeBalance(data)) {
       ShowMessage(kNegativeBalanceMessage);
       return Outcome::kLeave;
     }
-    MoneyLine(pending);
+    MoneyLine(data, pending);
     int lastKey = 0;
     std::string amount = AskNumber(
         "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
@@ -52,7 +52,7 @@ Outcome StraightAmount(BetSession& session) {
     if (lastKey == 27) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
     std::vector<std::string> refusals =
-        AmountRefusals(LeadingNumber(amount), largest, pending, true);
+        AmountRefusals(data, LeadingNumber(amount), largest, pending, true);
     if (!refusals.empty()) {
       ShowMessage(refusals.front());
       continue;
@@ -91,14 +91,14 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");
-  if (SportIsPro() || IsOverUnder(session.answer)) Print("The ");
+  if (SportIsPro(session.sport.data) || IsOverUnder(session.answer)) Print("The ");
   SetColour(kBrightWhite, kBlack);
   if (session.answer == "O") {
     Print("OVER");
   } else if (session.answer == "U") {
     Print("UNDER");
   } else {
-    Print(TeamName(PickedTeam(session)));
+    Print(TeamName(session.sport.data, PickedTeam(session)));
   }
   SetColour(kCyan, kBlack);
   Print(" (");
@@ -118,22 +118,22 @@ void StoreStraightBet(BetSession& session) {
   // The bet is stored first and counted after: a full disk leaves both as they were.
   if (IsOverUnder(session.answer)) {
     OverUnderBetRecord bet;
-    bet.playerNumber = offlineData.playerNumber;
+    bet.playerNumber = session.sport.data.playerNumber;
     bet.game = game;
     bet.side = session.answer[0];
     bet.total = session.record.total;
     bet.amount = RoundToInt32(value);
-    AppendOverUnderBet(bet);
+    AppendOverUnderBet(session.sport, bet);
     AddOverUnderBetToTotals(session.totals, session.answer[0], value);
   } else {
     StraightBetRecord bet;
-    bet.playerNumber = offlineData.playerNumber;
+    bet.playerNumber = session.sport.data.playerNumber;
     bet.game = game;
     bet.team = static_cast<int16_t>(PickedTeam(session));
     bet.favoriteTeam = session.record.favoriteTeam;
     bet.spread = session.record.spread;
     bet.amount = RoundToInt32(value);
-    AppendStraightBet(bet);
+    AppendStraightBet(session.sport, bet);
     AddTeamBetToTotals(session.totals, session.record, PickedTeam(session), value);
   }
   WriteGame(session.schedule, session.game, session.record);
@@ -181,7 +181,7 @@ bool DropPicksOfClosedGames(BetSession& session) {
 BetStep SaveCombo(BetSession& session) {
   bool teaser = session.mode == BetMode::kTeaser;
   PrintLine();
-  OpenPickList(teaser);
+  OpenPickList(session.sport, teaser);
   int lastKey = 0;
   std::string answer;
   for (;;) {
@@ -189,16 +189,16 @@ BetStep SaveCombo(BetSession& session) {
     if (lastKey != 27) break;
     if (EscLeaves(session)) return BetStep::kLeave;
     PrintLine();
-    OpenPickList(teaser);
+    OpenPickList(session.sport, teaser);
   }
   if (answer == "Y" && DropPicksOfClosedGames(session)) return BetStep::kGamePrompt;
   if (answer == "Y") {
     ComboBet bet;
-    bet.header.playerNumber = offlineData.playerNumber;
+    bet.header.playerNumber = session.sport.data.playerNumber;
     bet.header.pickCount = static_cast<int16_t>(session.picksWanted);
     bet.header.amount = RoundToInt32(LeadingNumber(session.comboAmount));
     bet.picks = openPicks;
-    AppendCombo(teaser ? kTeaserBase : kParlayBase, bet);
+    AppendCombo(session.sport, teaser ? kTeaserBase : kParlayBase, bet);
     if (teaser) {
       ++session.onCard.teasers;
     } else {

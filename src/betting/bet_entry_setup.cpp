@@ -6,7 +6,6 @@
 #include "betting/bet_session.h"
 #include "betting/payoff_tables.h"
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "data/open_picks.h"
 #include "services/screen.h"
 
@@ -15,18 +14,19 @@ BetStep ComboSetUp(BetSession& session) {
   bool parlay = type == 'P';
   session.typeWord = parlay ? "Parlay" : "Teaser";
   int mostPicks = parlay ? 10 : 4;
-  int largest = parlay ? offlineData.maxParlayBet : offlineData.maxTeaserBet;
+  const OfflineData& data = session.sport.data;
+  int largest = parlay ? data.maxParlayBet : data.maxTeaserBet;
 
-  if (CardLimitReached(type, session.onCard)) {
+  if (CardLimitReached(data, type, session.onCard)) {
     ShowMessage(kMaximumMessage);
     return BetStep::kLeave;
   }
-  if (!BetTypeAllowed(type)) return BetStep::kLeave;
+  if (!BetTypeAllowed(data, type)) return BetStep::kLeave;
 
   ClearScreen();
   PrintLine();
   if (parlay) {
-    ParlayPayoffTable();
+    ParlayPayoffTable(data);
   } else {
     TeaserTable();
   }
@@ -41,19 +41,19 @@ BetStep ComboSetUp(BetSession& session) {
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
 
   for (;;) {
-    int32_t pending = PendingAmount();
-    if (NegativeBalance()) {
+    int32_t pending = PendingAmount(session.sport);
+    if (NegativeBalance(data)) {
       ShowMessage(kNegativeBalanceMessage);
       return BetStep::kLeave;
     }
-    MoneyLine(pending);
+    MoneyLine(data, pending);
     std::string amount =
         AskNumber(session.typeWord + " Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
                       "] [Enter] = None : ",
                   NumberFieldWidth(largest), lastKey);
     if (amount.empty()) return BetStep::kLeave;
     std::vector<std::string> refusals =
-        AmountRefusals(LeadingNumber(amount), largest, pending, false);
+        AmountRefusals(data, LeadingNumber(amount), largest, pending, false);
     for (const std::string& message : refusals) ShowMessage(message);
     if (!refusals.empty()) continue;
     session.comboAmount = amount;

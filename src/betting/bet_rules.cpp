@@ -1,17 +1,16 @@
 #include "betting/bet_rules.h"
 
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "services/screen.h"
 
 namespace {
 
-bool ParlaysFull(const ComboCounts& onCard) {
-  return offlineData.maxParlays > 0 && onCard.parlays >= offlineData.maxParlays;
+bool ParlaysFull(const OfflineData& data, const ComboCounts& onCard) {
+  return data.maxParlays > 0 && onCard.parlays >= data.maxParlays;
 }
 
-bool TeasersFull(const ComboCounts& onCard) {
-  return offlineData.maxTeasers > 0 && onCard.teasers >= offlineData.maxTeasers;
+bool TeasersFull(const OfflineData& data, const ComboCounts& onCard) {
+  return data.maxTeasers > 0 && onCard.teasers >= data.maxTeasers;
 }
 
 bool IsTeamOfGame(std::string_view answer, const GameRecord& record) {
@@ -20,23 +19,23 @@ bool IsTeamOfGame(std::string_view answer, const GameRecord& record) {
 
 }  // namespace
 
-std::string OfferedBetTypes(const ComboCounts& onCard) {
-  bool parlays = offlineData.parlaysAllowed == "Y" && !ParlaysFull(onCard);
-  bool teasers = offlineData.teasersAllowed == "Y" && !TeasersFull(onCard);
+std::string OfferedBetTypes(const OfflineData& data, const ComboCounts& onCard) {
+  bool parlays = data.parlaysAllowed == "Y" && !ParlaysFull(data, onCard);
+  bool teasers = data.teasersAllowed == "Y" && !TeasersFull(data, onCard);
   if (parlays && teasers) return "[S]traight, [P]arlay or [T]easer?";
   if (parlays) return "[S]traight or [P]arlay?";
   if (teasers) return "[S]traight or [T]easer?";
   return "";
 }
 
-bool BetTypeAllowed(char type) {
-  if (type == 'P') return offlineData.parlaysAllowed == "Y";
-  if (type == 'T') return offlineData.teasersAllowed == "Y";
+bool BetTypeAllowed(const OfflineData& data, char type) {
+  if (type == 'P') return data.parlaysAllowed == "Y";
+  if (type == 'T') return data.teasersAllowed == "Y";
   return type == 'S';
 }
 
-bool CardLimitReached(char type, const ComboCounts& onCard) {
-  return type == 'P' ? ParlaysFull(onCard) : TeasersFull(onCard);
+bool CardLimitReached(const OfflineData& data, char type, const ComboCounts& onCard) {
+  return type == 'P' ? ParlaysFull(data, onCard) : TeasersFull(data, onCard);
 }
 
 bool PickCountRefused(int picks, char type) {
@@ -44,15 +43,15 @@ bool PickCountRefused(int picks, char type) {
   return picks < 2 || picks > most;
 }
 
-bool NegativeBalance() { return offlineData.accountBalance < 1; }
+bool NegativeBalance(const OfflineData& data) { return data.accountBalance < 1; }
 
-std::vector<std::string> AmountRefusals(double v, int largestAmount, int32_t pending,
-                                        bool straight) {
+std::vector<std::string> AmountRefusals(const OfflineData& data, double v, int largestAmount,
+                                        int32_t pending, bool straight) {
   std::vector<std::string> messages;
   bool outOfBounds = v < 1 || v > largestAmount;
   if (outOfBounds) messages.emplace_back(kBadAmountMessage);
   if (straight && outOfBounds) return messages;
-  double balance = offlineData.accountBalance;
+  double balance = data.accountBalance;
   if (static_cast<double>(pending) + v > balance || v > balance) {
     messages.emplace_back(kNotEnoughMoneyMessage);
   }

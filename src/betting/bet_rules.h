@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/bet_files.h"
+#include "data/offline_data.h"
 #include "data/schedule_file.h"
 
 enum class BetMode { kStraight, kParlay, kTeaser };
@@ -25,19 +26,19 @@ inline constexpr std::string_view kNoPointSpreadMessage = "No POINT SPREAD On Th
 
 // The type question ("[S]traight, [P]arlay or [T]easer?" ...), empty when only straight bets
 // are offered. The counts are the parlays and teasers on the card.
-std::string OfferedBetTypes(const ComboCounts& onCard);
+std::string OfferedBetTypes(const OfflineData& data, const ComboCounts& onCard);
 // A parlay ('P') or teaser ('T') may be placed at all.
-bool BetTypeAllowed(char type);
+bool BetTypeAllowed(const OfflineData& data, char type);
 // The card holds as many parlays or teasers as it may.
-bool CardLimitReached(char type, const ComboCounts& onCard);
+bool CardLimitReached(const OfflineData& data, char type, const ComboCounts& onCard);
 // The number of picks (already rounded) is outside 2 to 10 for a parlay, 2 to 4 for a teaser.
 bool PickCountRefused(int picks, char type);
 // The account balance is below 1.
-bool NegativeBalance();
+bool NegativeBalance(const OfflineData& data);
 // The refusal messages for a typed amount of value v, in the order they are shown. A straight
 // bet is tested for money only when its amount is within bounds; a parlay or teaser for both.
-std::vector<std::string> AmountRefusals(double v, int largestAmount, int32_t pending,
-                                        bool straight);
+std::vector<std::string> AmountRefusals(const OfflineData& data, double v, int largestAmount,
+                                        int32_t pending, bool straight);
 // Betting closes at the game's starting minute by the console's clock.
 bool IsGameClosed(std::string_view gameDate, std::string_view gameTime);
 std::string ClosedMessage(int game);

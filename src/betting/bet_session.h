@@ -5,10 +5,14 @@
 
 #include "betting/bet_rules.h"
 #include "data/bet_files.h"
+#include "data/loaded_sport.h"
 #include "data/schedule_file.h"
 #include "services/record_file.h"
 
 struct BetSession {
+  explicit BetSession(const LoadedSport& loaded) : sport(loaded) {}
+
+  const LoadedSport& sport;
   ScheduleFile schedule;
   DataFile gameStat;
   std::string betType;  // "S", "P" or "T" as chosen
@@ -37,7 +41,7 @@ BetStep PickPrompt(BetSession& session);
 // Shared pieces of the dialogue.
 // A centred message; when bet entry leaves right after one, it waits for a key first.
 void ShowMessage(std::string_view text);
-void MoneyLine(int32_t pending);
+void MoneyLine(const OfflineData& data, int32_t pending);
 // The prompt in mode "G" and its field; lastKey is 27 for Esc.
 std::string Ask(const std::string& prompt, int width, int& lastKey);
 // The same for a number or an amount: the field finishes only on Enter or Esc.

@@ -5,12 +5,11 @@
 
 #include "console/field_input.h"
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 #include "data/payoffs.h"
 #include "services/colours.h"
 #include "services/screen.h"
 
-void ParlayPayoffTable() {
+void ParlayPayoffTable(const OfflineData& data) {
   SetColour(kBrightWhite, kBlack);
   PrintBlanks(24);
   SetColour(kBrightWhite, kBlue);
@@ -18,7 +17,7 @@ void ParlayPayoffTable() {
   for (int k = 2; k <= 10; ++k) {
     // Odds wider than their four columns take as many of the row's leading blanks, so that
     // they show whole and the row keeps its length.
-    const std::string odds = OddsText(offlineData.parlayOdds[k]);
+    const std::string odds = OddsText(data.parlayOdds[k]);
     const int wider = std::clamp(static_cast<int>(odds.size()) - 4, 0, 24);
     SetColour(kWhite, kBlack);
     PrintBlanks(24 - wider);

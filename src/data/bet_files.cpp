@@ -4,14 +4,13 @@
 
 #include "data/bet_stream.h"
 #include "services/files.h"
-#include "services/run_state.h"
 
 std::string BetFileName(std::string_view base, int card) {
   return std::string(base) + CardExtension(card);
 }
 
-std::string BetFilePath(std::string_view base) {
-  return JoinPath(runState.workDir, BetFileName(base, runState.viewCard));
+std::string BetFilePath(const LoadedSport& sport, std::string_view base) {
+  return JoinPath(sport.workDir, BetFileName(base, sport.card));
 }
 
 namespace {
@@ -68,27 +67,28 @@ void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, i
 
 namespace {
 
-// Appends one encoded entry to the file of the card in use. Fixed-size records go at the
+// Appends one encoded entry to the file of the sport's card. Fixed-size records go at the
 // record boundary (a trailing partial record is overwritten); byte streams go at the end.
-void AppendEntry(std::string_view base, const std::vector<uint8_t>& bytes, int recordSize) {
-  AppendToBetFile(BetFilePath(base), bytes, recordSize);
+void AppendEntry(const LoadedSport& sport, std::string_view base, const std::vector<uint8_t>& bytes,
+                 int recordSize) {
+  AppendToBetFile(BetFilePath(sport, base), bytes, recordSize);
 }
 
 }  // namespace
 
-void AppendStraightBet(const StraightBetRecord& bet) {
+void AppendStraightBet(const LoadedSport& sport, const StraightBetRecord& bet) {
   std::vector<uint8_t> bytes(kStraightBetSize, 0);
   EncodeStraightBet(bet, bytes.data());
-  AppendEntry(kStraitBase, bytes, kStraightBetSize);
+  AppendEntry(sport, kStraitBase, bytes, kStraightBetSize);
 }
 
-void AppendOverUnderBet(const OverUnderBetRecord& bet) {
+void AppendOverUnderBet(const LoadedSport& sport, const OverUnderBetRecord& bet) {
   std::vector<uint8_t> bytes(kOverUnderBetSize, 0);
   EncodeOverUnderBet(bet, bytes.data());
-  AppendEntry(kOverBase, bytes, kOverUnderBetSize);
+  AppendEntry(sport, kOverBase, bytes, kOverUnderBetSize);
 }
 
-void AppendCombo(std::string_view base, const ComboBet& bet) {
+void AppendCombo(const LoadedSport& sport, std::string_view base, const ComboBet& bet) {
   std::vector<uint8_t> bytes(kComboHeaderSize + bet.picks.size() * kComboPickSize, 0);
   ComboHeader header = bet.header;
   // The header must announce exactly the picks that follow it.
@@ -96,5 +96,5 @@ void AppendCombo(std::string_view base, const ComboBet& bet) {
   EncodeComboHeader(header, bytes.data());
   for (size_t p = 0; p < bet.picks.size(); ++p)
     EncodeComboPick(bet.picks[p], bytes.data() + kComboHeaderSize + p * kComboPickSize);
-  AppendEntry(base, bytes, 0);
+  AppendEntry(sport, base, bytes, 0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/bet_records.h"
+#include "data/loaded_sport.h"
 #include "data/schedule_file.h"
 #include "services/record_file.h"
 
@@ -31,8 +32,8 @@ inline constexpr std::string_view kGameStatBase = "GAMESTAT.";
 
 // base + the card's three-digit extension ("STRAIT.007").
 std::string BetFileName(std::string_view base, int card);
-// runState.workDir + the bet file name for runState.viewCard.
-std::string BetFilePath(std::string_view base);
+// The sport's work directory + the bet file name for its card.
+std::string BetFilePath(const LoadedSport& sport, std::string_view base);
 
 // Readers of a whole file into memory (the program's own readers go through data/bet_stream.h,
 // one record at a time): a missing file is empty; a trailing partial record is ignored. A combo
@@ -43,13 +44,14 @@ std::vector<StraightBetRecord> ReadStraightBets(std::string_view path);
 std::vector<OverUnderBetRecord> ReadOverUnderBets(std::string_view path);
 std::vector<ComboBet> ReadComboBets(std::string_view path);
 
-// Appends to the file of the card in use (runState.workDir, runState.viewCard), creating it.
+// Appends to the file of the sport's card, creating it.
 // Each entry goes out in one write; when the disk fills part-way the file is cut back to its
 // old length before the failure (61), so it never holds a part of a record. A combo's header
 // is written with pickCount = the number of its picks.
-void AppendStraightBet(const StraightBetRecord& bet);
-void AppendOverUnderBet(const OverUnderBetRecord& bet);
-void AppendCombo(std::string_view base, const ComboBet& bet);  // base kParlayBase or kTeaserBase
+void AppendStraightBet(const LoadedSport& sport, const StraightBetRecord& bet);
+void AppendOverUnderBet(const LoadedSport& sport, const OverUnderBetRecord& bet);
+// base kParlayBase or kTeaserBase
+void AppendCombo(const LoadedSport& sport, std::string_view base, const ComboBet& bet);
 // The same for encoded entries and any bet file: fixed records (recordSize above 0) go at the
 // record boundary, byte streams (0) at the end; the file is flushed to the disk before return.
 void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize);
@@ -59,17 +61,17 @@ struct GameBetCounts {
   int overUnderBets = 0;
 };
 // Straight team bets and over/under bets on the game, plain file and X twin together.
-GameBetCounts CountGameBets(int game);
+GameBetCounts CountGameBets(const LoadedSport& sport, int game);
 // Dollars of the player's open bets on the card over all eight bet files.
-int32_t PendingAmount();
+int32_t PendingAmount(const LoadedSport& sport);
 struct ComboCounts {
   int parlays = 0;
   int teasers = 0;
 };
-ComboCounts CountCombos();
+ComboCounts CountCombos(const LoadedSport& sport);
 
-// GAMESTAT.nnn of the card in use, record k = game k.
-bool OpenGameStat(DataFile& file);
+// GAMESTAT.nnn of the sport's card, record k = game k.
+bool OpenGameStat(const LoadedSport& sport, DataFile& file);
 GameBetTotals ReadGameTotals(const DataFile& file, int game);
 void WriteGameTotals(const DataFile& file, int game, const GameBetTotals& totals);
 // Adds one straight bet to the totals: a team bet by the team's number (home first, then

@@ -1,9 +1,10 @@
 #include <limits>
 
 #include "data/bet_files.h"
-#include "data/offline_data.h"
 
-bool OpenGameStat(DataFile& file) { return OpenDataFile(file, BetFilePath(kGameStatBase), true); }
+bool OpenGameStat(const LoadedSport& sport, DataFile& file) {
+  return OpenDataFile(file, BetFilePath(sport, kGameStatBase), true);
+}
 
 GameBetTotals ReadGameTotals(const DataFile& file, int game) {
   GameBetTotals totals;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/text_forms.h"
+#include "data/loaded_sport.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/run_state.h"
@@ -82,28 +83,31 @@ bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) 
 int16_t RoundToInt16(double value) { return RoundToRange<int16_t>(value); }
 int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }
 
-void LoadOfflineData(int sport) {
-  const std::string path = JoinPath(runState.workDir, "KAVEL.DAT");
+LoadedSport LoadSportData(int sport, const std::string& workDir) {
+  const std::string path = JoinPath(workDir, "KAVEL.DAT");
   if (!FileExists(path)) {
     throw SportDataUnusable{{1}, sport, false};
   }
   const std::vector<std::string> lines = ReadTextLines(path);
-  OfflineData data;
-  const bool valid = ReadOfflineLines(lines, data);
-  offlineData = std::move(data);
-  if (!valid) {
+  LoadedSport loaded;
+  if (!ReadOfflineLines(lines, loaded.data)) {
     throw SportDataUnusable{{1}, sport, true};
   }
+  loaded.workDir = workDir;
+  loaded.card = loaded.data.currentCard;
+  return loaded;
 }
 
-std::string TeamName(int team) {
-  if (team < 0 || static_cast<size_t>(team) >= offlineData.teamName.size()) return {};
-  return offlineData.teamName[static_cast<size_t>(team)];
+void LoadOfflineData(int sport) { offlineData = LoadSportData(sport, runState.workDir).data; }
+
+std::string TeamName(const OfflineData& data, int team) {
+  if (team < 0 || static_cast<size_t>(team) >= data.teamName.size()) return {};
+  return data.teamName[static_cast<size_t>(team)];
 }
 
-std::string TeamAbbrev(int team) {
-  if (team < 0 || static_cast<size_t>(team) >= offlineData.teamAbbrev.size()) return {};
-  return offlineData.teamAbbrev[static_cast<size_t>(team)];
+std::string TeamAbbrev(const OfflineData& data, int team) {
+  if (team < 0 || static_cast<size_t>(team) >= data.teamAbbrev.size()) return {};
+  return data.teamAbbrev[static_cast<size_t>(team)];
 }
 
-bool SportIsPro() { return offlineData.sportName.find("PRO") != std::string::npos; }
+bool SportIsPro(const OfflineData& data) { return data.sportName.find("PRO") != std::string::npos; }

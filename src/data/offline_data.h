@@ -30,17 +30,14 @@ struct OfflineData {
   float parlayOdds[11] = {};            // 2..10 used, only when parlays are offered
 };
 
+// The data of the sport the shell has loaded, and its loading from runState.workDir.
 extern OfflineData offlineData;
-
-// Loads workDir/KAVEL.DAT of the sport (runState.workDir must name its work directory).
-// A missing or invalid file ends the run (SportDataUnusable); the end of the run shows its
-// message after the bets already placed are packed.
 void LoadOfflineData(int sport);
 
 // Team name and short code by team number; a number outside the table gives an empty text.
-std::string TeamName(int team);
-std::string TeamAbbrev(int team);
-bool SportIsPro();  // sportName contains "PRO"
+std::string TeamName(const OfflineData& data, int team);
+std::string TeamAbbrev(const OfflineData& data, int team);
+bool SportIsPro(const OfflineData& data);  // sportName contains "PRO"
 
 // LeadingNumber, the one reader of numbers in the file and in typed answers, is in
 // console/text_forms.h.

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "console/text_forms.h"
-#include "data/offline_data.h"
 
 namespace {
 
@@ -69,10 +68,10 @@ std::string OddsText(float odds) {
   return WithoutLeadingZero(std::string(text, written.ptr));
 }
 
-int32_t ParlayWin(int32_t amount, int pickCount) {
+int32_t ParlayWin(const OfflineData& data, int32_t amount, int pickCount) {
   if (pickCount < 2 || pickCount > 10) return 0;
   return WholeDollarsDown(static_cast<double>(amount) *
-                          static_cast<double>(offlineData.parlayOdds[pickCount]));
+                          static_cast<double>(data.parlayOdds[pickCount]));
 }
 
 int32_t TeaserWin(int32_t amount) {

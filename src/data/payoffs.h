@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/offline_data.h"
+
 // The points a teaser of this many picks moves every line: 3, 6 or 9 (0 outside 2 to 4).
 float TeaserPoints(int picks);
 inline constexpr float kTeaserPayoffFactor = 0.833f;
@@ -26,6 +28,7 @@ std::string TeasedLineText(float x);
 // The odds as the payoff table shows them: shortest decimal form, no zero before the point.
 std::string OddsText(float odds);
 
-// What a won parlay of pickCount picks and a won teaser pay, in whole dollars (rounded down).
-int32_t ParlayWin(int32_t amount, int pickCount);
+// What a won parlay of pickCount picks (at the odds of the data) and a won teaser pay, in whole
+// dollars (rounded down).
+int32_t ParlayWin(const OfflineData& data, int32_t amount, int pickCount);
 int32_t TeaserWin(int32_t amount);

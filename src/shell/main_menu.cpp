@@ -207,6 +207,7 @@ int MenuCursor() {
 void MenuLoop() {
   for (;;) {
     runState.viewCard = offlineData.currentCard;
+    const LoadedSport sport{runState.workDir, runState.viewCard, offlineData};
     ShowMainMenu();
     switch (MenuCursor()) {
       case 1: SwitchToNextSport(); break;
@@ -214,17 +215,17 @@ void MenuLoop() {
       case 3: NextToleranceStep(); break;
       case 4:
         ClearKeyHelpRow();
-        BetEntry();
+        BetEntry(sport);
         break;
       case 5:
         ClearKeyHelpRow();
-        ScheduleView(true);
+        ScheduleView(sport, true);
         break;
-      case 6: StandingsView(); break;
-      case 7: ReviewBets(); break;
+      case 6: StandingsView(sport); break;
+      case 7: ReviewBets(sport); break;
       case 8:
         ClearKeyHelpRow();
-        PrintCard();
+        PrintCard(sport);
         break;
       default: return;
     }

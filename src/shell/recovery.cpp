@@ -246,7 +246,8 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
 void CountJoinedStraightBets(const std::vector<WholeFile>& files) {
   DataFile gameStat;
   runState.viewCard = offlineData.currentCard;
-  if (!OpenGameStat(gameStat)) return;
+  const LoadedSport loaded{runState.workDir, runState.viewCard, offlineData};
+  if (!OpenGameStat(loaded, gameStat)) return;
   const std::vector<GameRecord> games = ReadAllGames(runState.workDir, offlineData.currentCard);
   for (const WholeFile& file : files) {
     if (file.name.starts_with(kStraitBase)) {

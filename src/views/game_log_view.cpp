@@ -7,7 +7,6 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
 
@@ -15,18 +14,18 @@ namespace {
 
 constexpr int kRowsPerPage = 12;
 
-void BuildGameLog(int team, TeamGameLog& log) {
+void BuildGameLog(const LoadedSport& sport, int team, TeamGameLog& log) {
   std::vector<SeriesRecord> records;
-  if (!ReadSeries(runState.workDir, team, records)) return;
+  if (!ReadSeries(sport.workDir, team, records)) return;
   for (const SeriesRecord& record : records) {
-    if (record.season != offlineData.seasonYear) continue;
+    if (record.season != sport.data.seasonYear) continue;
     log.games.push_back(record);
     CoverTally(record, log.covered, log.notCovered, log.push);
   }
 }
 
-void GameLogHead(int team, const TeamGameLog& log) {
-  std::string abbrev = TeamAbbrev(team);
+void GameLogHead(const OfflineData& data, int team, const TeamGameLog& log) {
+  std::string abbrev = TeamAbbrev(data, team);
   std::string tally = std::to_string(log.covered) + "-" + std::to_string(log.notCovered) + "-" +
                       std::to_string(log.push);
   int length = static_cast<int>(abbrev.size() + 11 + tally.size());
@@ -39,30 +38,30 @@ void GameLogHead(int team, const TeamGameLog& log) {
   Print(tally);
 }
 
-void GameLogCell(int team, const TeamGameLog& log, int r) {
+void GameLogCell(const OfflineData& data, int team, const TeamGameLog& log, int r) {
   if (r > static_cast<int>(log.games.size())) {
     PrintBlanks(36);
     return;
   }
   const SeriesRecord& game = log.games[r - 1];
   Print(" " + RightJustify(IntText(game.card), 3) + " ");
-  StatsGameLine(game.siteCode, game.favoriteCode, static_cast<int16_t>(team), game.opponent,
+  StatsGameLine(data, game.siteCode, game.favoriteCode, static_cast<int16_t>(team), game.opponent,
                 game.ownScore, game.opponentScore, game.spread);
   Print(" ");
 }
 
 }  // namespace
 
-bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs) {
+bool GameLogView(const LoadedSport& sport, int homeTeam, int visitorTeam, GameLogs& logs) {
   if (!logs.built) {
-    BuildGameLog(visitorTeam, logs.visitor);
-    BuildGameLog(homeTeam, logs.home);
+    BuildGameLog(sport, visitorTeam, logs.visitor);
+    BuildGameLog(sport, homeTeam, logs.home);
     logs.built = true;
   }
   Locate(5, 1);
-  GameLogHead(visitorTeam, logs.visitor);
+  GameLogHead(sport.data, visitorTeam, logs.visitor);
   Locate(5, 41);
-  GameLogHead(homeTeam, logs.home);
+  GameLogHead(sport.data, homeTeam, logs.home);
   PrintLine();
   SetColour(kCyan, kBlack);
   PrintLine("    Cd Site     Line        Score          Cd Site     Line        Score");
@@ -79,9 +78,9 @@ bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs) {
     ++c;
     RowColours(c, 3);
     Locate(c + 6, 3);
-    GameLogCell(visitorTeam, logs.visitor, r);
+    GameLogCell(sport.data, visitorTeam, logs.visitor, r);
     Locate(c + 6, 42);
-    GameLogCell(homeTeam, logs.home, r);
+    GameLogCell(sport.data, homeTeam, logs.home, r);
     PrintLine(" ");
     if (pages > 1 && (r % kRowsPerPage == 0 || r == rows)) {
       PageStep(page, pages, kRowsPerPage, r);

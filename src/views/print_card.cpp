@@ -10,12 +10,11 @@
 #include "data/schedule_file.h"
 #include "services/files.h"
 #include "services/printer.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "views/schedule_view.h"
 
-void PrintCard() {
-  if (!FileExists(JoinPath(runState.workDir, ScheduleFileName(runState.viewCard)))) {
+void PrintCard(const LoadedSport& sport) {
+  if (!FileExists(JoinPath(sport.workDir, ScheduleFileName(sport.card)))) {
     CenterMessage("No Schedule Available", 19);
     PressAnyKey();
     return;
@@ -32,7 +31,7 @@ void PrintCard() {
     return;
   }
   ScheduleFile schedule;
-  bool opened = OpenSchedule(schedule, runState.workDir, runState.viewCard);
+  bool opened = OpenSchedule(schedule, sport.workDir, sport.card);
   int n = opened ? schedule.gameCount : 0;
   if (n == 0) {
     if (opened) CloseSchedule(schedule);
@@ -43,16 +42,16 @@ void PrintCard() {
 
   // The whole card goes to the printer as one job.
   std::vector<std::string> lines;
-  std::string title = "The Tallyroom " + offlineData.sportName + " Schedule For Card #" +
-                      IntText(runState.viewCard);
+  std::string title =
+      "The Tallyroom " + sport.data.sportName + " Schedule For Card #" + IntText(sport.card);
   lines.push_back(std::string(std::max(0, (80 - static_cast<int>(title.size())) / 2), ' ') + title);
   lines.emplace_back();
   lines.emplace_back(
       "   Gm  Day    Date     Time           #-Team                      Line  Score");
   for (int k = 1; k <= n; ++k) {
     GameRecord game = ReadGame(schedule, k);
-    lines.push_back("  " + ScheduleVisitorRow(k, game, true));
-    lines.push_back("  " + ScheduleHomeRow(game, true));
+    lines.push_back("  " + ScheduleVisitorRow(sport.data, k, game, true));
+    lines.push_back("  " + ScheduleHomeRow(sport.data, game, true));
     lines.emplace_back();
   }
   CloseSchedule(schedule);

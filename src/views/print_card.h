@@ -1,4 +1,6 @@
 #pragma once
 
+#include "data/loaded_sport.h"
+
 // Prints the card in use on the printer, or says why it cannot.
-void PrintCard();
+void PrintCard(const LoadedSport& sport);

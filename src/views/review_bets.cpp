@@ -19,7 +19,6 @@
 #include "data/schedule_file.h"
 #include "services/colours.h"
 #include "services/record_file.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "views/schedule_view.h"
 
@@ -98,14 +97,16 @@ std::string ComboNet(int16_t result, int32_t amount, int32_t win, Money& money) 
 }
 
 // Parlays of a pick count without odds never come from the board; they win nothing here.
-int32_t ParlayWinFor(int32_t amount, int pickCount) {
+int32_t ParlayWinFor(const OfflineData& data, int32_t amount, int pickCount) {
   if (pickCount < kFirstParlayPicks || pickCount > kLastParlayPicks) return 0;
-  return ParlayWin(amount, pickCount);
+  return ParlayWin(data, amount, pickCount);
 }
 
 std::string GameText(int16_t game) { return " " + RightJustify(IntText(game), 2); }
 std::string AmountText(int32_t amount) { return "  $" + RightJustifyNumber(LongText(amount), 7); }
-std::string TeamColumn(int team) { return "  " + FillTo(PaddedTeamName(team), 42); }
+std::string TeamColumn(const OfflineData& data, int team) {
+  return "  " + FillTo(PaddedTeamName(data, team), 42);
+}
 
 // The line of a team bet or pick: minus for the favourite, plus for the other side.
 std::string BetLineText(int team, int favoriteTeam, float points) {
@@ -125,29 +126,30 @@ std::string SideText(char side) {
 bool IsOverUnder(char side) { return side == 'O' || side == 'U'; }
 
 // A game number outside the card gives the teams of an empty record (no names).
-std::string MatchupText(const std::vector<GameRecord>& games, int game, bool names) {
+std::string MatchupText(const OfflineData& data, const std::vector<GameRecord>& games, int game,
+                        bool names) {
   GameRecord record;
   if (game >= 1 && game <= static_cast<int>(games.size())) record = games[game - 1];
   if (names) {
-    return TeamName(record.visitorTeam).substr(0, 18) + "-" +
-           TeamName(record.homeTeam).substr(0, 18);
+    return TeamName(data, record.visitorTeam).substr(0, 18) + "-" +
+           TeamName(data, record.homeTeam).substr(0, 18);
   }
-  return TeamAbbrev(record.visitorTeam) + "-" + TeamAbbrev(record.homeTeam);
+  return TeamAbbrev(data, record.visitorTeam) + "-" + TeamAbbrev(data, record.homeTeam);
 }
 
 std::string OverUnderText(char side, const std::string& matchup, float points) {
   return SideText(side) + " " + FillTo(matchup, 36) + "  " + RightJustify(HalfPointText(points), 4);
 }
 
-void DrawReviewHead() {
+void DrawReviewHead(const LoadedSport& sport) {
   SetColour(kWhite, kBlack);
   ClearScreen();
-  const std::string& sport = offlineData.sportName;
-  std::string card = IntText(runState.viewCard);
-  std::string title = sport + " Bets On File " + " - Card #" + card;
+  const std::string& name = sport.data.sportName;
+  std::string card = IntText(sport.card);
+  std::string title = name + " Bets On File " + " - Card #" + card;
   SetColour(kYellow, kBlack);
   PrintBlanks(std::max(0, (80 - static_cast<int>(title.size())) / 2));
-  Print(sport);
+  Print(name);
   SetForeground(kBrightWhite);
   Print(" Bets On File ");
   SetForeground(kLightCyan);
@@ -179,61 +181,64 @@ void PrintTotalsLine(std::string_view label, const Money& money) {
 
 // After every straight row: a full screen asks whether to go on. False when the player
 // answered "N", which skips the rest of the file being listed.
-bool PageCheck(Review& review) {
+bool PageCheck(const LoadedSport& sport, Review& review) {
   int64_t records = review.straightRecords + review.overUnderRecords;
   if (review.betsShown > 0 && review.betsShown < records &&
       review.betsShown % kBetsPerScreen == 0) {
     if (MorePrompt() == "N") return false;
-    DrawReviewHead();
+    DrawReviewHead(sport);
   }
   return true;
 }
 
 // The rows of one straight file, read a record at a time. The answer "N" at a full screen
 // skips the rest of the file.
-void ListStraightBets(std::string_view base, Review& review) {
-  ForEachBet<StraightBetRecord>(BetFilePath(base), [&review](const StraightBetRecord& bet) {
+void ListStraightBets(const LoadedSport& sport, std::string_view base, Review& review) {
+  ForEachBet<StraightBetRecord>(BetFilePath(sport, base), [&](const StraightBetRecord& bet) {
     if (bet.amount <= 0) return true;
     ++review.betsShown;
     review.straight.amountBet += bet.amount;
     std::string net = StraightNet(bet.result, bet.amount, review.straight);
     RowColours(review.betsShown, 1);
-    PrintLine(GameText(bet.game) + AmountText(bet.amount) + TeamColumn(bet.team) + "  " +
-              BetLineText(bet.team, bet.favoriteTeam, bet.spread) + ResultPart(bet.result, net));
-    return PageCheck(review);
-  });
-}
-
-void ListOverUnderBets(std::string_view base, Review& review) {
-  const bool names = !SportIsPro();
-  ForEachBet<OverUnderBetRecord>(BetFilePath(base), [&](const OverUnderBetRecord& bet) {
-    if (bet.amount <= 0) return true;
-    ++review.betsShown;
-    review.straight.amountBet += bet.amount;
-    std::string net = StraightNet(bet.result, bet.amount, review.straight);
-    RowColours(review.betsShown, 1);
-    PrintLine(GameText(bet.game) + AmountText(bet.amount) +
-              OverUnderText(bet.side, MatchupText(review.games, bet.game, names), bet.total) +
+    PrintLine(GameText(bet.game) + AmountText(bet.amount) + TeamColumn(sport.data, bet.team) +
+              "  " + BetLineText(bet.team, bet.favoriteTeam, bet.spread) +
               ResultPart(bet.result, net));
-    return PageCheck(review);
+    return PageCheck(sport, review);
   });
 }
 
-std::string PickRow(const ComboPick& pick, const std::vector<GameRecord>& games) {
+void ListOverUnderBets(const LoadedSport& sport, std::string_view base, Review& review) {
+  const bool names = !SportIsPro(sport.data);
+  ForEachBet<OverUnderBetRecord>(BetFilePath(sport, base), [&](const OverUnderBetRecord& bet) {
+    if (bet.amount <= 0) return true;
+    ++review.betsShown;
+    review.straight.amountBet += bet.amount;
+    std::string net = StraightNet(bet.result, bet.amount, review.straight);
+    RowColours(review.betsShown, 1);
+    PrintLine(
+        GameText(bet.game) + AmountText(bet.amount) +
+        OverUnderText(bet.side, MatchupText(sport.data, review.games, bet.game, names), bet.total) +
+        ResultPart(bet.result, net));
+    return PageCheck(sport, review);
+  });
+}
+
+std::string PickRow(const OfflineData& data, const ComboPick& pick,
+                    const std::vector<GameRecord>& games) {
   std::string row = GameText(pick.game) + std::string(10, ' ');
   if (IsOverUnder(pick.side)) {
-    bool names = Contains(offlineData.sportName, "COLLEGE");
-    return row + OverUnderText(pick.side, MatchupText(games, pick.game, names), pick.points);
+    bool names = Contains(data.sportName, "COLLEGE");
+    return row + OverUnderText(pick.side, MatchupText(data, games, pick.game, names), pick.points);
   }
-  return row + TeamColumn(pick.team) + "  " +
+  return row + TeamColumn(data, pick.team) + "  " +
          BetLineText(pick.team, pick.favoriteTeam, pick.points);
 }
 
 // Every parlay or teaser after the review's first bet starts on a fresh screen. The file is
 // read an entry at a time; only the picks of the entry being shown are held.
-void ListCombos(std::string_view base, bool teaser, Review& review) {
+void ListCombos(const LoadedSport& sport, std::string_view base, bool teaser, Review& review) {
   BetStream stream;
-  if (!OpenBetStream(stream, BetFilePath(base))) return;
+  if (!OpenBetStream(stream, BetFilePath(sport, base))) return;
   Money& money = teaser ? review.teasers : review.parlays;
   ComboHeader header;
   while (NextComboHeader(stream, header)) {
@@ -244,14 +249,15 @@ void ListCombos(std::string_view base, bool teaser, Review& review) {
     if (review.betsShown > 0) {
       PrintLine();
       PressAnyKey();
-      DrawReviewHead();
+      DrawReviewHead(sport);
     }
     ++review.betsShown;
     ++(teaser ? review.teasersShown : review.parlaysShown);
     money.amountBet += header.amount;
     int32_t win = 0;
     if (header.result == kResultWon) {
-      win = teaser ? TeaserWin(header.amount) : ParlayWinFor(header.amount, header.pickCount);
+      win = teaser ? TeaserWin(header.amount)
+                   : ParlayWinFor(sport.data, header.amount, header.pickCount);
     }
     std::string net = ComboNet(header.result, header.amount, win, money);
     std::string kind = teaser ? " - P L A Y    T E A S E R" : " - P L A Y    P A R L A Y";
@@ -261,7 +267,7 @@ void ListCombos(std::string_view base, bool teaser, Review& review) {
     for (int i = 1; i <= header.pickCount; ++i) {
       const ComboPick& pick = review.picks[i - 1];
       RowColours(i, 1);
-      PrintLine(PickRow(pick, review.games) + ResultPart(pick.result, ""));
+      PrintLine(PickRow(sport.data, pick, review.games) + ResultPart(pick.result, ""));
     }
   }
   CloseBetStream(stream);
@@ -269,9 +275,9 @@ void ListCombos(std::string_view base, bool teaser, Review& review) {
 
 // The board's files count as holding parlays (or teasers) when the first entry of the plain
 // file or of its X twin has picks.
-bool FirstEntryHasPicks(std::string_view base) {
+bool FirstEntryHasPicks(const LoadedSport& sport, std::string_view base) {
   DataFile file;
-  if (!OpenDataFile(file, BetFilePath(base), false)) return false;
+  if (!OpenDataFile(file, BetFilePath(sport, base), false)) return false;
   std::vector<uint8_t> bytes(kComboHeaderSize);
   size_t got = ReadBytesAt(file, 0, bytes);
   CloseDataFile(file);
@@ -283,17 +289,19 @@ bool FirstEntryHasPicks(std::string_view base) {
 
 }  // namespace
 
-void ReviewBets() {
+void ReviewBets(const LoadedSport& sport) {
   Review review;
-  review.games = ReadAllGames(runState.workDir, runState.viewCard);
-  DrawReviewHead();
+  review.games = ReadAllGames(sport.workDir, sport.card);
+  DrawReviewHead(sport);
 
-  review.straightRecords = BetFileRecordCount(BetFilePath(kStraitBase), kStraightBetSize) +
-                           BetFileRecordCount(BetFilePath(kXStraitBase), kStraightBetSize);
-  review.overUnderRecords = BetFileRecordCount(BetFilePath(kOverBase), kOverUnderBetSize) +
-                            BetFileRecordCount(BetFilePath(kXOverBase), kOverUnderBetSize);
-  bool parlaysPresent = FirstEntryHasPicks(kParlayBase) || FirstEntryHasPicks(kXParlayBase);
-  bool teasersPresent = FirstEntryHasPicks(kTeaserBase) || FirstEntryHasPicks(kXTeaserBase);
+  review.straightRecords = BetFileRecordCount(BetFilePath(sport, kStraitBase), kStraightBetSize) +
+                           BetFileRecordCount(BetFilePath(sport, kXStraitBase), kStraightBetSize);
+  review.overUnderRecords = BetFileRecordCount(BetFilePath(sport, kOverBase), kOverUnderBetSize) +
+                            BetFileRecordCount(BetFilePath(sport, kXOverBase), kOverUnderBetSize);
+  bool parlaysPresent =
+      FirstEntryHasPicks(sport, kParlayBase) || FirstEntryHasPicks(sport, kXParlayBase);
+  bool teasersPresent =
+      FirstEntryHasPicks(sport, kTeaserBase) || FirstEntryHasPicks(sport, kXTeaserBase);
 
   if (review.straightRecords == 0 && review.overUnderRecords == 0 && !parlaysPresent &&
       !teasersPresent) {
@@ -304,23 +312,23 @@ void ReviewBets() {
   }
 
   if (review.straightRecords >= 1) {
-    ListStraightBets(kStraitBase, review);
-    ListStraightBets(kXStraitBase, review);
+    ListStraightBets(sport, kStraitBase, review);
+    ListStraightBets(sport, kXStraitBase, review);
   }
   if (review.overUnderRecords >= 1) {
-    ListOverUnderBets(kOverBase, review);
-    ListOverUnderBets(kXOverBase, review);
+    ListOverUnderBets(sport, kOverBase, review);
+    ListOverUnderBets(sport, kXOverBase, review);
   }
   if (review.betsShown > 0) PrintTotalsLine("Total Straight Bets : ", review.straight);
 
   if (parlaysPresent) {
-    ListCombos(kParlayBase, false, review);
-    ListCombos(kXParlayBase, false, review);
+    ListCombos(sport, kParlayBase, false, review);
+    ListCombos(sport, kXParlayBase, false, review);
     if (review.parlaysShown >= 1) PrintTotalsLine("  Total Parlay Bets : ", review.parlays);
   }
   if (teasersPresent) {
-    ListCombos(kTeaserBase, true, review);
-    ListCombos(kXTeaserBase, true, review);
+    ListCombos(sport, kTeaserBase, true, review);
+    ListCombos(sport, kXTeaserBase, true, review);
     if (review.teasersShown >= 1) PrintTotalsLine("  Total Teaser Bets : ", review.teasers);
   }
 
@@ -340,10 +348,10 @@ void ReviewBets() {
   PressAnyKey();
 }
 
-void OpenPickList(bool teaser) {
+void OpenPickList(const LoadedSport& sport, bool teaser) {
   if (openPicks.empty()) return;
-  std::vector<GameRecord> games = ReadAllGames(runState.workDir, runState.viewCard);
-  bool names = Contains(offlineData.sportName, "COLLEGE");
+  std::vector<GameRecord> games = ReadAllGames(sport.workDir, sport.card);
+  bool names = Contains(sport.data.sportName, "COLLEGE");
   for (size_t i = 1; i <= openPicks.size(); ++i) {
     const ComboPick& pick = openPicks[i - 1];
     if (i == 1) {
@@ -359,9 +367,11 @@ void OpenPickList(bool teaser) {
     RowColours(static_cast<int>(i), 3);
     std::string row = " Game #" + RightJustify(IntText(pick.game), 2) + "    ";
     if (IsOverUnder(pick.side)) {
-      row += OverUnderText(pick.side, MatchupText(games, pick.game, names), pick.points);
+      row +=
+          OverUnderText(pick.side, MatchupText(sport.data, games, pick.game, names), pick.points);
     } else {
-      row += TeamColumn(pick.team) + "  " + BetLineText(pick.team, pick.favoriteTeam, pick.points);
+      row += TeamColumn(sport.data, pick.team) + "  " +
+             BetLineText(pick.team, pick.favoriteTeam, pick.points);
     }
     PrintLine(row + " ");
     SetColour(kWhite, kBlack);

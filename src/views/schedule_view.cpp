@@ -9,7 +9,6 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 
 namespace {
@@ -38,14 +37,14 @@ std::string GameWeekday(const GameRecord& record) {
   return ShortWeekday(number(0), number(3), number(6));
 }
 
-void DrawScheduleHead() {
+void DrawScheduleHead(const LoadedSport& sport) {
   SetColour(kWhite, kBlack);
   ClearScreen();
-  std::string card = IntText(runState.viewCard);
-  int used = std::min<int>(53, static_cast<int>(offlineData.sportName.size() + card.size()));
+  std::string card = IntText(sport.card);
+  int used = std::min<int>(53, static_cast<int>(sport.data.sportName.size() + card.size()));
   SetColour(kYellow, kBlack);
   PrintBlanks((54 - used) / 2);
-  Print(offlineData.sportName);
+  Print(sport.data.sportName);
   SetForeground(kBrightWhite);
   Print(" Schedule For Card #");
   SetForeground(kLightMagenta);
@@ -55,20 +54,22 @@ void DrawScheduleHead() {
   PrintLine("   Gm  Day    Date     Time           #-Team                      Line  Score");
 }
 
-void PrintGameRows(int j, const GameRecord& record) {
+void PrintGameRows(const OfflineData& data, int j, const GameRecord& record) {
   SetColour(kWhite, kBlack);
   Print("  ");
   RowColours(j, 5);
-  PrintLine(ScheduleVisitorRow(j, record, false));
+  PrintLine(ScheduleVisitorRow(data, j, record, false));
   SetColour(kWhite, kBlack);
   Print("  ");
   RowColours(j, 5);
-  PrintLine(ScheduleHomeRow(record, false));
+  PrintLine(ScheduleHomeRow(data, record, false));
 }
 
 }  // namespace
 
-std::string PaddedTeamName(int team) { return FillTo(TeamName(team), 24); }
+std::string PaddedTeamName(const OfflineData& data, int team) {
+  return FillTo(TeamName(data, team), 24);
+}
 
 std::string RemarkColumn(const GameRecord& record) {
   if (HasNoRemark(record)) return std::string(30, ' ');
@@ -79,23 +80,25 @@ std::string RemarkColumn(const GameRecord& record) {
   return " " + std::string(k, ' ') + t + std::string(28 - length - k, ' ') + " ";
 }
 
-std::string ScheduleVisitorRow(int game, const GameRecord& record, bool blankNotAvailable) {
+std::string ScheduleVisitorRow(const OfflineData& data, int game, const GameRecord& record,
+                               bool blankNotAvailable) {
   return " " + RightJustify(IntText(static_cast<int16_t>(game)), 2) + "  " + GameWeekday(record) +
          "  " + DisplayDate(record.gameDate) + "  " + ClockText(record.gameTime) + "  " +
-         std::string(5, ' ') + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) +
-         "  " + LineText(record, LineSide::kVisitor) +
+         std::string(5, ' ') + Int3(record.visitorTeam) + "-" +
+         PaddedTeamName(data, record.visitorTeam) + "  " + LineText(record, LineSide::kVisitor) +
          ScoreText(record.visitorScore, blankNotAvailable);
 }
 
-std::string ScheduleHomeRow(const GameRecord& record, bool blankNotAvailable) {
+std::string ScheduleHomeRow(const OfflineData& data, const GameRecord& record,
+                            bool blankNotAvailable) {
   return RemarkColumn(record) + " at " + Int3(record.homeTeam) + "-" +
-         PaddedTeamName(record.homeTeam) + "  " + LineText(record, LineSide::kHome) +
+         PaddedTeamName(data, record.homeTeam) + "  " + LineText(record, LineSide::kHome) +
          ScoreText(record.homeScore, blankNotAvailable);
 }
 
-void ScheduleView(bool waitAtEnd) {
+void ScheduleView(const LoadedSport& sport, bool waitAtEnd) {
   ScheduleFile schedule;
-  if (!OpenSchedule(schedule, runState.workDir, runState.viewCard)) {
+  if (!OpenSchedule(schedule, sport.workDir, sport.card)) {
     CenterMessage("No Schedule Available", 19);
     PressAnyKey();
     return;
@@ -108,14 +111,14 @@ void ScheduleView(bool waitAtEnd) {
     int pages = n / kGamesPerPage + ((n > kGamesPerPage && n % kGamesPerPage > 0) ? 1 : 0);
     int page = 1;
     int j = 0;
-    DrawScheduleHead();
+    DrawScheduleHead(sport);
     while (j < n) {
       ++j;
-      PrintGameRows(j, ReadGame(schedule, j));
+      PrintGameRows(sport.data, j, ReadGame(schedule, j));
       if (pages > 1 && (j % kGamesPerPage == 0 || j == n)) {
         PageStep(page, pages, kGamesPerPage, j);
         if (page > pages || page < 1) break;
-        if (j < n) DrawScheduleHead();
+        if (j < n) DrawScheduleHead(sport);
       }
     }
   }
@@ -126,7 +129,8 @@ void ScheduleView(bool waitAtEnd) {
   }
 }
 
-void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) {
+void GamePanel(const LoadedSport& sport, int game, const GameRecord& record,
+               const GameBetTotals& totals) {
   // A count takes the blanks in front of its column, keeping one; an amount wider than its
   // column is shown in thousands: a cut number would show a wrong total.
   auto teamCount = [](int16_t n) { return " " + RightJustifyNumber(IntText(n), 5); };
@@ -142,7 +146,7 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   SetForeground(kBrightWhite);
   Print("  Cd: ");
   SetForeground(kLightMagenta);
-  Print(RightJustify(IntText(runState.viewCard), 3));
+  Print(RightJustify(IntText(sport.card), 3));
   SetForeground(kGreen);
   PrintBlanks(5);
   PrintLine("#-Team                     Line  Bets  Amount  O/U  Amount");
@@ -154,8 +158,8 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   SetForeground(kLightRed);
   Print(DisplayDate(record.gameDate).substr(0, 5) + " ");
   SetColour(kBlack, kWhite);
-  PrintLine("  " + Int3(record.visitorTeam) + "-" + PaddedTeamName(record.visitorTeam) + " " +
-            LineText(record, LineSide::kVisitor) + teamCount(totals.visitorBets) + " " +
+  PrintLine("  " + Int3(record.visitorTeam) + "-" + PaddedTeamName(sport.data, record.visitorTeam) +
+            " " + LineText(record, LineSide::kVisitor) + teamCount(totals.visitorBets) + " " +
             amount(totals.visitorAmount) + overUnderCount(totals.overBets) + " " +
             amount(totals.overAmount) + " ");
 
@@ -166,7 +170,7 @@ void GamePanel(int game, const GameRecord& record, const GameBetTotals& totals) 
   size_t first = time.find_first_not_of(' ');
   Print(FillTo(first == std::string::npos ? "" : time.substr(first), 10));
   SetColour(kBlack, kCyan);
-  PrintLine(" @" + Int3(record.homeTeam) + "-" + PaddedTeamName(record.homeTeam) + " " +
+  PrintLine(" @" + Int3(record.homeTeam) + "-" + PaddedTeamName(sport.data, record.homeTeam) + " " +
             LineText(record, LineSide::kHome) + teamCount(totals.homeBets) + " " +
             amount(totals.homeAmount) + overUnderCount(totals.underBets) + " " +
             amount(totals.underAmount) + " ");

@@ -6,7 +6,6 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
 
@@ -28,13 +27,13 @@ std::string Tally(int a, int b, int c) {
 
 }  // namespace
 
-void SeriesView(int homeTeam, int visitorTeam) {
+void SeriesView(const LoadedSport& sport, int homeTeam, int visitorTeam) {
   std::vector<SeriesRecord> records;
   std::vector<SeriesRecord> games;
   bool fromVisitor = false;
-  if (ReadSeries(runState.workDir, homeTeam, records)) {
+  if (ReadSeries(sport.workDir, homeTeam, records)) {
     games = GamesAgainst(records, visitorTeam);
-  } else if (ReadSeries(runState.workDir, visitorTeam, records)) {
+  } else if (ReadSeries(sport.workDir, visitorTeam, records)) {
     fromVisitor = true;
     games = GamesAgainst(records, homeTeam);
   }
@@ -53,9 +52,9 @@ void SeriesView(int homeTeam, int visitorTeam) {
   if (covered == notCovered) {
     summary += "Series Is Tied At " + Tally(covered, notCovered, push);
   } else if (covered > notCovered) {
-    summary += TeamName(fileTeam) + " Lead Series " + Tally(covered, notCovered, push);
+    summary += TeamName(sport.data, fileTeam) + " Lead Series " + Tally(covered, notCovered, push);
   } else {
-    summary += TeamName(otherTeam) + " Lead Series " + Tally(notCovered, covered, push);
+    summary += TeamName(sport.data, otherTeam) + " Lead Series " + Tally(notCovered, covered, push);
   }
   SetColour(kLightGreen, kBlack);
   int length = static_cast<int>(summary.size());
@@ -69,7 +68,7 @@ void SeriesView(int homeTeam, int visitorTeam) {
     const SeriesRecord& game = games[k - 1];
     RowColours(rowIndex, 3);
     Print(" " + IntText(game.season) + " " + RightJustify(IntText(game.card), 3) + " ");
-    SeriesGameLine(static_cast<int16_t>(homeTeam), static_cast<int16_t>(visitorTeam),
+    SeriesGameLine(sport.data, static_cast<int16_t>(homeTeam), static_cast<int16_t>(visitorTeam),
                    fromVisitor ? 1 : 0, game);
     if (k % 2 == 1) {
       Print(std::string(" ") + kVerticalLine);

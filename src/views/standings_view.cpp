@@ -9,7 +9,6 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 
 namespace {
@@ -45,10 +44,10 @@ std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), wid
 // so 2380 shows whole and the row keeps its length.
 std::string PointsColumn(int16_t points) { return Right(points, 6); }
 
-void DrawStandingsHead(bool college) {
+void DrawStandingsHead(const OfflineData& data, bool college) {
   SetColour(kWhite, kBlack);
   ClearScreen();
-  std::string title = offlineData.sportName + " STANDINGS";
+  std::string title = data.sportName + " STANDINGS";
   SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (80 - static_cast<int>(kBasedOn.size() + title.size())) / 2));
   Print(title);
@@ -63,25 +62,26 @@ void DrawStandingsHead(bool college) {
   }
 }
 
-void ShowTeam(int rowIndex, const std::vector<TeamRecord>& records, int team) {
-  StandingsLine(rowIndex, records[team - 1], TeamName(team));
+void ShowTeam(const OfflineData& data, int rowIndex, const std::vector<TeamRecord>& records,
+              int team) {
+  StandingsLine(rowIndex, records[team - 1], TeamName(data, team));
 }
 
-void CollegeStandings(std::vector<StandingsEntry>& entries,
+void CollegeStandings(const OfflineData& data, std::vector<StandingsEntry>& entries,
                       const std::vector<TeamRecord>& records) {
   int n = static_cast<int>(records.size());
   SortStandings(entries, 1, n);
   int pages = n / kTeamsPerPage + ((n > kTeamsPerPage && n % kTeamsPerPage > 0) ? 1 : 0);
   int page = 1;
   int i = 0;
-  DrawStandingsHead(true);
+  DrawStandingsHead(data, true);
   while (i < n) {
     ++i;
-    ShowTeam(i, records, entries[i].team);
+    ShowTeam(data, i, records, entries[i].team);
     if (pages > 1 && (i % kTeamsPerPage == 0 || i == n)) {
       PageStep(page, pages, kTeamsPerPage, i);
       if (page > pages || page < 1) break;
-      if (i < n) DrawStandingsHead(true);
+      if (i < n) DrawStandingsHead(data, true);
     }
   }
   if (pages <= 1) {
@@ -93,11 +93,11 @@ void CollegeStandings(std::vector<StandingsEntry>& entries,
 
 // A division shows the teams the file holds: a short file leaves the last divisions short or
 // empty under their heads.
-void ShowDivisionPage(const Division* divisions, size_t count, int page,
+void ShowDivisionPage(const OfflineData& data, const Division* divisions, size_t count, int page,
                       const std::vector<StandingsEntry>& entries,
                       const std::vector<TeamRecord>& records) {
   int n = static_cast<int>(records.size());
-  DrawStandingsHead(false);
+  DrawStandingsHead(data, false);
   bool firstShown = true;
   for (size_t d = 0; d < count; ++d) {
     const Division& division = divisions[d];
@@ -110,7 +110,7 @@ void ShowDivisionPage(const Division* divisions, size_t count, int page,
     int rowIndex = 0;
     for (int k = division.first; k <= std::min(division.last, n); ++k) {
       ++rowIndex;
-      ShowTeam(rowIndex, records, entries[k].team);
+      ShowTeam(data, rowIndex, records, entries[k].team);
     }
   }
   PrintLine();
@@ -122,16 +122,16 @@ std::string AskPage(int page) {
   return lastKey == 27 ? std::string("Q") : answer;
 }
 
-void ProStandings(std::vector<StandingsEntry>& entries, const std::vector<TeamRecord>& records,
-                  const Division* divisions, size_t count) {
+void ProStandings(const OfflineData& data, std::vector<StandingsEntry>& entries,
+                  const std::vector<TeamRecord>& records, const Division* divisions, size_t count) {
   int n = static_cast<int>(records.size());
   for (size_t d = 0; d < count; ++d) {
     SortStandings(entries, divisions[d].first, std::min(divisions[d].last, n));
   }
   while (true) {
-    ShowDivisionPage(divisions, count, 1, entries, records);
+    ShowDivisionPage(data, divisions, count, 1, entries, records);
     if (AskPage(1) == "Q") return;
-    ShowDivisionPage(divisions, count, 2, entries, records);
+    ShowDivisionPage(data, divisions, count, 2, entries, records);
     if (AskPage(2) != "P") return;
   }
 }
@@ -167,9 +167,9 @@ void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name
             PointsColumn(record.pointsAgainst) + " ");
 }
 
-void StandingsView() {
+void StandingsView(const LoadedSport& sport) {
   std::vector<TeamRecord> records;
-  if (!ReadTeams(runState.workDir, records) || records.empty()) {
+  if (!ReadTeams(sport.workDir, records) || records.empty()) {
     CenterMessage("No Data Available", 19);
     PressAnyKey();
     return;
@@ -181,14 +181,15 @@ void StandingsView() {
     const TeamRecord& record = records[k - 1];
     entries[k] = {static_cast<int>(k), record.wins, record.losses, record.ties};
   }
-  const std::string& sport = offlineData.sportName;
-  if (Contains(sport, "COLLEGE")) {
-    CollegeStandings(entries, records);
-  } else if (Contains(sport, "PRO")) {
-    if (Contains(sport, "FOOTBALL")) {
-      ProStandings(entries, records, kFootballDivisions, std::size(kFootballDivisions));
-    } else if (Contains(sport, "BASKETBALL")) {
-      ProStandings(entries, records, kBasketballDivisions, std::size(kBasketballDivisions));
+  const std::string& name = sport.data.sportName;
+  if (Contains(name, "COLLEGE")) {
+    CollegeStandings(sport.data, entries, records);
+  } else if (Contains(name, "PRO")) {
+    if (Contains(name, "FOOTBALL")) {
+      ProStandings(sport.data, entries, records, kFootballDivisions, std::size(kFootballDivisions));
+    } else if (Contains(name, "BASKETBALL")) {
+      ProStandings(sport.data, entries, records, kBasketballDivisions,
+                   std::size(kBasketballDivisions));
     }
   }
 }

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/loaded_sport.h"
 #include "data/stats_files.h"
 
-void StandingsView();
+void StandingsView(const LoadedSport& sport);
 
 // One team in the ranking; entries are used from index 1 (entry 0 is unused).
 struct StandingsEntry {

@@ -15,7 +15,7 @@ void ClearStatsArea() {
 
 }  // namespace
 
-void TeamStatsDialog(int homeTeam, int visitorTeam, int& lastKey) {
+void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, int& lastKey) {
   PrintLine();
   int promptRow = CursorRow();
   ShowPrompt("View Stats? [Y/N] [Enter] = No : ", "Y");
@@ -34,10 +34,10 @@ void TeamStatsDialog(int homeTeam, int visitorTeam, int& lastKey) {
       ClearStatsArea();
       shown = true;
       if (answer == "T") {
-        TotalsView(homeTeam, visitorTeam);
+        TotalsView(sport, homeTeam, visitorTeam);
       } else if (answer == "S") {
-        SeriesView(homeTeam, visitorTeam);
-      } else if (!GameLogView(homeTeam, visitorTeam, logs)) {
+        SeriesView(sport, homeTeam, visitorTeam);
+      } else if (!GameLogView(sport, homeTeam, visitorTeam, logs)) {
         return;
       }
       PrintLine();

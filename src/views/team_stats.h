@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "data/loaded_sport.h"
 #include "data/stats_files.h"
 
 // Asks "View Stats?" and offers the game log, the series and the totals until the player
 // leaves; lastKey is 27 when the player left with Esc.
-void TeamStatsDialog(int homeTeam, int visitorTeam, int& lastKey);
+void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, int& lastKey);
 
 // The current season's games of both teams, built on first use in a dialog.
 struct TeamGameLog {
@@ -26,19 +27,21 @@ struct GameLogs {
 
 // Each view draws at the cursor (row 5, column 1). GameLogView returns false when neither team
 // has a game this season ("No Data Available").
-bool GameLogView(int homeTeam, int visitorTeam, GameLogs& logs);
-void SeriesView(int homeTeam, int visitorTeam);
-void TotalsView(int homeTeam, int visitorTeam);
+bool GameLogView(const LoadedSport& sport, int homeTeam, int visitorTeam, GameLogs& logs);
+void SeriesView(const LoadedSport& sport, int homeTeam, int visitorTeam);
+void TotalsView(const LoadedSport& sport, int homeTeam, int visitorTeam);
 
-// One game of a season list (31 characters) and of a head-to-head list (30 characters).
-std::string StatsGameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
-                              int16_t opponent, int16_t ownScore, int16_t opponentScore,
-                              float spread);
-void StatsGameLine(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam, int16_t opponent,
-                   int16_t ownScore, int16_t opponentScore, float spread);
-std::string SeriesGameLineText(int16_t teamA, int16_t teamB, int16_t fromB,
+// One game of a season list (31 characters) and of a head-to-head list (30 characters), the
+// teams by their short codes in the data.
+std::string StatsGameLineText(const OfflineData& data, int16_t siteCode, int16_t favoriteCode,
+                              int16_t ownTeam, int16_t opponent, int16_t ownScore,
+                              int16_t opponentScore, float spread);
+void StatsGameLine(const OfflineData& data, int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
+                   int16_t opponent, int16_t ownScore, int16_t opponentScore, float spread);
+std::string SeriesGameLineText(const OfflineData& data, int16_t teamA, int16_t teamB, int16_t fromB,
                                const SeriesRecord& record);
-void SeriesGameLine(int16_t teamA, int16_t teamB, int16_t fromB, const SeriesRecord& record);
+void SeriesGameLine(const OfflineData& data, int16_t teamA, int16_t teamB, int16_t fromB,
+                    const SeriesRecord& record);
 
 // Adds 1 to exactly one counter: whether the file's own team covered the spread.
 void CoverTally(const SeriesRecord& record, int& covered, int& notCovered, int& push);

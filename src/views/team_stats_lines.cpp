@@ -5,56 +5,60 @@
 
 namespace {
 
-std::string ShortName(int team) { return RightJustify(TeamAbbrev(team), 3); }
+std::string ShortName(const OfflineData& data, int team) {
+  return RightJustify(TeamAbbrev(data, team), 3);
+}
 
-std::string ScoreSide(int team, int16_t score) {
-  return ShortName(team) + " " + RightJustify(IntText(score), 3);
+std::string ScoreSide(const OfflineData& data, int team, int16_t score) {
+  return ShortName(data, team) + " " + RightJustify(IntText(score), 3);
 }
 
 // The pieces of a game line; the site column is followed by siteGap blanks.
-std::string GameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam, int16_t opponent,
-                         int16_t ownScore, int16_t opponentScore, float spread, int siteGap) {
+std::string GameLineText(const OfflineData& data, int16_t siteCode, int16_t favoriteCode,
+                         int16_t ownTeam, int16_t opponent, int16_t ownScore, int16_t opponentScore,
+                         float spread, int siteGap) {
   std::string text = "@";
-  text += ShortName(siteCode == 2 ? ownTeam : opponent) + std::string(siteGap, ' ');
+  text += ShortName(data, siteCode == 2 ? ownTeam : opponent) + std::string(siteGap, ' ');
   if (favoriteCode == 1 || favoriteCode == 2) {
-    text += ShortName(favoriteCode == 1 ? ownTeam : opponent) + " -" +
+    text += ShortName(data, favoriteCode == 1 ? ownTeam : opponent) + " -" +
             RightJustify(HalfPointText(spread), 3) + " ";
   } else {
     text += "  Even   ";
   }
   if (opponentScore > ownScore) {
-    text += ScoreSide(opponent, opponentScore) + "-" + ScoreSide(ownTeam, ownScore);
+    text += ScoreSide(data, opponent, opponentScore) + "-" + ScoreSide(data, ownTeam, ownScore);
   } else {
-    text += ScoreSide(ownTeam, ownScore) + "-" + ScoreSide(opponent, opponentScore);
+    text += ScoreSide(data, ownTeam, ownScore) + "-" + ScoreSide(data, opponent, opponentScore);
   }
   return text;
 }
 
 }  // namespace
 
-std::string StatsGameLineText(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
-                              int16_t opponent, int16_t ownScore, int16_t opponentScore,
-                              float spread) {
-  return GameLineText(siteCode, favoriteCode, ownTeam, opponent, ownScore, opponentScore, spread,
-                      3);
+std::string StatsGameLineText(const OfflineData& data, int16_t siteCode, int16_t favoriteCode,
+                              int16_t ownTeam, int16_t opponent, int16_t ownScore,
+                              int16_t opponentScore, float spread) {
+  return GameLineText(data, siteCode, favoriteCode, ownTeam, opponent, ownScore, opponentScore,
+                      spread, 3);
 }
 
-void StatsGameLine(int16_t siteCode, int16_t favoriteCode, int16_t ownTeam, int16_t opponent,
-                   int16_t ownScore, int16_t opponentScore, float spread) {
-  Print(StatsGameLineText(siteCode, favoriteCode, ownTeam, opponent, ownScore, opponentScore,
+void StatsGameLine(const OfflineData& data, int16_t siteCode, int16_t favoriteCode, int16_t ownTeam,
+                   int16_t opponent, int16_t ownScore, int16_t opponentScore, float spread) {
+  Print(StatsGameLineText(data, siteCode, favoriteCode, ownTeam, opponent, ownScore, opponentScore,
                           spread));
 }
 
-std::string SeriesGameLineText(int16_t teamA, int16_t teamB, int16_t fromB,
+std::string SeriesGameLineText(const OfflineData& data, int16_t teamA, int16_t teamB, int16_t fromB,
                                const SeriesRecord& record) {
   int16_t own = fromB == 0 ? teamA : teamB;
   int16_t other = fromB == 0 ? teamB : teamA;
-  return GameLineText(record.siteCode, record.favoriteCode, own, other, record.ownScore,
+  return GameLineText(data, record.siteCode, record.favoriteCode, own, other, record.ownScore,
                       record.opponentScore, record.spread, 2);
 }
 
-void SeriesGameLine(int16_t teamA, int16_t teamB, int16_t fromB, const SeriesRecord& record) {
-  Print(SeriesGameLineText(teamA, teamB, fromB, record));
+void SeriesGameLine(const OfflineData& data, int16_t teamA, int16_t teamB, int16_t fromB,
+                    const SeriesRecord& record) {
+  Print(SeriesGameLineText(data, teamA, teamB, fromB, record));
 }
 
 void CoverTally(const SeriesRecord& record, int& covered, int& notCovered, int& push) {

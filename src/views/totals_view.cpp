@@ -3,7 +3,6 @@
 #include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "views/team_stats.h"
 
@@ -21,12 +20,13 @@ std::string Points(int pointsFor, int pointsAgainst) {
   return Three(pointsFor) + "-" + Three(pointsAgainst);
 }
 
-void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
-  SpreadStatRecord s = ReadSpreadStat(runState.workDir, offlineData.seasonYear, team);
+void TeamRows(const LoadedSport& sport, int team, bool football, int leadForeground,
+              int rowBackground) {
+  SpreadStatRecord s = ReadSpreadStat(sport.workDir, sport.data.seasonYear, team);
   SetColour(leadForeground, kBlack);
   PrintBlanks(football ? 2 : 12);
   SetColour(kBlack, rowBackground);
-  std::string row = " " + RightJustify(TeamAbbrev(team), 3);
+  std::string row = " " + RightJustify(TeamAbbrev(sport.data, team), 3);
   row += Group(s.homeWins + s.awayWins, s.homeLosses + s.awayLosses, s.homeTies + s.awayTies);
   row += Group(s.homeWins, s.homeLosses, s.homeTies);
   row += Group(s.awayWins, s.awayLosses, s.awayTies);
@@ -55,8 +55,8 @@ void TeamRows(int team, bool football, int leadForeground, int rowBackground) {
 
 }  // namespace
 
-void TotalsView(int homeTeam, int visitorTeam) {
-  bool football = offlineData.sportName.find("FOOTBALL") != std::string::npos;
+void TotalsView(const LoadedSport& sport, int homeTeam, int visitorTeam) {
+  bool football = sport.data.sportName.find("FOOTBALL") != std::string::npos;
   SetColour(kLightGreen, kBlack);
   if (football) {
     PrintLine(std::string(11, ' ') + "Current Season W-L-T Against The Spread And Scoring PF-PA");
@@ -67,6 +67,6 @@ void TotalsView(int homeTeam, int visitorTeam) {
   std::string head = std::string(football ? 9 : 19, ' ') + "Overall     Home      Away     ";
   if (football) head += "Grass      Turf      ";
   PrintLine(head + " Div       Conf");
-  TeamRows(visitorTeam, football, kCyan, kWhite);
-  TeamRows(homeTeam, football, kWhite, kGreen);
+  TeamRows(sport, visitorTeam, football, kCyan, kWhite);
+  TeamRows(sport, homeTeam, football, kWhite, kGreen);
 }

@@ -108,7 +108,7 @@ TEST(BetEntryLeaving, AMessageShownLastWaitsForAKeyUnderIt) {
       keys += text.size() + (static_cast<int>(text.size()) < width ? 1 : 0);
     }
     QueueText("x");  // the key that ends the pause, if there is one
-    BetEntry();
+    BetEntry(fixture.sport);
     const std::vector<std::string>& waits = ScreensAtKeyWaits();
     if (c.message.empty()) {
       EXPECT_EQ(KeysLeft(), 1u);
@@ -164,7 +164,7 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
       QueueKey(KeyEnter());
       QueueKey(KeyEscape());
     }
-    BetEntry();
+    BetEntry(fixture.sport);
     EXPECT_EQ(KeysLeft(), 0u);
     const std::vector<std::string>& waits = ScreensAtKeyWaits();
     const size_t next = 4 + c.typed.size() + 1;  // the first key wait of the next prompt
@@ -201,7 +201,7 @@ TEST(BetEntryAmounts, AWordAtAYesNoQuestionStaysInItsField) {
   QueueKey(KeyEnter());
   QueueKey(KeyEscape());  // the pick prompt comes back empty; Esc leaves
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   const std::vector<std::string>& waits = ScreensAtKeyWaits();
   size_t correct = 0;
   while (correct < waits.size() &&
@@ -229,7 +229,7 @@ TEST(BetEntryAmounts, ComboNumberAndAmountFieldsTakeFractions) {
   Answer("Y", 2);
   Answer("Y", 2);
   Answer("N", 2);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   std::vector<ComboBet> stored = ReadComboBets(fixture.File("PARLAY.007"));
   ASSERT_EQ(stored.size(), 1u);

@@ -7,7 +7,6 @@
 #include "data/open_picks.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -42,7 +41,7 @@ TEST(BetEntry, StraightBetOnTheVisitorOfGame3) {
   Answer("50", 4);  // amount
   Answer("Y", 2);   // correct
   Answer("N", 2);   // no other bet
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
 
   StraightBetRecord bet;
@@ -83,7 +82,7 @@ TEST(BetEntry, OverUnderBetIsRoundedWhereStored) {
   Answer("20.5", 7);
   Answer("Y", 2);
   Answer("N", 2);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("You Have $50 To Play With."));
   EXPECT_TRUE(ScreenShows("You Don't Have That Much Money!"));
@@ -122,7 +121,7 @@ TEST(BetEntry, ThreePickParlay) {
   Answer("Y", 2);
   Answer("Y", 2);  // save it
   Answer("N", 2);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("Bet : [S]traight or [P]arlay? [Enter] = None :"));
   EXPECT_TRUE(ScreenShows("       PARLAY PAYOFFS"));
@@ -163,7 +162,7 @@ TEST(BetEntry, TwoPickTeaser) {
   Answer("Y", 2);
   Answer("Y", 2);
   Answer("N", 2);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("All Teasers - You Bet 6 To Win 5 - Ties Lose"));
   EXPECT_TRUE(ScreenShows("Teaser Bet : How Many Bets? [2-4] [Enter] = None :"));
@@ -190,7 +189,7 @@ TEST(BetEntry, QuitInTheMiddleOfAParlayWritesNothing) {
   Answer("2", 4);
   Answer("Y", 2);
   Answer("Q", 2);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("Parlay Bet Cancelled"));
   EXPECT_TRUE(openPicks.empty());
@@ -225,7 +224,7 @@ TEST(BetEntry, PlaceAnotherRunsIntoThePerCardLimit) {
   Answer("Y", 2);
   Answer("Y", 2);
   Answer("", 2);  // place another: the limit is reached
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("You've Already Bet A Team In This Game In This Parlay!"));
   EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
@@ -255,7 +254,7 @@ TEST(BetEntry, GamePromptChoices) {
     fixture.Install();
     for (const auto& [text, width] : c.answers) Answer(text, width);
     QueueKey(KeyEscape());
-    BetEntry();
+    BetEntry(fixture.sport);
     EXPECT_EQ(KeysLeft(), 0u);
     EXPECT_EQ(ScreenRowText(1).substr(0, 6), c.panel) << c.answers.size() << c.answers[0].first;
   }
@@ -280,7 +279,7 @@ TEST(BetEntry, RefusalsLeadBack) {
   Answer("N", 2);  // not correct: the pick prompt again
   Answer("", 4);   // the game prompt
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("Betting On Game #1 Has Closed"));
   EXPECT_TRUE(ScreenShows("No Betting Line On This Game"));
@@ -300,7 +299,7 @@ TEST(BetEntry, EscAtAStraightBetsConfirmationStoresNothing) {
   }
   QueueText("Y");
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
   EXPECT_EQ(ReadFileBytes(fixture.File("GAMESTAT.007")),
@@ -378,7 +377,7 @@ TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
           Answer(text, width);
         }
       }
-      BetEntry();
+      BetEntry(fixture.sport);
       EXPECT_EQ(KeysLeft(), 0u);
       EXPECT_EQ(ScreenShows("Cancel This " + type + " Bet? [Y/N] [Enter] = No :"), c.asked);
       EXPECT_EQ(ScreenShows(type + " Bet Cancelled"), !c.stored);
@@ -401,7 +400,7 @@ TEST(BetEntry, EscWithConfirmedPicksAsksBeforeDroppingThem) {
     Answer(text, width);
   }
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_FALSE(ScreenShows("Cancel This"));
   EXPECT_FALSE(FileExists(fixture.File("PARLAY.007")));
@@ -455,7 +454,7 @@ TEST(BetEntry, AGameThatStartsWhileThePlayerAnswersTakesNoBet) {
         started = true;
       }
     });
-    BetEntry();
+    BetEntry(fixture.sport);
     SetKeyWaitObserver(nullptr);
     EXPECT_EQ(KeysLeft(), 0u);
     EXPECT_TRUE(ScreenShows("Betting On Game #1 Has Closed"));
@@ -485,7 +484,7 @@ TEST(BetEntry, SetUpRefusalsLeaveWithoutAMessage) {
     fixture.Install();
     Answer(c.type, 2);
     if (c.type == "T") Answer(c.picks, 2);
-    BetEntry();
+    BetEntry(fixture.sport);
     EXPECT_EQ(KeysLeft(), 0u) << c.type << c.picks;
     EXPECT_TRUE(ScreenShows("Bet : [S]traight or [T]easer? [Enter] = None :"));
     EXPECT_EQ(ScreenShows("How Many Bets?"), c.type == "T") << c.type << c.picks;
@@ -497,7 +496,7 @@ TEST(BetEntry, SetUpRefusalsLeaveWithoutAMessage) {
   fixture.Install();
   Answer("P", 2);
   Answer("11", 3);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_FALSE(ScreenShows("Amount $"));
 }
@@ -514,24 +513,24 @@ TEST(BetEntry, PerGameLimitShapesThePickPrompt) {
   StraightBetRecord placed = onFile;
   placed.team = 10;
   fixture.Install();
-  AppendStraightBet(placed);
+  AppendStraightBet(fixture.sport, placed);
   Answer("5", 2);
   Answer("10", 4);  // refused: the team side is full
   Answer("", 4);
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("Straight Bet : [O]ver or [U]nder [Enter] = None :"));
   EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
 
   OverUnderBetRecord over;
   over.game = 5;
-  AppendOverUnderBet(over);
-  AppendOverUnderBet(over);
+  AppendOverUnderBet(fixture.sport, over);
+  AppendOverUnderBet(fixture.sport, over);
   StartHeadlessConsole();
   Answer("5", 2);
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("You've Reached The Maximum For This Type Of Bet For This Card."));
   EXPECT_FALSE(ScreenShows("[O]ver or [U]nder [Enter] = None :"));
@@ -543,7 +542,7 @@ TEST(BetEntry, ZeroBalanceIsRefused) {
   fixture.Install();
   Answer("1", 2);
   Answer("1", 4);
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("You Have A Negative Account Balance.  You're A Bad Risk..."));
   EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
@@ -554,12 +553,12 @@ TEST(BetEntry, MissingOrEmptySchedule) {
   fixture.Install();
   WriteFileBytes(fixture.File("CARD.007"), "");
   QueueKey(KeyEnter());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_TRUE(ScreenShows("Schedule File Is Empty"));
 
-  runState.viewCard = 8;
+  fixture.sport.card = 8;
   QueueKey(KeyEnter());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(ScreenRowText(19).find("No Schedule Available"), 29u);
   EXPECT_EQ(KeysLeft(), 0u);
 }
@@ -573,7 +572,7 @@ TEST(BetEntry, ProTeamNamedWithTheAndStatsOffered) {
   Answer("5", 4);
   Answer("N", 2);
   QueueKey(KeyEscape());
-  BetEntry();
+  BetEntry(fixture.sport);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_TRUE(ScreenShows("View Stats? [Y/N] [Enter] = No :"));
   EXPECT_TRUE(ScreenShows("You Bet $5 On The Team 3 (+3" + kHalf + ")"));
@@ -607,7 +606,7 @@ TEST(BetEntry, DiskFullGoesToTheErrorHandlerAndKeepsEarlierBets) {
   Answer("Y", 2);
   int failure = 0;
   try {
-    BetEntry();
+    BetEntry(fixture.sport);
   } catch (const ProgramFailure& e) {
     failure = e.number;
   }

@@ -31,19 +31,19 @@ TEST(BetRules, TypeQuestionFollowsFlagsAndFullCards) {
   };
   BettingFixture fixture;
   fixture.Install();
-  offlineData.maxParlays = 2;
-  offlineData.maxTeasers = 2;
+  fixture.sport.data.maxParlays = 2;
+  fixture.sport.data.maxTeasers = 2;
   for (const Case& c : cases) {
-    offlineData.parlaysAllowed = c.parlays;
-    offlineData.teasersAllowed = c.teasers;
+    fixture.sport.data.parlaysAllowed = c.parlays;
+    fixture.sport.data.teasersAllowed = c.teasers;
     ComboCounts onCard{c.parlaysOnCard, c.teasersOnCard};
-    EXPECT_EQ(OfferedBetTypes(onCard), c.question)
+    EXPECT_EQ(OfferedBetTypes(fixture.sport.data, onCard), c.question)
         << c.parlays << c.teasers << c.parlaysOnCard << c.teasersOnCard;
   }
-  offlineData.maxParlays = 0;  // no limit
-  offlineData.parlaysAllowed = "Y";
-  offlineData.teasersAllowed = "N";
-  EXPECT_EQ(OfferedBetTypes({500, 0}), "[S]traight or [P]arlay?");
+  fixture.sport.data.maxParlays = 0;  // no limit
+  fixture.sport.data.parlaysAllowed = "Y";
+  fixture.sport.data.teasersAllowed = "N";
+  EXPECT_EQ(OfferedBetTypes(fixture.sport.data, {500, 0}), "[S]traight or [P]arlay?");
 }
 
 TEST(BetRules, PerCardLimitCountsPlainAndXFiles) {
@@ -59,14 +59,14 @@ TEST(BetRules, PerCardLimitCountsPlainAndXFiles) {
   fixture.packet.kavel.maxParlays = 3;
   fixture.Install();
 
-  ComboCounts onCard = CountCombos();
+  ComboCounts onCard = CountCombos(fixture.sport);
   EXPECT_EQ(onCard.parlays, 2);
-  EXPECT_FALSE(CardLimitReached('P', onCard));
-  AppendCombo(kParlayBase, parlay);
-  onCard = CountCombos();
+  EXPECT_FALSE(CardLimitReached(fixture.sport.data, 'P', onCard));
+  AppendCombo(fixture.sport, kParlayBase, parlay);
+  onCard = CountCombos(fixture.sport);
   EXPECT_EQ(onCard.parlays, 3);
-  EXPECT_TRUE(CardLimitReached('P', onCard));
-  EXPECT_FALSE(CardLimitReached('T', {0, 99}));  // maxTeasers 0: no limit
+  EXPECT_TRUE(CardLimitReached(fixture.sport.data, 'P', onCard));
+  EXPECT_FALSE(CardLimitReached(fixture.sport.data, 'T', {0, 99}));  // maxTeasers 0: no limit
 }
 
 TEST(BetRules, PickCountsAndBalance) {
@@ -82,8 +82,8 @@ TEST(BetRules, PickCountsAndBalance) {
   for (const Case& c : cases) EXPECT_EQ(PickCountRefused(c.picks, c.type), c.refused) << c.picks;
 
   for (int32_t balance : {-5, 0, 1}) {
-    offlineData.accountBalance = balance;
-    EXPECT_EQ(NegativeBalance(), balance < 1) << balance;
+    fixture.sport.data.accountBalance = balance;
+    EXPECT_EQ(NegativeBalance(fixture.sport.data), balance < 1) << balance;
   }
 }
 
@@ -113,8 +113,8 @@ TEST(BetRules, AmountBoundsAndMoney) {
       {20, 50, 500, 450, false, {}},
   };
   for (const Case& c : cases) {
-    offlineData.accountBalance = c.balance;
-    EXPECT_EQ(AmountRefusals(c.v, c.largest, c.pending, c.straight), c.messages)
+    fixture.sport.data.accountBalance = c.balance;
+    EXPECT_EQ(AmountRefusals(fixture.sport.data, c.v, c.largest, c.pending, c.straight), c.messages)
         << c.v << " " << c.largest << " " << c.pending;
   }
 }
@@ -172,22 +172,22 @@ TEST(BetRules, PerGameLimitsCountPlainAndXFilesOfEveryPlayer) {
   onHome.team = 10;
   onHome.game = 5;
   onHome.playerNumber = 42;
-  AppendStraightBet(onHome);
+  AppendStraightBet(fixture.sport, onHome);
 
-  GameFull full = PerGameLimits(CountGameBets(5), 2);
+  GameFull full = PerGameLimits(CountGameBets(fixture.sport, 5), 2);
   EXPECT_TRUE(full.team);
   EXPECT_FALSE(full.overUnder);
-  EXPECT_FALSE(PerGameLimits(CountGameBets(4), 2).team);
+  EXPECT_FALSE(PerGameLimits(CountGameBets(fixture.sport, 4), 2).team);
 
   OverUnderBetRecord over;
   over.game = 5;
-  AppendOverUnderBet(over);
+  AppendOverUnderBet(fixture.sport, over);
   over.side = 'U';
-  AppendOverUnderBet(over);
-  full = PerGameLimits(CountGameBets(5), 2);
+  AppendOverUnderBet(fixture.sport, over);
+  full = PerGameLimits(CountGameBets(fixture.sport, 5), 2);
   EXPECT_TRUE(full.team);
   EXPECT_TRUE(full.overUnder);
-  full = PerGameLimits(CountGameBets(5), 0);
+  full = PerGameLimits(CountGameBets(fixture.sport, 5), 0);
   EXPECT_FALSE(full.team || full.overUnder);
 }
 

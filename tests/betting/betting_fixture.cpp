@@ -1,7 +1,6 @@
 #include "betting_fixture.h"
 
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
@@ -61,9 +60,7 @@ BettingFixture::BettingFixture(bool pro) {
 
 void BettingFixture::Install() {
   WritePacketFiles(dir.path, packet);
-  runState.workDir = dir.path;
-  runState.viewCard = packet.kavel.currentCard;
-  offlineData = packet.kavel;
+  sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
 }
 
 std::string BettingFixture::File(const std::string& name) const { return dir.Join(name); }

@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "data/offline_data.h"
+#include "data/loaded_sport.h"
 #include "support/temp_dir.h"
 #include "testing/packet_writer.h"
 
 struct BettingFixture {
   TempDir dir;
   DownloadPacket packet;
+  LoadedSport sport;  // the sport in use once installed
 
   // pro: PRO FOOTBALL with short names; otherwise COLLEGE FOOTBALL.
   explicit BettingFixture(bool pro = false);

@@ -46,13 +46,13 @@ TEST(Payoffs, TeasedLinesAndFavourites) {
 TEST(Payoffs, Wins) {
   BettingFixture fixture;
   fixture.Install();
-  offlineData.parlayOdds[3] = 6;
-  offlineData.parlayOdds[2] = 2.6f;
-  EXPECT_EQ(ParlayWin(20, 3), 120);
-  EXPECT_EQ(ParlayWin(100, 2), 259);  // 2.6 is held as 2.5999999
-  EXPECT_EQ(ParlayWin(10, 2), 25);
-  EXPECT_EQ(ParlayWin(3, 2), 7);
-  EXPECT_EQ(ParlayWin(10, 11), 0);  // no odds for such a parlay
+  fixture.sport.data.parlayOdds[3] = 6;
+  fixture.sport.data.parlayOdds[2] = 2.6f;
+  EXPECT_EQ(ParlayWin(fixture.sport.data, 20, 3), 120);
+  EXPECT_EQ(ParlayWin(fixture.sport.data, 100, 2), 259);  // 2.6 is held as 2.5999999
+  EXPECT_EQ(ParlayWin(fixture.sport.data, 10, 2), 25);
+  EXPECT_EQ(ParlayWin(fixture.sport.data, 3, 2), 7);
+  EXPECT_EQ(ParlayWin(fixture.sport.data, 10, 11), 0);  // no odds for such a parlay
   EXPECT_EQ(TeaserWin(100), 83);
   EXPECT_EQ(TeaserWin(6), 4);  // 4.998 cut down
   EXPECT_EQ(TeaserWin(1000), 833);
@@ -71,9 +71,9 @@ TEST(Payoffs, OddsText) {
 TEST(Payoffs, ParlayTableRows) {
   BettingFixture fixture;
   fixture.Install();
-  offlineData.parlayOdds[6] = 1.333333f;
+  fixture.sport.data.parlayOdds[6] = 1.333333f;
   Locate(1, 1);
-  ParlayPayoffTable();
+  ParlayPayoffTable(fixture.sport.data);
   EXPECT_EQ(ScreenRowText(1).substr(0, 52), std::string(24, ' ') + "       PARLAY PAYOFFS       ");
   EXPECT_EQ(ScreenAttr(1, 1), MakeAttr(15, 0));
   EXPECT_EQ(ScreenAttr(1, 25), MakeAttr(15, 1));

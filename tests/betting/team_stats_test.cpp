@@ -57,17 +57,18 @@ TEST(TeamStats, GameLines) {
       {2, 2, 7, 6, 10.5f, "@NYG   DAL -10" + kHalf + " NYG   7-DAL   6"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StatsGameLineText(c.site, c.favorite, kVisitor, kHome, c.own, c.other, c.spread),
+    EXPECT_EQ(StatsGameLineText(fixture.sport.data, c.site, c.favorite, kVisitor, kHome, c.own,
+                                c.other, c.spread),
               c.text);
   }
   // A series game seen from the second team's file: two blanks after the site.
   SeriesRecord game = Game(93, 1, 2, kHome, 24, 17, 1, 3.5f);
-  EXPECT_EQ(SeriesGameLineText(kHome, kVisitor, 1, game),
+  EXPECT_EQ(SeriesGameLineText(fixture.sport.data, kHome, kVisitor, 1, game),
             "@NYG  NYG - 3" + kHalf + " NYG  24-DAL  17");
-  EXPECT_EQ(SeriesGameLineText(kHome, kVisitor, 0, game),
+  EXPECT_EQ(SeriesGameLineText(fixture.sport.data, kHome, kVisitor, 0, game),
             "@DAL  DAL - 3" + kHalf + " DAL  24-NYG  17");
   // A team number outside the table shows an empty short name.
-  EXPECT_EQ(StatsGameLineText(2, 1, 99, kHome, 1, 0, 1),
+  EXPECT_EQ(StatsGameLineText(fixture.sport.data, 2, 1, 99, kHome, 1, 0, 1),
             "@" + std::string(10, ' ') + "- 1" + std::string(8, ' ') + "1-DAL   0");
 }
 
@@ -81,7 +82,7 @@ TEST(TeamStats, SeriesReadFromTheVisitorsSide) {
   };
   fixture.Install();
   Locate(5, 1);
-  SeriesView(kHome, kVisitor);
+  SeriesView(fixture.sport, kHome, kVisitor);
 
   std::string summary = "Series Record - To Date - Team 5 Lead Series 2-1-0";
   EXPECT_EQ(ScreenRowText(5),
@@ -91,9 +92,12 @@ TEST(TeamStats, SeriesReadFromTheVisitorsSide) {
   EXPECT_EQ(Row(6, 1, 73),
             " Yr  Cd Site    Line        Score        Yr  Cd Site    Line        Score");
   const auto& games = fixture.packet.series[kVisitor];
-  std::string first = " 92  10 " + SeriesGameLineText(kHome, kVisitor, 1, games[0]) + " \xB3";
-  std::string second = " 93   2 " + SeriesGameLineText(kHome, kVisitor, 1, games[1]) + " ";
-  std::string third = " 93   6 " + SeriesGameLineText(kHome, kVisitor, 1, games[3]) + " \xB3";
+  std::string first =
+      " 92  10 " + SeriesGameLineText(fixture.sport.data, kHome, kVisitor, 1, games[0]) + " \xB3";
+  std::string second =
+      " 93   2 " + SeriesGameLineText(fixture.sport.data, kHome, kVisitor, 1, games[1]) + " ";
+  std::string third =
+      " 93   6 " + SeriesGameLineText(fixture.sport.data, kHome, kVisitor, 1, games[3]) + " \xB3";
   EXPECT_EQ(ScreenRowText(7), first + second + " ");
   EXPECT_EQ(ScreenRowText(8), third + std::string(40, ' '));
   EXPECT_EQ(ScreenChar(7, 40), 0xB3);
@@ -118,14 +122,14 @@ TEST(TeamStats, NoSeries) {
     fixture.packet.series = c.series;
     fixture.Install();
     Locate(5, 1);
-    SeriesView(kHome, kVisitor);
+    SeriesView(fixture.sport, kHome, kVisitor);
     EXPECT_NE(ScreenRowText(6).find("No Series Data Available"), std::string::npos);
   }
   BettingFixture fixture(true);
   fixture.Install();
   WriteFileBytes(fixture.File("SERIES.006"), std::string(17, '\1'));
   Locate(5, 1);
-  SeriesView(kHome, kVisitor);
+  SeriesView(fixture.sport, kHome, kVisitor);
   EXPECT_NE(ScreenRowText(6).find("No Series Data Available"), std::string::npos);
 }
 
@@ -160,7 +164,7 @@ TEST(TeamStats, GameLogOfThirteenRowsPages) {
   Answer("", 1);  // past the last page
   Answer("", 2);  // leave the dialog
   int lastKey = 0;
-  TeamStatsDialog(kHome, kVisitor, lastKey);
+  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
   SetKeyWaitObserver(nullptr);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_NE(lastKey, 27);
@@ -181,10 +185,11 @@ TEST(TeamStats, GameLogOfThirteenRowsPages) {
   EXPECT_EQ(page1[0].substr(50, homeHead.size()), homeHead);
   EXPECT_EQ(page1[1].substr(0, 72),
             "    Cd Site     Line        Score          Cd Site     Line        Score");
-  auto cell = [](const SeriesRecord& g, int team) {
+  auto cell = [&fixture](const SeriesRecord& g, int team) {
     return " " + RightJustify(std::to_string(g.card), 3) + " " +
-           StatsGameLineText(g.siteCode, g.favoriteCode, static_cast<int16_t>(team), g.opponent,
-                             g.ownScore, g.opponentScore, g.spread) +
+           StatsGameLineText(fixture.sport.data, g.siteCode, g.favoriteCode,
+                             static_cast<int16_t>(team), g.opponent, g.ownScore, g.opponentScore,
+                             g.spread) +
            " ";
   };
   const auto& home = fixture.packet.series[kHome];
@@ -217,7 +222,7 @@ TEST(TeamStats, NoGameLogEndsTheDialog) {
   Answer("Y", 2);
   Answer("G", 2);
   int lastKey = 0;
-  TeamStatsDialog(kHome, kVisitor, lastKey);
+  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_NE(ScreenText().find("No Data Available"), std::string::npos);
 }
@@ -230,7 +235,7 @@ TEST(TeamStats, TotalsForFootball) {
   fixture.packet.spreadStats.push_back(nyg);  // team 5; team 6 is past the last record
   fixture.Install();
   Locate(5, 1);
-  TotalsView(kHome, kVisitor);
+  TotalsView(fixture.sport, kHome, kVisitor);
   EXPECT_EQ(Row(5, 1, 68),
             std::string(11, ' ') + "Current Season W-L-T Against The Spread And Scoring PF-PA");
   EXPECT_EQ(
@@ -255,7 +260,7 @@ TEST(TeamStats, TotalsForBasketballWithoutAFile) {
   fixture.packet.kavel.sportName = "PRO BASKETBALL";
   fixture.Install();
   Locate(5, 1);
-  TotalsView(kHome, kVisitor);
+  TotalsView(fixture.sport, kHome, kVisitor);
   EXPECT_EQ(Row(5, 1, 59), std::string(20, ' ') + "Current Season W-L-T Against The Spread");
   EXPECT_EQ(Row(6, 1, 65), std::string(19, ' ') + "Overall     Home      Away      Div       Conf");
   EXPECT_EQ(Row(7, 1, 67),
@@ -275,7 +280,7 @@ TEST(TeamStats, DialogFlow) {
   Locate(5, 1);
   Answer("", 2);
   int lastKey = 0;
-  TeamStatsDialog(kHome, kVisitor, lastKey);
+  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
   EXPECT_EQ(ScreenRowText(10).substr(0, 6), "MARKER");
   EXPECT_EQ(KeysLeft(), 0u);
 
@@ -293,7 +298,7 @@ TEST(TeamStats, DialogFlow) {
   Answer("S", 2);
   Answer("S", 2);
   QueueKey(KeyEscape());
-  TeamStatsDialog(kHome, kVisitor, lastKey);
+  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
   SetKeyWaitObserver(nullptr);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_EQ(lastKey, 27);

@@ -13,7 +13,7 @@ TEST_F(BetFilesTest, NamesCarryTheCardsLastThreeDigits) {
   EXPECT_EQ(BetFileName(kXStraitBase, 7), "XSTRAIT.007");
   EXPECT_EQ(BetFileName(kGameStatBase, 42), "GAMESTAT.042");
   EXPECT_EQ(BetFileName(kOverBase, 1234), "OVER.234");
-  EXPECT_EQ(BetFilePath(kTeaserBase), dir.Join("TEASER.007"));
+  EXPECT_EQ(BetFilePath(sport, kTeaserBase), dir.Join("TEASER.007"));
 }
 
 TEST_F(BetFilesTest, RecordsSitAtTheirOffsetsPacked) {
@@ -41,11 +41,11 @@ TEST_F(BetFilesTest, RecordsSitAtTheirOffsetsPacked) {
 
 TEST_F(BetFilesTest, AppendsAddWholeRecordsAndRoundTrip) {
   Write("STRAIT.007", EncodeStraightBets({Straight(12, 1, 0, 10)}) + "partial");
-  AppendStraightBet(Straight(12, 2, 0, 20));
-  AppendOverUnderBet(OverUnder(12, 3, 0, 30));
-  AppendOverUnderBet(OverUnder(12, 4, 0, 40, 'O'));
-  AppendCombo(kParlayBase, Combo(12, 3, 0, 50));
-  AppendCombo(kParlayBase, Combo(12, 2, 0, 60));
+  AppendStraightBet(sport, Straight(12, 2, 0, 20));
+  AppendOverUnderBet(sport, OverUnder(12, 3, 0, 30));
+  AppendOverUnderBet(sport, OverUnder(12, 4, 0, 40, 'O'));
+  AppendCombo(sport, kParlayBase, Combo(12, 3, 0, 50));
+  AppendCombo(sport, kParlayBase, Combo(12, 2, 0, 60));
   const auto straight = ReadStraightBets(Path("STRAIT.007"));
   ASSERT_EQ(straight.size(), 2u);  // the trailing partial record was overwritten
   EXPECT_EQ(ReadFileBytes(Path("STRAIT.007")).size(), 40u);
@@ -76,13 +76,13 @@ TEST_F(BetFilesTest, AppendThatRunsOutOfSpaceLeavesWholeRecords) {
   int straightFailure = 0;
   int parlayFailure = 0;
   try {
-    AppendStraightBet(Straight(12, 2, 0, 20));  // bytes 20..39 fit
-    AppendStraightBet(Straight(12, 3, 0, 30));  // bytes 40..59 do not
+    AppendStraightBet(sport, Straight(12, 2, 0, 20));  // bytes 20..39 fit
+    AppendStraightBet(sport, Straight(12, 3, 0, 30));  // bytes 40..59 do not
   } catch (const ProgramFailure& failure) {
     straightFailure = failure.number;
   }
   try {
-    AppendCombo(kParlayBase, Combo(12, 2, 0, 20));
+    AppendCombo(sport, kParlayBase, Combo(12, 2, 0, 20));
   } catch (const ProgramFailure& failure) {
     parlayFailure = failure.number;
   }
@@ -101,10 +101,10 @@ TEST_F(BetFilesTest, CountGameBetsCountsPlainAndXFilesAlike) {
   Write("STRAIT.007", EncodeStraightBets({Straight(12, 5, 0, 10)}) + "junk");
   Write("OVER.007", EncodeOverUnderBets({OverUnder(12, 5, 0, 10), OverUnder(1, 4, 0, 5)}));
   Write("XOVER.007", EncodeOverUnderBets({OverUnder(7, 5, 1, 10)}));
-  const GameBetCounts five = CountGameBets(5);
+  const GameBetCounts five = CountGameBets(sport, 5);
   EXPECT_EQ(five.teamBets, 3);
   EXPECT_EQ(five.overUnderBets, 2);
-  const GameBetCounts four = CountGameBets(4);
+  const GameBetCounts four = CountGameBets(sport, 4);
   EXPECT_EQ(four.teamBets, 0);
   EXPECT_EQ(four.overUnderBets, 1);
 }
@@ -120,15 +120,15 @@ TEST_F(BetFilesTest, PendingAmountSumsOnlyThePlayersOpenBets) {
   Write("XPARLAY.007", EncodeComboBets({Combo(12, 2, 1, 1000)}));
   Write("TEASER.007", EncodeComboBets({Combo(12, 0, 0, 60000), Combo(12, 2, 0, 700)}));
   Write("XTEASER.007", EncodeComboBets({Combo(12, 4, 0, 80000)}));
-  EXPECT_EQ(PendingAmount(), 100 + 200 + 30 + 4 + 5000 + 60000 + 700 + 80000);
-  offlineData.playerNumber = 13;
-  EXPECT_EQ(PendingAmount(), 1000);
+  EXPECT_EQ(PendingAmount(sport), 100 + 200 + 30 + 4 + 5000 + 60000 + 700 + 80000);
+  sport.data.playerNumber = 13;
+  EXPECT_EQ(PendingAmount(sport), 1000);
 }
 
 TEST_F(BetFilesTest, PendingAmountIsHeldAtTheLargestAmount) {
   Write("STRAIT.007",
         EncodeStraightBets({Straight(12, 1, 0, 2000000000), Straight(12, 2, 0, 2000000000)}));
-  EXPECT_EQ(PendingAmount(), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(PendingAmount(sport), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(BetFilesTest, CountCombosSkipsEntriesWithoutPicks) {
@@ -136,7 +136,7 @@ TEST_F(BetFilesTest, CountCombosSkipsEntriesWithoutPicks) {
   Write("XPARLAY.007", EncodeComboBets({Combo(12, 3, 2, 10)}));
   // A teaser whose header says 0 picks is followed directly by the next header.
   Write("TEASER.007", EncodeComboBets({Combo(12, 0, 0, 10), Combo(12, 2, 0, 10)}));
-  const ComboCounts counts = CountCombos();
+  const ComboCounts counts = CountCombos(sport);
   EXPECT_EQ(counts.parlays, 3);
   EXPECT_EQ(counts.teasers, 1);
   ASSERT_EQ(ReadComboBets(Path("TEASER.007")).size(), 2u);
@@ -172,8 +172,8 @@ TEST_F(BetFilesTest, DamagedComboFilesKeepTheMoneyOnFile) {
     if (!bets.empty()) {
       EXPECT_EQ(bets.back().picks.size(), c.lastPicks) << c.what;
     }
-    EXPECT_EQ(CountCombos().parlays, c.parlays) << c.what;
-    EXPECT_EQ(PendingAmount(), c.pending) << c.what;
+    EXPECT_EQ(CountCombos(sport).parlays, c.parlays) << c.what;
+    EXPECT_EQ(PendingAmount(sport), c.pending) << c.what;
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(BetFilesTest, StraightBetUpdatesOnlyItsGameTotals) {
   game.homeTeam = 8;
   game.visitorTeam = 3;
   DataFile file;
-  ASSERT_TRUE(OpenGameStat(file));
+  ASSERT_TRUE(OpenGameStat(sport, file));
   GameBetTotals totals = ReadGameTotals(file, 4);
   AddOverUnderBetToTotals(totals, 'U', 25);
   AddTeamBetToTotals(totals, game, 3, 10);
@@ -212,11 +212,11 @@ TEST_F(BetFilesTest, StraightBetUpdatesOnlyItsGameTotals) {
 }
 
 TEST_F(BetFilesTest, MissingFilesAreEmpty) {
-  EXPECT_EQ(CountGameBets(1).teamBets, 0);
-  EXPECT_EQ(PendingAmount(), 0);
-  EXPECT_EQ(CountCombos().teasers, 0);
+  EXPECT_EQ(CountGameBets(sport, 1).teamBets, 0);
+  EXPECT_EQ(PendingAmount(sport), 0);
+  EXPECT_EQ(CountCombos(sport).teasers, 0);
   DataFile file;
-  EXPECT_FALSE(OpenGameStat(file));
+  EXPECT_FALSE(OpenGameStat(sport, file));
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ TEST_F(BetStreamTest, RecordsAcrossBlockEdgesAreReadWhole) {
     ASSERT_EQ(overBack[i].side, over[i].side) << i;
   }
   // Games 1..14 in turn: game 5 holds the records 4, 18, 32 ...
-  EXPECT_EQ(CountGameBets(5).teamBets, (3001 - 4 + 13) / 14);
-  EXPECT_EQ(CountGameBets(5).overUnderBets, (2003 - 4 + 13) / 14);
+  EXPECT_EQ(CountGameBets(sport, 5).teamBets, (3001 - 4 + 13) / 14);
+  EXPECT_EQ(CountGameBets(sport, 5).overUnderBets, (2003 - 4 + 13) / 14);
   int32_t open = 0;
   for (const StraightBetRecord& bet : straight)
     if (bet.result == 0) open += bet.amount;
   for (const OverUnderBetRecord& bet : over) open += bet.amount;
-  EXPECT_EQ(PendingAmount(), open);
+  EXPECT_EQ(PendingAmount(sport), open);
 }
 
 TEST_F(BetStreamTest, CombosLongerThanABlockAndACutLastEntry) {
@@ -58,9 +58,9 @@ TEST_F(BetStreamTest, CombosLongerThanABlockAndACutLastEntry) {
     ASSERT_EQ(back[k].picks.back().team, combos[k].picks.back().team) << k;
   }
   EXPECT_EQ(back.back().picks.size(), 20u);
-  EXPECT_EQ(CountCombos().parlays, 1502);
+  EXPECT_EQ(CountCombos(sport).parlays, 1502);
   // The cut entry's money is still on file.
-  EXPECT_EQ(PendingAmount(), 7 + 1500 + 100);
+  EXPECT_EQ(PendingAmount(sport), 7 + 1500 + 100);
 }
 
 }  // namespace

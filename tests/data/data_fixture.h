@@ -1,4 +1,4 @@
-// A sport's work directory in a temporary folder with the run pointed at it.
+// A sport's work directory in a temporary folder and the sport loaded from it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/bet_files.h"
-#include "data/offline_data.h"
+#include "data/loaded_sport.h"
 #include "services/run_state.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
@@ -17,11 +17,10 @@ class DataFixture : public ::testing::Test {
  protected:
   DataFixture() {
     StartHeadlessConsole();
-    runState.workDir = dir.path;
-    runState.viewCard = 7;
+    sport.workDir = dir.path;
+    sport.card = 7;
+    sport.data.playerNumber = 12;
     runState.sportTitle[1] = "Pro Football";
-    offlineData = OfflineData();
-    offlineData.playerNumber = 12;
   }
 
   std::string Path(const std::string& name) const { return dir.Join(name); }
@@ -30,6 +29,7 @@ class DataFixture : public ::testing::Test {
   }
 
   TempDir dir;
+  LoadedSport sport;  // card 7 in dir
 };
 
 inline StraightBetRecord Straight(int player, int game, int result, int amount) {

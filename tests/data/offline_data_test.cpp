@@ -76,7 +76,7 @@ class LoadOfflineDataTest : public DataFixture {
  protected:
   void Load(const std::vector<std::string>& lines) {
     Write("KAVEL.DAT", AsFile(lines));
-    LoadOfflineData(1);
+    sport = LoadSportData(1, dir.path);
   }
 };
 
@@ -86,35 +86,37 @@ TEST_F(LoadOfflineDataTest, ReadsEveryFieldOfAProSport) {
     lines.push_back(odds);
   lines.push_back("not read");
   Load(lines);
-  EXPECT_EQ(offlineData.firstLine, "FIRST LINE");
-  EXPECT_EQ(offlineData.sportName, "PRO FOOTBALL");
-  EXPECT_EQ(offlineData.accountBalance, 1500);
-  EXPECT_EQ(offlineData.seasonYear, 93);
-  EXPECT_EQ(offlineData.currentCard, 7);
-  EXPECT_EQ(offlineData.maxStraightBet, 500);
-  EXPECT_EQ(offlineData.maxStraightBets, 2);
-  EXPECT_EQ(offlineData.parlaysAllowed, "Y");
-  EXPECT_EQ(offlineData.maxParlayBet, 200);
-  EXPECT_EQ(offlineData.maxParlays, 3);
-  EXPECT_EQ(offlineData.teasersAllowed, "Y");
-  EXPECT_EQ(offlineData.maxTeaserBet, 100);
-  EXPECT_EQ(offlineData.maxTeasers, 4);
-  EXPECT_EQ(offlineData.playerNumber, 12);
-  ASSERT_EQ(offlineData.teamCount, 3);
-  EXPECT_EQ(TeamName(2), "Team, \"2\"");  // commas and quotes are ordinary characters
-  EXPECT_EQ(TeamAbbrev(3), "t3");         // read unchanged
-  EXPECT_TRUE(SportIsPro());
-  EXPECT_FLOAT_EQ(offlineData.parlayOdds[2], 2.6f);
-  EXPECT_FLOAT_EQ(offlineData.parlayOdds[10], 600.0f);
+  EXPECT_EQ(sport.data.firstLine, "FIRST LINE");
+  EXPECT_EQ(sport.data.sportName, "PRO FOOTBALL");
+  EXPECT_EQ(sport.data.accountBalance, 1500);
+  EXPECT_EQ(sport.data.seasonYear, 93);
+  EXPECT_EQ(sport.data.currentCard, 7);
+  EXPECT_EQ(sport.card, 7);  // the card whose files are used
+  EXPECT_EQ(sport.workDir, dir.path);
+  EXPECT_EQ(sport.data.maxStraightBet, 500);
+  EXPECT_EQ(sport.data.maxStraightBets, 2);
+  EXPECT_EQ(sport.data.parlaysAllowed, "Y");
+  EXPECT_EQ(sport.data.maxParlayBet, 200);
+  EXPECT_EQ(sport.data.maxParlays, 3);
+  EXPECT_EQ(sport.data.teasersAllowed, "Y");
+  EXPECT_EQ(sport.data.maxTeaserBet, 100);
+  EXPECT_EQ(sport.data.maxTeasers, 4);
+  EXPECT_EQ(sport.data.playerNumber, 12);
+  ASSERT_EQ(sport.data.teamCount, 3);
+  EXPECT_EQ(TeamName(sport.data, 2), "Team, \"2\"");  // commas and quotes are ordinary characters
+  EXPECT_EQ(TeamAbbrev(sport.data, 3), "t3");         // read unchanged
+  EXPECT_TRUE(SportIsPro(sport.data));
+  EXPECT_FLOAT_EQ(sport.data.parlayOdds[2], 2.6f);
+  EXPECT_FLOAT_EQ(sport.data.parlayOdds[10], 600.0f);
 }
 
 TEST_F(LoadOfflineDataTest, CollegeSportHasOneLinePerTeamAndNoCodes) {
   // 15 + 3 lines; the file may end right after the last team when parlays are not offered.
   Load(KavelLines("college football", 3, "N"));
-  ASSERT_EQ(offlineData.teamCount, 3);
-  EXPECT_EQ(TeamName(3), "Team, \"3\"");
-  EXPECT_EQ(TeamAbbrev(3), "");
-  EXPECT_FALSE(SportIsPro());
+  ASSERT_EQ(sport.data.teamCount, 3);
+  EXPECT_EQ(TeamName(sport.data, 3), "Team, \"3\"");
+  EXPECT_EQ(TeamAbbrev(sport.data, 3), "");
+  EXPECT_FALSE(SportIsPro(sport.data));
 }
 
 TEST_F(LoadOfflineDataTest, NumberLinesFollowTheNumberRules) {
@@ -132,8 +134,8 @@ TEST_F(LoadOfflineDataTest, NumberLinesFollowTheNumberRules) {
     std::vector<std::string> lines = KavelLines("PRO FOOTBALL", 1, "N");
     lines[static_cast<size_t>(c.line)] = c.text;
     Load(lines);
-    EXPECT_EQ(offlineData.accountBalance, c.balance) << c.text;
-    EXPECT_EQ(offlineData.seasonYear, c.season) << c.text;
+    EXPECT_EQ(sport.data.accountBalance, c.balance) << c.text;
+    EXPECT_EQ(sport.data.seasonYear, c.season) << c.text;
   }
 }
 
@@ -141,11 +143,11 @@ TEST_F(LoadOfflineDataTest, TeamNumbersOutsideTheTableGiveEmptyNames) {
   std::vector<std::string> lines = KavelLines("PRO FOOTBALL", 0, "N");
   lines[14] = "-5";  // a negative count means no teams
   Load(lines);
-  EXPECT_EQ(offlineData.teamCount, 0);
-  EXPECT_EQ(offlineData.teamName.size(), 1u);
+  EXPECT_EQ(sport.data.teamCount, 0);
+  EXPECT_EQ(sport.data.teamName.size(), 1u);
   for (int team : {-1, 0, 1, 32767}) {
-    EXPECT_EQ(TeamName(team), "") << team;
-    EXPECT_EQ(TeamAbbrev(team), "") << team;
+    EXPECT_EQ(TeamName(sport.data, team), "") << team;
+    EXPECT_EQ(TeamAbbrev(sport.data, team), "") << team;
   }
 }
 
@@ -160,7 +162,7 @@ TEST_F(LoadOfflineDataTest, FileEndingEarlyIsInputPastEndOfFile) {
   for (const auto& lines : cases) {
     Write("KAVEL.DAT", AsFile(lines));
     try {
-      LoadOfflineData(1);
+      sport = LoadSportData(1, dir.path);
       ADD_FAILURE() << "loaded " << lines.size() << " lines";
     } catch (const ProgramFailure& failure) {
       EXPECT_EQ(failure.number, kFailPastEndOfFile);
@@ -176,7 +178,7 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
     Write("KAVEL.DAT", AsFile(lines));
     StartHeadlessConsole();
     try {
-      LoadOfflineData(3);
+      sport = LoadSportData(3, dir.path);
       ADD_FAILURE() << "loaded with odds " << badOdds;
     } catch (const SportDataUnusable& unusable) {
       EXPECT_EQ(unusable.sport, 3);
@@ -193,7 +195,7 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
 
 TEST_F(LoadOfflineDataTest, MissingFileNamesTheSport) {
   try {
-    LoadOfflineData(1);
+    sport = LoadSportData(1, dir.path);
     ADD_FAILURE() << "no end";
   } catch (const SportDataUnusable& unusable) {
     EXPECT_FALSE(unusable.invalid);

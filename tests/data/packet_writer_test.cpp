@@ -31,13 +31,13 @@ class PacketWriterTest : public DataFixture {
 
 TEST_F(PacketWriterTest, UnpackedFilesLoadBack) {
   WritePacketFiles(dir.path, packet);
-  LoadOfflineData(1);
-  EXPECT_EQ(offlineData.accountBalance, 2500);
-  EXPECT_EQ(TeamAbbrev(2), "DET");
-  for (int k = 2; k <= 10; ++k) EXPECT_EQ(offlineData.parlayOdds[k], packet.kavel.parlayOdds[k]);
+  sport = LoadSportData(1, dir.path);
+  EXPECT_EQ(sport.data.accountBalance, 2500);
+  EXPECT_EQ(TeamAbbrev(sport.data, 2), "DET");
+  for (int k = 2; k <= 10; ++k) EXPECT_EQ(sport.data.parlayOdds[k], packet.kavel.parlayOdds[k]);
   EXPECT_EQ(ReadAllGames(dir.path, 7).size(), 3u);
   EXPECT_EQ(ReadFileBytes(Path("GAMESTAT.007")).size(), 3u * 24u);  // zero records per game
-  EXPECT_EQ(PendingAmount(), 40);
+  EXPECT_EQ(PendingAmount(sport), 40);
   EXPECT_EQ(ReadFileBytes(Path("NOTES.TXT")), "hello");
   EXPECT_EQ(ReadFileBytes(Path("SERIES.003")).size(), 18u);
   EXPECT_FALSE(FileExists(Path("XOVER.007")));

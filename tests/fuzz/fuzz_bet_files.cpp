@@ -8,16 +8,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  FuzzSetUp(input.ConsumeBool());
+  const LoadedSport sport = FuzzSetUp(input.ConsumeBool());
   WriteFuzzFile("CARD.007", input.ConsumeRandomLengthString(62 * 12));
   WriteFuzzFile("XSTRAIT.007", input.ConsumeRandomLengthString(20 * 40));
   WriteFuzzFile("XOVER.007", input.ConsumeRandomLengthString(17 * 40));
   WriteFuzzFile("XPARLAY.007", input.ConsumeRandomLengthString(400));
   WriteFuzzFile("XTEASER.007", input.ConsumeRandomLengthString(400));
-  (void)PendingAmount();
-  (void)CountCombos();
-  (void)CountGameBets(input.ConsumeIntegralInRange<int>(-1, 20));
+  (void)PendingAmount(sport);
+  (void)CountCombos(sport);
+  (void)CountGameBets(sport, input.ConsumeIntegralInRange<int>(-1, 20));
   QueueBrowsingKeys();
-  RunGuarded([] { ReviewBets(); });
+  RunGuarded([&sport] { ReviewBets(sport); });
   return 0;
 }

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  FuzzSetUp(input.ConsumeBool());
+  const LoadedSport sport = FuzzSetUp(input.ConsumeBool());
   WriteFuzzFile("TEAMS.DAT", input.ConsumeRandomLengthString(16 * 48));
   WriteFuzzFile("SERIES.001", input.ConsumeRandomLengthString(18 * 30));
   WriteFuzzFile("SERIES.002", input.ConsumeRandomLengthString(18 * 30));
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ReadSeries(FuzzWorkDir(), 1, series);
   (void)ReadSpreadStat(FuzzWorkDir(), 26, input.ConsumeIntegralInRange<int>(-1, 50));
   QueueBrowsingKeys();
-  RunGuarded([] { StandingsView(); });
+  RunGuarded([&sport] { StandingsView(sport); });
   // The statistics of a game between teams 1 and 2: every view, paging through the game log.
   QueueText("Y");
   for (const char* choice : {"G", "S", "T"}) {
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QueueBrowsingKeys();
   }
   int lastKey = 0;
-  RunGuarded([&] { TeamStatsDialog(1, 2, lastKey); });
+  RunGuarded([&] { TeamStatsDialog(sport, 1, 2, lastKey); });
   return 0;
 }

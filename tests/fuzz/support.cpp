@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/offline_data.h"
 #include "services/run_state.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
@@ -25,36 +24,38 @@ std::string FuzzWorkDir() {
   return dir;
 }
 
-void FuzzSetUp(bool proSport) {
+LoadedSport FuzzSetUp(bool proSport) {
   StartHeadlessConsole();
   SetClock("12-22-2026", "12:00:00");
   for (const auto& entry : std::filesystem::directory_iterator(FuzzWorkDir()))
     std::filesystem::remove_all(entry.path());
   runState = RunState{};
   runState.programDir = FuzzWorkDir();
-  runState.workDir = FuzzWorkDir();
   runState.currentSport = proSport ? 1 : 2;
   runState.sportAvailable[runState.currentSport] = 1;
-  runState.viewCard = 7;
-  offlineData = OfflineData{};
-  offlineData.sportName = proSport ? "PRO FOOTBALL" : "COLLEGE FOOTBALL";
-  offlineData.currentCard = 7;
-  offlineData.seasonYear = 26;
-  offlineData.accountBalance = 1000;
-  offlineData.maxStraightBet = 500;
-  offlineData.parlaysAllowed = "Y";
-  offlineData.teasersAllowed = "Y";
-  offlineData.maxParlayBet = 100;
-  offlineData.maxTeaserBet = 100;
-  offlineData.playerNumber = 1;
-  offlineData.teamCount = 40;
-  offlineData.teamName.assign(41, "");
-  offlineData.teamAbbrev.assign(41, "");
+  LoadedSport sport;
+  sport.workDir = FuzzWorkDir();
+  sport.card = 7;
+  OfflineData& data = sport.data;
+  data.sportName = proSport ? "PRO FOOTBALL" : "COLLEGE FOOTBALL";
+  data.currentCard = 7;
+  data.seasonYear = 26;
+  data.accountBalance = 1000;
+  data.maxStraightBet = 500;
+  data.parlaysAllowed = "Y";
+  data.teasersAllowed = "Y";
+  data.maxParlayBet = 100;
+  data.maxTeaserBet = 100;
+  data.playerNumber = 1;
+  data.teamCount = 40;
+  data.teamName.assign(41, "");
+  data.teamAbbrev.assign(41, "");
   for (int i = 1; i <= 40; ++i) {
-    offlineData.teamName[i] = "Team " + std::to_string(i);
-    if (proSport) offlineData.teamAbbrev[i] = "T" + std::to_string(i);
+    data.teamName[i] = "Team " + std::to_string(i);
+    if (proSport) data.teamAbbrev[i] = "T" + std::to_string(i);
   }
-  for (int k = 2; k <= 10; ++k) offlineData.parlayOdds[k] = static_cast<float>(k) * 1.5f;
+  for (int k = 2; k <= 10; ++k) data.parlayOdds[k] = static_cast<float>(k) * 1.5f;
+  return sport;
 }
 
 void WriteFuzzFile(std::string_view name, std::string_view bytes) {

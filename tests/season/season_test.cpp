@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/bet_files.h"
-#include "data/offline_data.h"
+#include "data/loaded_sport.h"
 #include "data/schedule_file.h"
 #include "data/stats_files.h"
 #include "services/failure.h"
@@ -135,47 +135,47 @@ class SampleSeasonTest : public ::testing::Test {
   // the program.
   static void Load(int sport) {
     StartHeadlessConsole();
-    runState.workDir = WorkDir(sport);
     runState.sportTitle[sport] = kTitles[sport];
     try {
-      LoadOfflineData(sport);
+      loaded = LoadSportData(sport, WorkDir(sport));
     } catch (const ProgramEnded&) {
       FAIL() << "KAVEL.DAT of " << kTitles[sport] << " ended the program:\n" << ScreenText();
     }
-    runState.viewCard = offlineData.currentCard;
   }
 
   static TempDir* season;
   static bool built;
+  static LoadedSport loaded;  // the sport Load loaded last
 };
 
 TempDir* SampleSeasonTest::season = nullptr;
 bool SampleSeasonTest::built = false;
+LoadedSport SampleSeasonTest::loaded;
 
 TEST_F(SampleSeasonTest, EverySportLoadsWithItsTeamsAndLimits) {
   bool straightLimit = false, parlayLimit = false, bothCombos = false, noCombos = false;
   for (int s = 1; s <= kSportCount; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
-    EXPECT_EQ(offlineData.sportName, kTitles[s]);
-    EXPECT_EQ(offlineData.playerNumber, 1207);
-    EXPECT_GT(offlineData.accountBalance, 0);
+    EXPECT_EQ(loaded.data.sportName, kTitles[s]);
+    EXPECT_EQ(loaded.data.playerNumber, 1207);
+    EXPECT_GT(loaded.data.accountBalance, 0);
     bool pro = s == kProFootball || s == kProBasketball;
     if (s == kProFootball) {
-      EXPECT_EQ(offlineData.teamCount, 30);
+      EXPECT_EQ(loaded.data.teamCount, 30);
     }
     if (s == kProBasketball) {
-      EXPECT_EQ(offlineData.teamCount, 27);
+      EXPECT_EQ(loaded.data.teamCount, 27);
     }
     if (!pro) {
-      EXPECT_GT(offlineData.teamCount, 15);
+      EXPECT_GT(loaded.data.teamCount, 15);
     }
     std::set<std::string> names, codes;
-    for (int t = 1; t <= offlineData.teamCount; ++t) {
-      const std::string& name = offlineData.teamName[t];
+    for (int t = 1; t <= loaded.data.teamCount; ++t) {
+      const std::string& name = loaded.data.teamName[t];
       EXPECT_TRUE(!name.empty() && name.size() <= 24) << name;
       names.insert(name);
-      const std::string& code = offlineData.teamAbbrev[t];
+      const std::string& code = loaded.data.teamAbbrev[t];
       if (pro) {
         EXPECT_EQ(code.size(), 3u) << name;
         for (char c : code) {
@@ -186,19 +186,19 @@ TEST_F(SampleSeasonTest, EverySportLoadsWithItsTeamsAndLimits) {
         EXPECT_EQ(code, "");
       }
     }
-    EXPECT_EQ(names.size(), static_cast<size_t>(offlineData.teamCount));
+    EXPECT_EQ(names.size(), static_cast<size_t>(loaded.data.teamCount));
     if (pro) {
-      EXPECT_EQ(codes.size(), static_cast<size_t>(offlineData.teamCount));
+      EXPECT_EQ(codes.size(), static_cast<size_t>(loaded.data.teamCount));
     }
-    bool parlays = offlineData.parlaysAllowed == "Y";
-    bool teasers = offlineData.teasersAllowed == "Y";
+    bool parlays = loaded.data.parlaysAllowed == "Y";
+    bool teasers = loaded.data.teasersAllowed == "Y";
     if (parlays) {
       for (int k = 2; k <= 10; ++k) {
-        EXPECT_GT(offlineData.parlayOdds[k], offlineData.parlayOdds[k - 1]);
+        EXPECT_GT(loaded.data.parlayOdds[k], loaded.data.parlayOdds[k - 1]);
       }
     }
-    straightLimit = straightLimit || offlineData.maxStraightBets == 2;
-    parlayLimit = parlayLimit || (parlays && offlineData.maxParlays == 3);
+    straightLimit = straightLimit || loaded.data.maxStraightBets == 2;
+    parlayLimit = parlayLimit || (parlays && loaded.data.maxParlays == 3);
     bothCombos = bothCombos || (parlays && teasers);
     noCombos = noCombos || (!parlays && !teasers);
   }
@@ -209,14 +209,14 @@ TEST_F(SampleSeasonTest, CardsHoldTheTableTeamsAndEveryKindOfLine) {
   for (int s = 1; s <= kSportCount; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
-    std::vector<GameRecord> games = ReadAllGames(runState.workDir, offlineData.currentCard);
+    std::vector<GameRecord> games = ReadAllGames(loaded.workDir, loaded.data.currentCard);
     EXPECT_GT(games.size(), 7u);
     std::set<int> teams;
     int played = 0, noSpread = 0, noTotal = 0, picks = 0, remarks = 0, blanks = 0;
     std::string previous;
     for (const GameRecord& g : games) {
       for (int team : {g.homeTeam, g.visitorTeam}) {
-        EXPECT_TRUE(team >= 1 && team <= offlineData.teamCount) << team;
+        EXPECT_TRUE(team >= 1 && team <= loaded.data.teamCount) << team;
         EXPECT_TRUE(teams.insert(team).second) << "team " << team << " plays twice";
       }
       EXPECT_TRUE(g.favoriteTeam == 0 || g.favoriteTeam == g.homeTeam ||
@@ -253,17 +253,17 @@ TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
   for (int s = 1; s <= kSportCount; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
-    std::vector<GameRecord> games = ReadAllGames(runState.workDir, offlineData.currentCard);
-    std::vector<uint8_t> statBytes = ReadWholeFile(BetFilePath(kGameStatBase));
+    std::vector<GameRecord> games = ReadAllGames(loaded.workDir, loaded.data.currentCard);
+    std::vector<uint8_t> statBytes = ReadWholeFile(BetFilePath(loaded, kGameStatBase));
     ASSERT_EQ(statBytes.size(), games.size() * kGameBetTotalsSize);
     std::vector<GameBetTotals> expected(games.size());
     auto gameOf = [&](int number) -> const GameRecord& {
       EXPECT_TRUE(number >= 1 && number <= static_cast<int>(games.size()));
       return games.at(static_cast<size_t>(number - 1));
     };
-    for (const StraightBetRecord& bet : ReadStraightBets(BetFilePath(kXStraitBase))) {
+    for (const StraightBetRecord& bet : ReadStraightBets(BetFilePath(loaded, kXStraitBase))) {
       const GameRecord& g = gameOf(bet.game);
-      EXPECT_EQ(bet.playerNumber, offlineData.playerNumber);
+      EXPECT_EQ(bet.playerNumber, loaded.data.playerNumber);
       EXPECT_TRUE(bet.team == g.homeTeam || bet.team == g.visitorTeam);
       EXPECT_TRUE(bet.favoriteTeam == g.favoriteTeam && bet.spread == g.spread && g.spread >= 0);
       EXPECT_EQ(bet.result, GradeTeam(g, bet.team, bet.favoriteTeam, bet.spread));
@@ -277,7 +277,7 @@ TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
         t.visitorAmount += bet.amount;
       }
     }
-    for (const OverUnderBetRecord& bet : ReadOverUnderBets(BetFilePath(kXOverBase))) {
+    for (const OverUnderBetRecord& bet : ReadOverUnderBets(BetFilePath(loaded, kXOverBase))) {
       const GameRecord& g = gameOf(bet.game);
       EXPECT_TRUE(bet.total == g.total && g.total > 0);
       EXPECT_EQ(bet.result, GradeTotal(g, bet.side, bet.total));
@@ -303,12 +303,12 @@ TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
     // Picks are graded on their stored lines; a parlay or teaser is open while a pick is.
     for (bool teaser : {false, true}) {
       std::vector<ComboBet> combos =
-          ReadComboBets(BetFilePath(teaser ? kXTeaserBase : kXParlayBase));
-      bool offered = (teaser ? offlineData.teasersAllowed : offlineData.parlaysAllowed) == "Y";
+          ReadComboBets(BetFilePath(loaded, teaser ? kXTeaserBase : kXParlayBase));
+      bool offered = (teaser ? loaded.data.teasersAllowed : loaded.data.parlaysAllowed) == "Y";
       if (!offered) {
         EXPECT_TRUE(combos.empty());
       }
-      int16_t limit = teaser ? offlineData.maxTeasers : offlineData.maxParlays;
+      int16_t limit = teaser ? loaded.data.maxTeasers : loaded.data.maxParlays;
       if (limit > 0) {
         EXPECT_LT(static_cast<int>(combos.size()), limit);
       }
@@ -333,8 +333,8 @@ TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
         comboResults.insert(combo.header.result);
       }
     }
-    EXPECT_GT(PendingAmount(), 0);
-    EXPECT_LT(PendingAmount(), offlineData.accountBalance);
+    EXPECT_GT(PendingAmount(loaded), 0);
+    EXPECT_LT(PendingAmount(loaded), loaded.data.accountBalance);
   }
   EXPECT_EQ(straightResults, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(overResults, (std::set<int>{0, 1, 2, 3}));
@@ -348,19 +348,19 @@ TEST_F(SampleSeasonTest, TeamsFileAndSpreadSplitsAddUpTheSeasonSeries) {
     ASSERT_NO_FATAL_FAILURE(Load(s));
     bool football = s == kProFootball || s == kCollegeFootball;
     std::vector<TeamRecord> teams;
-    ASSERT_TRUE(ReadTeams(runState.workDir, teams));
-    ASSERT_EQ(teams.size(), static_cast<size_t>(offlineData.teamCount));
+    ASSERT_TRUE(ReadTeams(loaded.workDir, teams));
+    ASSERT_EQ(teams.size(), static_cast<size_t>(loaded.data.teamCount));
     std::map<int, std::vector<SeriesRecord>> series;
-    for (int t = 1; t <= offlineData.teamCount; ++t) {
-      ASSERT_TRUE(ReadSeries(runState.workDir, t, series[t])) << "no series file of team " << t;
+    for (int t = 1; t <= loaded.data.teamCount; ++t) {
+      ASSERT_TRUE(ReadSeries(loaded.workDir, t, series[t])) << "no series file of team " << t;
     }
-    for (int t = 1; t <= offlineData.teamCount; ++t) {
+    for (int t = 1; t <= loaded.data.teamCount; ++t) {
       SCOPED_TRACE("team " + std::to_string(t));
       Tally straightUp, spread, home, away, grass, turf;
       int pointsFor = 0, pointsAgainst = 0, homeFor = 0, awayFor = 0, seasonGames = 0;
       std::set<int> cards;
       for (const SeriesRecord& r : series[t]) {
-        ASSERT_TRUE(r.opponent >= 1 && r.opponent <= offlineData.teamCount && r.opponent != t);
+        ASSERT_TRUE(r.opponent >= 1 && r.opponent <= loaded.data.teamCount && r.opponent != t);
         // The same game seen from the opponent's side.
         int mirrors = 0;
         for (const SeriesRecord& o : series[r.opponent]) {
@@ -372,9 +372,9 @@ TEST_F(SampleSeasonTest, TeamsFileAndSpreadSplitsAddUpTheSeasonSeries) {
                                                               : 0);
         }
         EXPECT_GE(mirrors, 1) << "season " << r.season << " card " << r.card;
-        if (r.season != offlineData.seasonYear) continue;
+        if (r.season != loaded.data.seasonYear) continue;
         ++seasonGames;
-        EXPECT_TRUE(r.card >= 1 && r.card < offlineData.currentCard && cards.insert(r.card).second);
+        EXPECT_TRUE(r.card >= 1 && r.card < loaded.data.currentCard && cards.insert(r.card).second);
         Count(straightUp, r.ownScore > r.opponentScore ? 1 : r.ownScore < r.opponentScore ? 2 : 3);
         int cover = Cover(r);
         Count(spread, cover);
@@ -383,13 +383,13 @@ TEST_F(SampleSeasonTest, TeamsFileAndSpreadSplitsAddUpTheSeasonSeries) {
         pointsAgainst += r.opponentScore;
         (r.siteCode == 2 ? homeFor : awayFor) += r.ownScore;
       }
-      EXPECT_GT(seasonGames, offlineData.currentCard / 2);
+      EXPECT_GT(seasonGames, loaded.data.currentCard / 2);
       const TeamRecord& record = teams[t - 1];
       EXPECT_EQ(straightUp, (Tally{record.wins, record.losses, record.ties}));
       EXPECT_EQ(spread, (Tally{record.spreadWins, record.spreadLosses, record.spreadTies}));
       EXPECT_EQ(pointsFor, record.pointsFor);
       EXPECT_EQ(pointsAgainst, record.pointsAgainst);
-      SpreadStatRecord splits = ReadSpreadStat(runState.workDir, offlineData.seasonYear, t);
+      SpreadStatRecord splits = ReadSpreadStat(loaded.workDir, loaded.data.seasonYear, t);
       EXPECT_EQ(home, (Tally{splits.homeWins, splits.homeLosses, splits.homeTies}));
       EXPECT_EQ(away, (Tally{splits.awayWins, splits.awayLosses, splits.awayTies}));
       EXPECT_EQ(homeFor, splits.homePointsFor);
@@ -405,10 +405,10 @@ TEST_F(SampleSeasonTest, TeamsFileAndSpreadSplitsAddUpTheSeasonSeries) {
                 splits.conferenceWins + splits.conferenceLosses + splits.conferenceTies);
     }
     // Every game of the card has a history between its two teams from earlier seasons.
-    for (const GameRecord& g : ReadAllGames(runState.workDir, offlineData.currentCard)) {
+    for (const GameRecord& g : ReadAllGames(loaded.workDir, loaded.data.currentCard)) {
       int earlier = 0;
       for (const SeriesRecord& r : series[g.homeTeam]) {
-        earlier += r.opponent == g.visitorTeam && r.season != offlineData.seasonYear;
+        earlier += r.opponent == g.visitorTeam && r.season != loaded.data.seasonYear;
       }
       EXPECT_GE(earlier, 1) << g.homeTeam << " v " << g.visitorTeam;
     }
@@ -445,9 +445,9 @@ TEST_F(SampleSeasonTest, SaysWhatItWrote) {
   std::string expected;
   for (int s = 1; s <= kSportCount; ++s) {
     Load(s);
-    const size_t games = ReadAllGames(runState.workDir, offlineData.currentCard).size();
+    const size_t games = ReadAllGames(loaded.workDir, loaded.data.currentCard).size();
     expected += "kvseason: wrote " + JoinPath(again.Join("download"), kPacketNames[s]) + ": " +
-                kTitles[s] + ", card #" + std::to_string(offlineData.currentCard) + ", " +
+                kTitles[s] + ", card #" + std::to_string(loaded.data.currentCard) + ", " +
                 std::to_string(games) + " games\n";
   }
   EXPECT_EQ(ReadFileBytes(out), expected);

@@ -19,7 +19,7 @@ TEST_F(LongStepScreenTest, SortingIsShownBeforeTheStandingsReplaceIt) {
   Install();
   std::vector<std::string> shown;
   SetPresentObserver([&] { shown.push_back(ScreenRowText(21)); });
-  StandingsView();
+  StandingsView(sport);
   SetPresentObserver(nullptr);
   ASSERT_FALSE(shown.empty());
   EXPECT_NE(shown.front().find("Sorting"), std::string::npos) << shown.front();

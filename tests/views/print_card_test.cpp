@@ -94,7 +94,7 @@ TEST_F(PrintCardTest, PrintsTheCardAsUtf8LinesWithCrLf) {
   SetPresentObserver([&toldWhileWaiting] {
     toldWhileWaiting = toldWhileWaiting || ScreenText().find("Printing...") != std::string::npos;
   });
-  PrintCard();
+  PrintCard(sport);
   SetPresentObserver(nullptr);
   EXPECT_TRUE(toldWhileWaiting);
   EXPECT_EQ(BeepCount(), 0);
@@ -139,7 +139,7 @@ TEST_F(PrintCardTest, NotReadyPrintsNothing) {
     if (c.pointAtNoServer) cupsSetServer(noServer.c_str());
     QueueText("x");
     EXPECT_FALSE(PrinterReady(1));
-    PrintCard();
+    PrintCard(sport);
     cupsSetServer(socket.c_str());
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(ScreenRowText(19), FillTo(std::string(31, ' ') + "Printer Not Ready", 80));
@@ -165,12 +165,12 @@ TEST_F(PrintCardTest, MissingOrEmptyScheduleSaysNoScheduleAvailable) {
   Install();
   std::filesystem::remove(dir.Join("CARD.007"));
   QueueText("x");
-  PrintCard();
+  PrintCard(sport);
   EXPECT_NE(ScreenRowText(19).find("No Schedule Available"), std::string::npos);
   WriteFileBytes(dir.Join("CARD.007"), "");
   StartHeadlessConsole();
   QueueText("x");
-  PrintCard();
+  PrintCard(sport);
   EXPECT_NE(ScreenRowText(19).find("No Schedule Available"), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(std::filesystem::exists(outFile));

@@ -68,7 +68,7 @@ TEST_F(ReviewBetsTest, StraightBetRowsMoneyAndTotals) {
   packet.xOver = {over};
   Install();
   QueueText("x");
-  ReviewBets();
+  ReviewBets(sport);
   std::string screen = LastScreen();
   EXPECT_EQ(LineOf(screen, 1).substr(0, 58),
             std::string(22, ' ') + "PRO FOOTBALL Bets On File  - Card #7");
@@ -98,7 +98,7 @@ TEST_F(ReviewBetsTest, MoneyTooWideForItsColumnIsShownInThousandsNotCut) {
   packet.xParlay = {Combo(22936900, 1, {Pick(1, 7, 7, '*', 3.5f, 1), Pick(2, 3, 4, '*', 7, 1)})};
   Install();
   QueueText("xxx");
-  ReviewBets();
+  ReviewBets(sport);
   const std::vector<std::string>& waits = ScreensAtKeyWaits();
   ASSERT_GE(waits.size(), 2u);
   const std::string& straight = waits[0];
@@ -124,7 +124,7 @@ TEST_F(ReviewBetsTest, WonParlayAndTeaserEachOnAFreshScreenAfterTheStraightBets)
   packet.xTeaser = {Combo(25, 1, {Pick(1, 12, 7, '*', 2.5f, 1), Pick(2, 3, 4, '*', 13, 1)})};
   Install();
   QueueText("abc");
-  ReviewBets();
+  ReviewBets(sport);
   const std::vector<std::string>& screens = ScreensAtKeyWaits();
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_NE(LineOf(screens[0], 4).find("Team 7"), std::string::npos);
@@ -201,7 +201,7 @@ TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
     StartHeadlessConsole();
     if (c.prompted) QueueKey(c.answer.empty() ? KeyEnter() : c.answer);
     QueueText("x");
-    ReviewBets();
+    ReviewBets(sport);
     EXPECT_EQ(KeysLeft(), 0u);
     const std::string* more = ScreenWith("More? : [Y/N]");
     ASSERT_EQ(more != nullptr, c.prompted);
@@ -240,7 +240,7 @@ TEST_F(ReviewBetsTest, NothingToShowSaysNoBetsMade) {
     Install();
     StartHeadlessConsole();
     QueueText("x");
-    ReviewBets();
+    ReviewBets(sport);
     EXPECT_EQ(LineOf(ScreenText(), c.messageRow), FillTo(c.message, 80));
     EXPECT_EQ(ScreenText().find("Total"), std::string::npos);
   }
@@ -265,7 +265,7 @@ TEST_F(ReviewBetsTest, DamagedParlayFileEndsItsListingCleanly) {
     WriteFileBytes(dir.Join("PARLAY.007"), c.file);
     StartHeadlessConsole();
     QueueText("x");
-    ReviewBets();
+    ReviewBets(sport);
     std::string screen = ScreenText();
     EXPECT_NE(screen.find("2 - P L A Y    P A R L A Y"), std::string::npos);
     EXPECT_NE(screen.find(c.total), std::string::npos);
@@ -277,7 +277,7 @@ TEST_F(ReviewBetsTest, OpenPickListRows) {
   openPicks = {Pick(1, 12, 7, '*', 3.5f, 0), Pick(2, 0, 0, 'U', 47.5f, 0)};
   SetColour(7, 0);
   ClearScreen();
-  OpenPickList(true);
+  OpenPickList(sport, true);
   const std::string half(1, kHalfSign);
   EXPECT_EQ(ScreenRowText(1).substr(0, 72),
             std::string(29, ' ') + "T E A S E R    B E T S" + std::string(21, ' '));
@@ -291,7 +291,7 @@ TEST_F(ReviewBetsTest, OpenPickListRows) {
   EXPECT_EQ(CursorRow(), 5);
   openPicks.clear();
   ClearScreen();
-  OpenPickList(false);
+  OpenPickList(sport, false);
   EXPECT_EQ(ScreenText(), std::string(25, '\n'));
 }
 

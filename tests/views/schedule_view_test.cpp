@@ -29,7 +29,7 @@ TEST_F(ScheduleViewTest, RowsShowEveryKindOfLineInTheViewAndThePanel) {
   for (const Case& c : cases) packet.games.push_back(c.game);
   Install();
   QueueText("x");
-  ScheduleView(true);
+  ScheduleView(sport, true);
   std::string schedule = ScreenText();
 
   for (size_t k = 0; k < cases.size(); ++k) {
@@ -38,7 +38,7 @@ TEST_F(ScheduleViewTest, RowsShowEveryKindOfLineInTheViewAndThePanel) {
     EXPECT_EQ(Cols(LineOf(schedule, row), 67, 70), cases[k].visitorLine);
     EXPECT_EQ(Cols(LineOf(schedule, row + 1), 67, 70), cases[k].homeLine);
 
-    GamePanel(static_cast<int>(k + 1), cases[k].game, GameBetTotals{});
+    GamePanel(sport, static_cast<int>(k + 1), cases[k].game, GameBetTotals{});
     EXPECT_EQ(Cols(ScreenRowText(2), 48, 51), cases[k].visitorLine);
     EXPECT_EQ(Cols(ScreenRowText(3), 48, 51), cases[k].homeLine);
   }
@@ -49,7 +49,7 @@ TEST_F(ScheduleViewTest, HeadColumnsAndColoursOfTheGameRows) {
                   MakeGame(99, 2, 0, 0, 0, "BLANK")};  // team 99 lies beyond the name table
   Install();
   QueueText("x");
-  ScheduleView(true);
+  ScheduleView(sport, true);
 
   EXPECT_EQ(ScreenRowText(1).substr(0, 53),
             std::string(20, ' ') + "PRO FOOTBALL Schedule For Card #7");
@@ -110,7 +110,7 @@ TEST_F(ScheduleViewTest, SevenGamesFitOnePageAndEightAskAfterTheSeventhAndEighth
   packet.games = Games(7);
   Install();
   QueueText("x");
-  ScheduleView(true);
+  ScheduleView(sport, true);
   EXPECT_EQ(ScreenWith("Page "), nullptr);
   EXPECT_EQ(Cols(ScreenRowText(16), 4, 5), " 7");
 
@@ -118,7 +118,7 @@ TEST_F(ScheduleViewTest, SevenGamesFitOnePageAndEightAskAfterTheSeventhAndEighth
   Install();
   StartHeadlessConsole();
   QueueKeys({KeyEnter(), KeyEnter(), "x"});
-  ScheduleView(true);
+  ScheduleView(sport, true);
   const std::string* page1 = ScreenWith("Page 1 Of 2");
   const std::string* page2 = ScreenWith("Page 2 Of 2");
   ASSERT_NE(page1, nullptr);
@@ -135,7 +135,7 @@ TEST_F(ScheduleViewTest, PreviousPageFromPageTwoOfThreeShowsTheFirstSevenAgain) 
   packet.games = Games(15);
   Install();
   QueueKeys({KeyEnter(), "P", "Q", "x"});
-  ScheduleView(true);
+  ScheduleView(sport, true);
   const std::vector<std::string>& screens = ScreensAtKeyWaits();
   std::vector<const std::string*> prompts;
   for (const std::string& screen : screens) {
@@ -155,14 +155,14 @@ TEST_F(ScheduleViewTest, MissingAndEmptyScheduleSayNoScheduleAvailable) {
   Install();
   std::filesystem::remove(dir.Join("CARD.007"));
   QueueText("ab");
-  ScheduleView(true);
+  ScheduleView(sport, true);
   EXPECT_NE(LineOf(ScreenText(), 19).find("No Schedule Available"), std::string::npos);
   EXPECT_EQ(KeysLeft(), 1u) << "a missing schedule has no second key prompt";
 
   WriteFileBytes(dir.Join("CARD.007"), "short");
   StartHeadlessConsole();
   QueueText("ab");
-  ScheduleView(true);
+  ScheduleView(sport, true);
   EXPECT_NE(LineOf(ScreenText(), 19).find("No Schedule Available"), std::string::npos);
   EXPECT_EQ(KeysLeft(), 0u) << "an empty schedule has the closing key prompt too";
 }
@@ -180,7 +180,7 @@ TEST_F(ScheduleViewTest, GamePanelColumns) {
   totals.underBets = 2;
   totals.underAmount = 75;
   Install();
-  GamePanel(5, game, totals);
+  GamePanel(sport, 5, game, totals);
   std::string head =
       "Gm:  5  Cd:   7     #-Team                     Line  Bets  Amount  O/U  Amount";
   EXPECT_EQ(ScreenRowText(1).substr(0, head.size()), head);
@@ -211,7 +211,7 @@ TEST_F(ScheduleViewTest, GamePanelShowsTotalsWiderThanTheirColumnsWhole) {
   totals.underBets = 12345;
   totals.underAmount = 2147483647;
   Install();
-  GamePanel(5, game, totals);
+  GamePanel(sport, 5, game, totals);
   const std::string visitor = ScreenRowText(2);
   const std::string home = ScreenRowText(3);
   EXPECT_EQ(visitor.substr(47), " 47  32767 123456K 1000  -2147M  ");

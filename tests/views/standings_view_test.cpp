@@ -78,7 +78,7 @@ TEST_F(StandingsViewTest, CollegePagesOfFifteen) {
   packet.teams[0].pointsAgainst = 77;
   Install();
   QueueText("x");
-  StandingsView();
+  StandingsView(sport);
   EXPECT_EQ(ScreenWith("Page "), nullptr);
   // One page without a page prompt waits for a key under the list before the menu returns.
   ASSERT_EQ(ScreensAtKeyWaits().size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(StandingsViewTest, CollegePagesOfFifteen) {
   College(16);
   StartHeadlessConsole();
   QueueKeys({KeyEnter(), KeyEnter()});
-  StandingsView();
+  StandingsView(sport);
   const std::string* page1 = ScreenWith("Page 1 Of 2");
   const std::string* page2 = ScreenWith("Page 2 Of 2");
   ASSERT_NE(page1, nullptr);
@@ -147,7 +147,7 @@ TEST_F(ProStandingsTest, PageKeys) {
     SCOPED_TRACE(::testing::PrintToString(c.pages));
     StartHeadlessConsole();
     QueueKeys(c.keys);
-    StandingsView();
+    StandingsView(sport);
     EXPECT_EQ(PagesPrompted(), c.pages);
     EXPECT_EQ(KeysLeft(), 0u);
   }
@@ -165,7 +165,7 @@ TEST_F(ProStandingsTest, DivisionsRankedApartWithRowColoursRestarting) {
       }
     }
   });
-  StandingsView();
+  StandingsView(sport);
   ASSERT_EQ(firstColumnColours.size(), 26u);
   const std::string& page = ScreensAtKeyWaits().back();
   EXPECT_EQ(
@@ -184,7 +184,7 @@ TEST_F(ProStandingsTest, ShortTeamsFileShowsOnlyTheTeamsItHas) {
   SetTeams(3, true);  // teams past 3 have no names
   Install();
   QueueKeys({KeyEnter(), "Q"});
-  StandingsView();
+  StandingsView(sport);
   const std::string* page1 = ScreenWith("Page 1 Of 2");
   const std::string* page2 = ScreenWith("Page 2 Of 2");
   ASSERT_NE(page1, nullptr);
@@ -204,7 +204,7 @@ TEST_F(StandingsViewTest, BasketballDivisionsAndMissingFile) {
   for (int k = 1; k <= 27; ++k) packet.teams.push_back(Record(1, 1));
   Install();
   QueueKeys({KeyEnter(), "Q"});
-  StandingsView();
+  StandingsView(sport);
   const std::string* page2 = ScreenWith("Page 2 Of 2");
   ASSERT_NE(page2, nullptr);
   EXPECT_EQ(LineOf(*page2, 11), std::string(80, ' '));
@@ -214,7 +214,7 @@ TEST_F(StandingsViewTest, BasketballDivisionsAndMissingFile) {
   std::filesystem::remove(dir.Join("TEAMS.DAT"));
   StartHeadlessConsole();
   QueueText("x");
-  StandingsView();
+  StandingsView(sport);
   EXPECT_NE(ScreenRowText(19).find("No Data Available"), std::string::npos);
   EXPECT_EQ(KeysLeft(), 0u);
 }

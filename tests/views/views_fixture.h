@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/offline_data.h"
-#include "services/run_state.h"
+#include "data/loaded_sport.h"
 #include "services/screen.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
@@ -77,14 +76,13 @@ class ViewsFixture : public ::testing::Test {
     }
   }
 
-  // Writes the packet's files and points the run at them.
+  // Writes the packet's files and makes them the sport in use.
   void Install() {
     WritePacketFiles(dir.path, packet);
-    offlineData = packet.kavel;
-    runState.workDir = dir.path;
-    runState.viewCard = packet.kavel.currentCard;
+    sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
   }
 
   TempDir dir;
   DownloadPacket packet;
+  LoadedSport sport;
 };
