@@ -87,12 +87,16 @@ bool EscLeaves(BetSession& session) {
 namespace {
 
 BetStep Dispatch(BetSession& session) {
-  if (session.betType == "S") {
+  if (session.betType == 'S') {
     session.typeWord = "Straight";
     return BetStep::kGamePrompt;
   }
-  if (session.betType == "P" || session.betType == "T") return ComboSetUp(session);
+  if (session.betType == 'P' || session.betType == 'T') return ComboSetUp(session);
   return BetStep::kLeave;
+}
+
+char BetTypeOf(const std::string& answer) {
+  return answer == "S" || answer == "P" || answer == "T" ? answer[0] : '\0';
 }
 
 BetStep PlaceAnother(BetSession& session) {
@@ -106,10 +110,10 @@ BetStep PlaceAnother(BetSession& session) {
 void RunDialogue(BetSession& session) {
   std::string question = OfferedBetTypes(session.sport.data, session.onCard);
   if (question.empty()) {
-    session.betType = "S";
+    session.betType = 'S';
   } else {
     int lastKey = 0;
-    session.betType = Ask("Bet : " + question + " [Enter] = None : ", 2, lastKey);
+    session.betType = BetTypeOf(Ask("Bet : " + question + " [Enter] = None : ", 2, lastKey));
   }
   BetStep step = BetStep::kDispatch;
   while (step != BetStep::kLeave) {

@@ -16,10 +16,12 @@ namespace {
 
 enum class Outcome { kAccepted, kBack, kGamePrompt, kLeave };
 
-bool IsOverUnder(const std::string& answer) { return answer == "O" || answer == "U"; }
+bool IsOverUnder(const GamePick& pick) { return pick.side != 0; }
 
-int PickedTeam(const BetSession& session) {
-  return static_cast<int>(LeadingNumber(session.answer));
+// An answer the pick's checks accepted: "O", "U" or the number of one of the game's teams.
+GamePick PickOf(const std::string& answer) {
+  if (answer == "O" || answer == "U") return GamePick{answer[0], 0};
+  return GamePick{0, static_cast<int>(LeadingNumber(answer))};
 }
 
 std::string ChoicesText(const BetSession& session) {
@@ -51,13 +53,14 @@ Outcome StraightAmount(BetSession& session) {
         NumberFieldWidth(largest), lastKey);
     if (lastKey == 27) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
-    std::vector<std::string> refusals =
-        AmountRefusals(data, LeadingNumber(amount), largest, pending, true);
+    const double value = LeadingNumber(amount);
+    std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, true);
     if (!refusals.empty()) {
       ShowMessage(refusals.front());
       continue;
     }
-    session.straightAmount = amount;
+    session.straightAmount = value;
+    session.straightDollars = RoundToInt32(value);
     return Outcome::kAccepted;
   }
 }
@@ -65,13 +68,13 @@ Outcome StraightAmount(BetSession& session) {
 std::string LineOfPick(const BetSession& session) {
   const GameRecord& game = session.record;
   int picks = session.picksWanted;
-  if (IsOverUnder(session.answer)) {
+  if (IsOverUnder(session.pick)) {
     float total = session.mode == BetMode::kTeaser
-                      ? TeasedTotal(game.total, session.answer[0], picks)
+                      ? TeasedTotal(game.total, session.pick.side, picks)
                       : game.total;
     return HalfPointText(total);
   }
-  int team = PickedTeam(session);
+  int team = session.pick.team;
   if (session.mode == BetMode::kTeaser) {
     return TeasedLineText(
         TeaseLine(game.spread, game.favoriteTeam, team, game.homeTeam, game.visitorTeam, picks).x);
@@ -87,18 +90,18 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   if (session.mode == BetMode::kStraight) {
     SetColour(kBrightWhite, kBlack);
     // The whole dollars the bet is stored with, not the typed text: "2.5" is a $2 bet.
-    Print(" $" + LongText(RoundToInt32(LeadingNumber(session.straightAmount))));
+    Print(" $" + LongText(session.straightDollars));
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");
-  if (SportIsPro(session.sport.data) || IsOverUnder(session.answer)) Print("The ");
+  if (SportIsPro(session.sport.data) || IsOverUnder(session.pick)) Print("The ");
   SetColour(kBrightWhite, kBlack);
-  if (session.answer == "O") {
+  if (session.pick.side == 'O') {
     Print("OVER");
-  } else if (session.answer == "U") {
+  } else if (session.pick.side == 'U') {
     Print("UNDER");
   } else {
-    Print(TeamName(session.sport.data, PickedTeam(session)));
+    Print(TeamName(session.sport.data, session.pick.team));
   }
   SetColour(kCyan, kBlack);
   Print(" (");
@@ -113,28 +116,28 @@ bool Confirmed(const BetSession& session, int& lastKey) {
 }
 
 void StoreStraightBet(BetSession& session) {
-  double value = LeadingNumber(session.straightAmount);
+  const double value = session.straightAmount;
   int16_t game = static_cast<int16_t>(session.game);
   // The bet is stored first and counted after: a full disk leaves both as they were.
-  if (IsOverUnder(session.answer)) {
+  if (IsOverUnder(session.pick)) {
     OverUnderBetRecord bet;
     bet.playerNumber = session.sport.data.playerNumber;
     bet.game = game;
-    bet.side = session.answer[0];
+    bet.side = session.pick.side;
     bet.total = session.record.total;
-    bet.amount = RoundToInt32(value);
+    bet.amount = session.straightDollars;
     AppendOverUnderBet(session.sport, bet);
-    AddOverUnderBetToTotals(session.totals, session.answer[0], value);
+    AddOverUnderBetToTotals(session.totals, session.pick.side, value);
   } else {
     StraightBetRecord bet;
     bet.playerNumber = session.sport.data.playerNumber;
     bet.game = game;
-    bet.team = static_cast<int16_t>(PickedTeam(session));
+    bet.team = static_cast<int16_t>(session.pick.team);
     bet.favoriteTeam = session.record.favoriteTeam;
     bet.spread = session.record.spread;
-    bet.amount = RoundToInt32(value);
+    bet.amount = session.straightDollars;
     AppendStraightBet(session.sport, bet);
-    AddTeamBetToTotals(session.totals, session.record, PickedTeam(session), value);
+    AddTeamBetToTotals(session.totals, session.record, session.pick.team, value);
   }
   WriteGame(session.schedule, session.game, session.record);
   WriteGameTotals(session.gameStat, session.game, session.totals);
@@ -145,11 +148,11 @@ void AddPick(const BetSession& session) {
   bool teaser = session.mode == BetMode::kTeaser;
   ComboPick pick;
   pick.game = static_cast<int16_t>(session.game);
-  if (IsOverUnder(session.answer)) {
-    pick.side = session.answer[0];
+  if (IsOverUnder(session.pick)) {
+    pick.side = session.pick.side;
     pick.points = teaser ? TeasedTotal(game.total, pick.side, session.picksWanted) : game.total;
   } else {
-    pick.team = static_cast<int16_t>(PickedTeam(session));
+    pick.team = static_cast<int16_t>(session.pick.team);
     pick.side = '*';
     if (teaser) {
       TeasedLine line = TeaseLine(game.spread, game.favoriteTeam, pick.team, game.homeTeam,
@@ -196,7 +199,7 @@ BetStep SaveCombo(BetSession& session) {
     ComboBet bet;
     bet.header.playerNumber = session.sport.data.playerNumber;
     bet.header.pickCount = static_cast<int16_t>(session.picksWanted);
-    bet.header.amount = RoundToInt32(LeadingNumber(session.comboAmount));
+    bet.header.amount = session.comboDollars;
     bet.picks = openPicks;
     AppendCombo(session.sport, teaser ? kTeaserBase : kParlayBase, bet);
     if (teaser) {
@@ -217,18 +220,20 @@ BetStep PickPrompt(BetSession& session) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
     int lastKey = 0;
-    session.answer = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
+    const std::string answer =
+        AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
     if (lastKey == 27) {
       if (EscLeaves(session)) return BetStep::kLeave;
       continue;
     }
-    if (session.answer.empty()) return BetStep::kGamePrompt;
-    std::string refusal = PickRefusal(session.answer, session.game, session.record, session.mode,
-                                      openPicks, session.full);
+    if (answer.empty()) return BetStep::kGamePrompt;
+    std::string refusal =
+        PickRefusal(answer, session.game, session.record, session.mode, openPicks, session.full);
     if (!refusal.empty()) {
       ShowMessage(refusal);
       continue;
     }
+    session.pick = PickOf(answer);
     if (session.mode == BetMode::kStraight) {
       Outcome amount = StraightAmount(session);
       if (amount == Outcome::kLeave) return BetStep::kLeave;

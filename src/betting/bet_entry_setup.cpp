@@ -10,7 +10,7 @@
 #include "services/screen.h"
 
 BetStep ComboSetUp(BetSession& session) {
-  char type = session.betType[0];
+  char type = session.betType;
   bool parlay = type == 'P';
   session.typeWord = parlay ? "Parlay" : "Teaser";
   int mostPicks = parlay ? 10 : 4;
@@ -52,11 +52,11 @@ BetStep ComboSetUp(BetSession& session) {
                       "] [Enter] = None : ",
                   NumberFieldWidth(largest), lastKey);
     if (amount.empty()) return BetStep::kLeave;
-    std::vector<std::string> refusals =
-        AmountRefusals(data, LeadingNumber(amount), largest, pending, false);
+    const double value = LeadingNumber(amount);
+    std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, false);
     for (const std::string& message : refusals) ShowMessage(message);
     if (!refusals.empty()) continue;
-    session.comboAmount = amount;
+    session.comboDollars = RoundToInt32(value);
     openPicks.clear();
     openPicks.reserve(static_cast<size_t>(session.picksWanted));
     session.mode = parlay ? BetMode::kParlay : BetMode::kTeaser;

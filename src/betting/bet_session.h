@@ -9,13 +9,21 @@
 #include "data/schedule_file.h"
 #include "services/record_file.h"
 
+// The accepted pick of a game: an over ('O') or an under ('U'), or a team (side 0) by its
+// number.
+struct GamePick {
+  char side = 0;
+  int team = 0;
+};
+
+// Each answer is read into numbers once, where it is accepted.
 struct BetSession {
   explicit BetSession(const LoadedSport& loaded) : sport(loaded) {}
 
   const LoadedSport& sport;
   ScheduleFile schedule;
   DataFile gameStat;
-  std::string betType;  // "S", "P" or "T" as chosen
+  char betType = 0;  // 'S', 'P' or 'T' as chosen; 0 for any other answer
   std::string typeWord;
   BetMode mode = BetMode::kStraight;
   int lastGame = 0;
@@ -24,11 +32,14 @@ struct BetSession {
   GameRecord record;
   GameBetTotals totals;
   GameFull full;
-  std::string answer;  // the pick: "O", "U" or a team number
+  GamePick pick;
   ComboCounts onCard;
   int picksWanted = 0;
-  std::string comboAmount;
-  std::string straightAmount;
+  int32_t comboDollars = 0;  // the amount of each parlay or teaser
+  // A straight bet's amount as typed (the game totals add it) and the whole dollars it is
+  // stored with: "2.5" is a $2 bet.
+  double straightAmount = 0;
+  int32_t straightDollars = 0;
 };
 
 // Where the dialogue goes after a step.
