@@ -37,9 +37,9 @@
 #include "bet_workload.h"
 #include "data/offline_data.h"
 #include "sample_season.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
@@ -88,7 +88,6 @@ void BM_StartToMenuHeadless(benchmark::State& state) {
   bool reachedMenu = true;
   for (auto _ : state) {
     runState = RunState{};
-    offlineData = OfflineData{};
     StartHeadlessConsole();
     Clock::time_point start;
     Clock::time_point menu;

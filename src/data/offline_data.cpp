@@ -8,9 +8,6 @@
 #include "data/loaded_sport.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
-
-OfflineData offlineData;
 
 namespace {
 
@@ -97,8 +94,6 @@ LoadedSport LoadSportData(int sport, const std::string& workDir) {
   loaded.card = loaded.data.currentCard;
   return loaded;
 }
-
-void LoadOfflineData(int sport) { offlineData = LoadSportData(sport, runState.workDir).data; }
 
 std::string TeamName(const OfflineData& data, int team) {
   if (team < 0 || static_cast<size_t>(team) >= data.teamName.size()) return {};

@@ -30,10 +30,6 @@ struct OfflineData {
   float parlayOdds[11] = {};            // 2..10 used, only when parlays are offered
 };
 
-// The data of the sport the shell has loaded, and its loading from runState.workDir.
-extern OfflineData offlineData;
-void LoadOfflineData(int sport);
-
 // Team name and short code by team number; a number outside the table gives an empty text.
 std::string TeamName(const OfflineData& data, int team);
 std::string TeamAbbrev(const OfflineData& data, int team);

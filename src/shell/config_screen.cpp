@@ -9,9 +9,9 @@
 #include "services/colours.h"
 #include "services/files.h"
 #include "services/home_folder.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/directory_message.h"
+#include "shell/run_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "services/colours.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/run_state.h"
 
 void EndIfWorkDirectory(std::string_view dir, std::string_view message) {
   for (int s = 1; s <= kSportCount; ++s) {

@@ -6,11 +6,11 @@
 #include "console/messages.h"
 #include "services/colours.h"
 #include "services/failure.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
+#include "shell/run_state.h"
 #include "shell/upload_packet.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "data/offline_data.h"
 #include "platform/keys.h"
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/packets.h"
 #include "shell/recovery.h"
+#include "shell/run_state.h"
 #include "views/print_card.h"
 #include "views/review_bets.h"
 #include "views/schedule_view.h"
@@ -43,7 +43,7 @@ void MenuLine(int line) {
   Print("[ ] ");
   // A name too long for a row would wrap every line and leave the marker beside another one:
   // the longest line, the bet line with a card of five characters, keeps 33 places for it.
-  const std::string sport = offlineData.sportName.substr(0, 33);
+  const std::string sport = runState.sport.data.sportName.substr(0, 33);
   switch (line) {
     case 1: Cyan("Switch To Next Available Sport"); break;
     case 2:
@@ -60,7 +60,7 @@ void MenuLine(int line) {
       Cyan("Bet ");
       Green(sport);
       Cyan(" Games For Card #");
-      Yellow(IntText(runState.viewCard));
+      Yellow(IntText(runState.sport.card));
       break;
     case 5:
       Cyan("View ");
@@ -167,7 +167,7 @@ void ShowMainMenu() {
   PrintLine();
 
   const std::string_view label = "Current Sport : ";
-  const std::string sport = offlineData.sportName.substr(0, kScreenCols - label.size());
+  const std::string sport = runState.sport.data.sportName.substr(0, kScreenCols - label.size());
   const int length = static_cast<int>(label.size() + sport.size());
   SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (kScreenCols - length) / 2));
@@ -206,8 +206,7 @@ int MenuCursor() {
 
 void MenuLoop() {
   for (;;) {
-    runState.viewCard = offlineData.currentCard;
-    const LoadedSport sport{runState.workDir, runState.viewCard, offlineData};
+    const LoadedSport& sport = runState.sport;
     ShowMainMenu();
     switch (MenuCursor()) {
       case 1: SwitchToNextSport(); break;

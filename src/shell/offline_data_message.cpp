@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "services/colours.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/messages.h"
+#include "shell/run_state.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "data/offline_data.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
+#include "shell/run_state.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -98,11 +98,10 @@ void RemoveStaging(const std::string& staging) {
 }
 
 void LoadSport(int sport) {
-  runState.workDir = runState.sportWorkDir[sport];
-  LoadOfflineData(sport);
-  runState.knownCard[sport] = offlineData.currentCard;
-  runState.knownSportName[sport] = offlineData.sportName;
-  BeginSportBets(sport);
+  runState.sport = LoadSportData(sport, runState.sportWorkDir[sport]);
+  runState.knownCard[sport] = runState.sport.card;
+  runState.knownSportName[sport] = runState.sport.data.sportName;
+  BeginSportBets(sport, runState.sport);
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {

@@ -2,18 +2,17 @@
 
 #include "data/offline_data.h"
 #include "services/failure.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 
 int RunProgram() {
   runState = RunState{};
-  offlineData = OfflineData{};
   try {
     try {
       StartUp();

@@ -5,9 +5,9 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/home_folder.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/directory_message.h"
+#include "shell/run_state.h"
 
 namespace {
 

@@ -37,13 +37,13 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
 #include "shell/packets.h"
 #include "shell/program_folder.h"
+#include "shell/run_state.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -154,17 +154,15 @@ int UnpackedCard(int sport, const BetJournal& journal) {
 
 // What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
 void LearnSportQuietly(int sport) {
-  runState.workDir = runState.sportWorkDir[sport];
   runState.knownCard[sport] = 0;
   runState.knownSportName[sport] = runState.sportTitle[sport];
   try {
-    LoadOfflineData(sport);
-    runState.knownCard[sport] = offlineData.currentCard;
-    runState.knownSportName[sport] = offlineData.sportName;
+    const LoadedSport loaded = LoadSportData(sport, runState.sportWorkDir[sport]);
+    runState.knownCard[sport] = loaded.card;
+    runState.knownSportName[sport] = loaded.data.sportName;
   } catch (const SportDataUnusable&) {
   } catch (const ProgramFailure&) {
   }
-  offlineData = OfflineData{};
 }
 
 // Bet files cut inside an entry (a power loss during a write) keep their whole entries only,
@@ -243,12 +241,10 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
 }
 
 // Joined straight bets count in the game totals, as if placed in this run.
-void CountJoinedStraightBets(const std::vector<WholeFile>& files) {
+void CountJoinedStraightBets(const LoadedSport& loaded, const std::vector<WholeFile>& files) {
   DataFile gameStat;
-  runState.viewCard = offlineData.currentCard;
-  const LoadedSport loaded{runState.workDir, runState.viewCard, offlineData};
   if (!OpenGameStat(loaded, gameStat)) return;
-  const std::vector<GameRecord> games = ReadAllGames(runState.workDir, offlineData.currentCard);
+  const std::vector<GameRecord> games = ReadAllGames(loaded.workDir, loaded.card);
   for (const WholeFile& file : files) {
     if (file.name.starts_with(kStraitBase)) {
       for (size_t at = 0; at + kStraightBetSize <= file.bytes.size(); at += kStraightBetSize) {
@@ -276,7 +272,7 @@ void CountJoinedStraightBets(const std::vector<WholeFile>& files) {
 // The bets of an earlier packet in the upload directory join this run when that packet is of
 // the card now current, of this player, and newer than the download packet; its name is kept in
 // the journal, to which this run's packet then goes.
-void JoinEarlierPacket(int sport, BetJournal& journal) {
+void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal) {
   const std::string& dir = runState.sportWorkDir[sport];
   for (const std::string& name : UploadNames(sport)) {
     const std::string packetPath = JoinPath(runState.uploadDir, name);
@@ -286,8 +282,8 @@ void JoinEarlierPacket(int sport, BetJournal& journal) {
       continue;
     }
     std::vector<WholeFile> files;
-    const bool joinable = StageJoinablePacket(sport, packetPath, offlineData.currentCard,
-                                              offlineData.playerNumber, files);
+    const bool joinable =
+        StageJoinablePacket(sport, packetPath, loaded.card, loaded.data.playerNumber, files);
     if (!joinable) {
       RemoveStaging(StagingDir(sport));
       continue;
@@ -311,7 +307,7 @@ void JoinEarlierPacket(int sport, BetJournal& journal) {
     journal.joined = true;
     WriteBetJournal(dir, journal);
     RemoveStaging(StagingDir(sport));
-    if (journal.joined) CountJoinedStraightBets(files);
+    if (journal.joined) CountJoinedStraightBets(loaded, files);
     return;
   }
 }
@@ -378,8 +374,6 @@ void RecoverInterruptedBets() {
     runState.knownSportName[s].clear();
     runState.deliveredName[s].clear();
   }
-  runState.workDir.clear();
-  runState.viewCard = 0;
 
   if (failed) {
     CenterMessage("Your Bets Stay In The Work Directories Until They Reach The Upload Directory",
@@ -400,17 +394,17 @@ void RecoverInterruptedBets() {
   PressAnyKey();
 }
 
-void BeginSportBets(int sport) {
+void BeginSportBets(int sport, const LoadedSport& loaded) {
   if (runState.betsBegun[sport]) return;
   runState.betsBegun[sport] = true;
   BetJournal journal;
-  journal.card = offlineData.currentCard;
+  journal.card = loaded.card;
   journal.downloadSeconds = downloadTime[0][sport];
   journal.downloadNanoseconds = downloadTime[1][sport];
   journal.allowLineChange = runState.allowLineChange;
   journal.tolerance = ToleranceConfigText(runState.lineTolerance);
   if (WriteBetJournal(runState.sportWorkDir[sport], journal) != 0) return;
-  JoinEarlierPacket(sport, journal);
+  JoinEarlierPacket(sport, loaded, journal);
 }
 
 void NoteLineChangeSettings() {

@@ -5,16 +5,18 @@
 
 #include <string>
 
+#include "data/loaded_sport.h"
+
 // For every work directory whose journal (or, without one, whose files) shows bets not yet
 // delivered: packs and delivers them and tells the player in one message. Ends the program,
 // leaving the work directories as they are, when they cannot be delivered.
 void RecoverInterruptedBets();
 // Remembers the modification time of the sport's download packet, before it is unpacked.
 void NoteDownloadPacketTime(int sport, const std::string& packetPath);
-// At the sport's first load in the run (its data loaded): begins the journal of its bets, and
+// At the sport's first load in the run (loaded, its data): begins the journal of its bets, and
 // the bets of an earlier upload packet of this card, newer than the download packet and of
 // this player, join this run's bet files (the review shows them, the limits count them).
-void BeginSportBets(int sport);
+void BeginSportBets(int sport, const LoadedSport& loaded);
 // The menu's line-change settings changed: the journals keep them for a packet made by the
 // next start.
 void NoteLineChangeSettings();

@@ -8,7 +8,6 @@
 #include "services/dos_errors.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/bet_journal.h"
 #include "shell/config_screen.h"
@@ -17,6 +16,7 @@
 #include "shell/packets.h"
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
+#include "shell/run_state.h"
 
 namespace {
 

@@ -6,15 +6,16 @@
 
 #include "console/messages.h"
 #include "console/text_forms.h"
+#include "data/bet_files.h"
 #include "data/schedule_file.h"
 #include "services/durable_file.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
+#include "shell/run_state.h"
 
 namespace {
 
@@ -114,23 +115,22 @@ void ForgetPacketProblems() {
 }
 
 PacketOutcome BuildUploadPacket(int sport) {
-  runState.workDir = runState.sportWorkDir[sport];
+  const std::string& dir = runState.sportWorkDir[sport];
   runState.deliveredName[sport].clear();
   const std::string& packetName = runState.uploadPacketName[sport];
-  const std::string packetPath = JoinPath(runState.workDir, packetName);
+  const std::string packetPath = JoinPath(dir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
     ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
   }
-  const std::string listPath = JoinPath(runState.workDir, "UPLOAD.LST");
+  const std::string listPath = JoinPath(dir, "UPLOAD.LST");
 
   // The card is the one the run knows for this sport, so that one sport without a card, or
   // whose data can no longer be read, does not keep the bets of the others from being packed.
-  runState.viewCard = runState.knownCard[sport];
-  if (runState.viewCard <= 0) return PacketOutcome::kNoBets;
-  const std::string extension = CardExtension(runState.viewCard);
+  const int16_t card = runState.knownCard[sport];
+  if (card <= 0) return PacketOutcome::kNoBets;
   std::vector<std::string> betPaths;
-  for (const char* word : {"STRAIT.", "OVER.", "PARLAY.", "TEASER."}) {
-    const std::string betPath = JoinPath(runState.workDir, word + extension);
+  for (std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
+    const std::string betPath = JoinPath(dir, BetFileName(base, card));
     // A bet that could not be stored (a full disk) can leave its file empty: nothing to send.
     FileStatus status;
     if (FileExists(betPath) && StatusOfName(betPath, status) == FileError::kNone &&
@@ -147,14 +147,14 @@ PacketOutcome BuildUploadPacket(int sport) {
     return PacketOutcome::kNotDelivered;
   }
   for (const std::string& betPath : betPaths) AppendTextLine(listPath, betPath);
-  const std::string configPath = JoinPath(runState.workDir, "KVCONFIG.DAT");
+  const std::string configPath = JoinPath(dir, "KVCONFIG.DAT");
   WriteTextLines(configPath, {runState.knownSportName[sport], runState.allowLineChange,
                               ToleranceConfigText(runState.lineTolerance)});
   AppendTextLine(listPath, configPath);
 
   // Until the packet has reached the upload directory the mark says so, also to an older
   // version of the program at the next start.
-  const std::string markPath = JoinPath(runState.workDir, kUnsentMark);
+  const std::string markPath = JoinPath(dir, kUnsentMark);
   if (ReplaceFileDurably(markPath, "") != 0) {
     ShowPacketProblem(kCompressProblem);
     return PacketOutcome::kNotDelivered;
@@ -171,15 +171,15 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The name it goes to is in the journal before the copy, so that a start after a stop puts
   // the same bets under the same name again.
-  BetJournal journal = ReadBetJournal(runState.workDir);
-  if (!journal.there) journal.card = runState.viewCard;
+  BetJournal journal = ReadBetJournal(dir);
+  if (!journal.there) journal.card = card;
   std::string note;
   std::string refused;
   const bool chosenNow = journal.delivering.empty();
   if (chosenNow) {
     journal.delivering = ChooseUploadName(sport, journal, note, refused);
     if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
-    if (journal.delivering.empty() || WriteBetJournal(runState.workDir, journal) != 0) {
+    if (journal.delivering.empty() || WriteBetJournal(dir, journal) != 0) {
       return NotDelivered(packetPath);
     }
   }
@@ -189,7 +189,7 @@ PacketOutcome BuildUploadPacket(int sport) {
     // an earlier try stays, since that try may have put the packet there before it stopped.
     if (chosenNow) {
       journal.delivering.clear();
-      WriteBetJournal(runState.workDir, journal);
+      WriteBetJournal(dir, journal);
     }
     // A link, device or pipe in the packet's place is left as it is.
     if (!OrdinaryFileOrFree(destination)) {
@@ -199,7 +199,7 @@ PacketOutcome BuildUploadPacket(int sport) {
   }
   SyncDirectoryOf(destination);
   journal.delivered = true;
-  WriteBetJournal(runState.workDir, journal);  // without it the next start delivers again
+  WriteBetJournal(dir, journal);  // without it the next start delivers again
   RemoveDurably(markPath);
   runState.deliveredName[sport] = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);

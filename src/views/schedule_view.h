@@ -1,4 +1,4 @@
-// The schedule and spreads of the card in use, and the game panel of the bet screen.
+// The schedule and spreads of the sport's card, and the game panel of the bet screen.
 #pragma once
 
 #include <string>

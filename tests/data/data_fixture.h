@@ -8,7 +8,7 @@
 
 #include "data/bet_files.h"
 #include "data/loaded_sport.h"
-#include "services/run_state.h"
+#include "shell/run_state.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"

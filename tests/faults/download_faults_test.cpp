@@ -9,7 +9,7 @@
 #include "data/bet_files.h"
 #include "fault_run.h"
 #include "services/record_file.h"
-#include "services/run_state.h"
+#include "shell/run_state.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 

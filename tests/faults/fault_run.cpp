@@ -10,9 +10,9 @@
 
 #include "data/offline_data.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
@@ -37,7 +37,6 @@ void FaultRun::NewRun() {
   StartHeadlessConsole();
   SetClock("09-01-1993", "12:00:00");
   runState = RunState{};
-  offlineData = OfflineData{};
   triggers.clear();
   SetKeyWaitObserver([this] {
     const std::string screen = ScreenText();

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/run_state.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 

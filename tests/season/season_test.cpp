@@ -18,7 +18,7 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
-#include "services/run_state.h"
+#include "shell/run_state.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "services/files.h"
-#include "services/run_state.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
 #include "testing/headless_console.h"

@@ -8,10 +8,10 @@
 #include "data/offline_data.h"
 #include "services/failure.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
 #include "shell/packets.h"
+#include "shell/run_state.h"
 #include "shell/upload_packet.h"
 #include "shell_fixture.h"
 #include "testing/headless_console.h"
@@ -70,7 +70,7 @@ TEST_F(EndOfRunTest, NoBetsMadeStartsNoArchiver) {
   EXPECT_EQ(RowRight(14, 1), std::string(33, ' ') + "No Bets Made");
   EXPECT_EQ(ScreenAttr(14, 34), MakeAttr(14, 0));
   EXPECT_EQ(RowContaining("The Tallyroom Offline Betting Utility v2.4"), 11);
-  EXPECT_EQ(offlineData.sportName, "PRO BASKETBALL");  // the last available sport
+  EXPECT_EQ(runState.sport.data.sportName, "PRO BASKETBALL");  // the last available sport
 }
 
 TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
@@ -133,7 +133,7 @@ TEST_F(EndOfRunTest, BetsOfTwoSportsGoIntoTwoPacketsInSportOrder) {
   PrepareSport(1, SamplePacket("PRO FOOTBALL", 0));
   PrepareSport(3, SamplePacket("PRO BASKETBALL", 9));
   PrepareSport(4, SamplePacket("COLLEGE BASKETBALL", 12));
-  runState.viewCard = 0;
+  runState.sport.card = 0;
   WriteFileBytes(Work(1, "STRAIT.000"), std::string(kStraightBetSize, '\0'));
   WriteFileBytes(Work(3, "STRAIT.009"), std::string(kStraightBetSize, '\0'));
   WriteFileBytes(Work(4, "OVER.012"), std::string(kOverUnderBetSize, '\0'));

@@ -6,8 +6,8 @@
 
 #include "services/files.h"
 #include "services/home_folder.h"
-#include "services/run_state.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/offline_data.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/main_menu.h"
+#include "shell/run_state.h"
 #include "shell_fixture.h"
 #include "testing/headless_console.h"
 
@@ -24,8 +24,7 @@ class MenuTest : public ShellTest {
     PrepareSport(1, SamplePacket("PRO FOOTBALL", 7));
     PrepareSport(4, SamplePacket("COLLEGE BASKETBALL", 12));
     runState.currentSport = 1;
-    runState.workDir = runState.sportWorkDir[1];
-    LoadOfflineData(1);
+    runState.sport = LoadSportData(1, runState.sportWorkDir[1]);
   }
   // Runs the loop on the keys; every later read is Escape, which leaves it.
   void RunMenu(const std::vector<std::string>& keys) {
@@ -37,7 +36,7 @@ class MenuTest : public ShellTest {
 };
 
 TEST_F(MenuTest, MenuScreenLayout) {
-  runState.viewCard = 7;
+  runState.sport.card = 7;
   ShowMainMenu();
   EXPECT_EQ(RowRight(5, 1), std::string(21, ' ') + "The Tallyroom Offline Betting Menu");
   EXPECT_EQ(ScreenAttr(5, 10), MakeAttr(15, 4));
@@ -69,12 +68,13 @@ TEST_F(MenuTest, MenuScreenLayout) {
 }
 
 TEST_F(MenuTest, ASportNameTooLongForARowIsCutSoNoLineWraps) {
-  offlineData.sportName = "PRO FOOTBALL " + std::string(100, 'Z');
-  offlineData.currentCard = -9999;  // the widest card number
+  runState.sport.data.sportName = "PRO FOOTBALL " + std::string(100, 'Z');
+  runState.sport.card = -9999;  // the widest card number
   RunMenu({});
   const std::string menu = Menus().front();
-  const std::string name33 = offlineData.sportName.substr(0, 33);
-  EXPECT_NE(menu.find("Current Sport : " + offlineData.sportName.substr(0, 64)), std::string::npos);
+  const std::string name33 = runState.sport.data.sportName.substr(0, 33);
+  EXPECT_NE(menu.find("Current Sport : " + runState.sport.data.sportName.substr(0, 64)),
+            std::string::npos);
   EXPECT_NE(menu.find("[>] Switch To Next Available Sport"), std::string::npos);
   EXPECT_NE(menu.find("Bet " + name33 + " Games For Card #-9999"), std::string::npos);
   for (int row = 10; row <= 16; ++row) EXPECT_EQ(RowRight(row, 18).substr(0, 3), "[ ]") << row;
@@ -120,7 +120,7 @@ TEST_F(MenuTest, SwitchingGoesToTheNextAvailableSportAndRoundAgain) {
   EXPECT_NE(menus[1].find("Games For Card #12"), std::string::npos);
   EXPECT_NE(menus[2].find("Current Sport : PRO FOOTBALL"), std::string::npos);
   EXPECT_EQ(runState.currentSport, 1);
-  EXPECT_EQ(runState.workDir, runState.sportWorkDir[1]);
+  EXPECT_EQ(runState.sport.workDir, runState.sportWorkDir[1]);
   EXPECT_EQ(runState.menuChoice, 99);
 }
 

@@ -8,11 +8,11 @@
 
 #include "data/offline_data.h"
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
 #include "shell/packets.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell_fixture.h"
 #include "support/zip_bytes.h"
 #include "testing/headless_console.h"
@@ -129,7 +129,6 @@ TEST_F(PacketsTest, ARefusedPacketNamesItsReasonUnderTheMessage) {
     SCOPED_TRACE(c.what);
     StartHeadlessConsole();
     runState = RunState{};
-    offlineData = OfflineData{};
     WriteFileBytes(downloadDir + "/WGR_PFB.DWN", c.packet);
     ASSERT_TRUE(
         WriteDownloadPacket(downloadDir + "/WGR_CFB.DWN", SamplePacket("COLLEGE FOOTBALL", 3)));

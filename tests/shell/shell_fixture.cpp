@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "data/offline_data.h"
-#include "services/run_state.h"
 #include "services/screen.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
@@ -19,7 +19,6 @@ void ShellTest::SetUp() {
   ::mkdir(uploadDir.c_str(), 0755);
   SetProgramDirForTests(programDir);
   runState = RunState{};
-  offlineData = OfflineData{};
 }
 
 void ShellTest::TearDown() {

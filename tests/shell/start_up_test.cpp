@@ -7,9 +7,9 @@
 #include <string>
 
 #include "services/files.h"
-#include "services/run_state.h"
 #include "services/screen.h"
 #include "shell/program.h"
+#include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
 #include "testing/headless_console.h"

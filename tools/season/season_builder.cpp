@@ -9,7 +9,7 @@
 #include "season_random.h"
 #include "season_teams.h"
 #include "services/files.h"
-#include "services/run_state.h"
+#include "shell/run_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "season_teams.h"
 
-#include "services/run_state.h"
+#include "shell/run_state.h"
 
 namespace {
 

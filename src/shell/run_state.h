@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/loaded_sport.h"
+
 constexpr int kSportCount = 4;
 
 // Sport indexes, in the order every per-sport loop uses.
@@ -24,10 +26,9 @@ struct RunState {
   std::string uploadPacketName[kSportCount + 1];
   int16_t sportAvailable[kSportCount + 1] = {0, 0, 0, 0, 0};
   int16_t currentSport = 0;
-  std::string workDir;  // the work directory of the sport whose data is loaded
+  LoadedSport sport;  // the sport whose data is loaded, the one the menu works on
   std::string allowLineChange = "Y";
   float lineTolerance = 7.0f;
-  int16_t viewCard = 0;
   int16_t menuChoice = 0;
 
   // What the run knows of each sport from its last load, so that its bets are packed even when

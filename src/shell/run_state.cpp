@@ -1,4 +1,4 @@
-#include "services/run_state.h"
+#include "shell/run_state.h"
 
 #include "services/files.h"
 
