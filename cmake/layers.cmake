@@ -1,16 +1,20 @@
-# tallyroom_layer(NAME [BELOW LOWER] [EXCLUDE FILE...]): the library tallyroom_NAME of the
-# sources in src/NAME (but the files excluded), linked to the layer directly below it. Its
+# tallyroom_layer(NAME [BELOW LOWER...] [EXCLUDE FILE...]): the library tallyroom_NAME of the
+# sources in src/NAME (but the files excluded), linked to the layers directly below it. Its
 # include folder (build/layers/NAME) links to src/NAME and to every folder below it, and to
 # nothing else.
 set(TALLYROOM_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
 function(tallyroom_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "BELOW" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "BELOW;EXCLUDE")
   set(folders ${name})
-  if(LAYER_BELOW)
-    get_property(lower GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${LAYER_BELOW})
+  foreach(below ${LAYER_BELOW})
+    get_property(lower GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${below})
+    if(NOT lower)
+      message(FATAL_ERROR "layer ${name}: the layer ${below} below it is not declared yet")
+    endif()
     list(APPEND folders ${lower})
-  endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
   set_property(GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${name} ${folders})
 
   set(include_dir ${TALLYROOM_LAYERS_DIR}/${name})
@@ -26,7 +30,19 @@ function(tallyroom_layer name)
   endforeach()
   add_library(tallyroom_${name} STATIC ${sources})
   target_include_directories(tallyroom_${name} PUBLIC ${include_dir})
-  if(LAYER_BELOW)
-    target_link_libraries(tallyroom_${name} PUBLIC tallyroom_${LAYER_BELOW})
-  endif()
+  foreach(below ${LAYER_BELOW})
+    target_link_libraries(tallyroom_${name} PUBLIC tallyroom_${below})
+  endforeach()
 endfunction()
+
+# The layers above platform, declared alike for every system once its platform layer is:
+# services <- console (the screen's dialogue pieces) and data (the files of a sport) side by
+# side <- views <- betting <- shell.
+macro(tallyroom_program_layers)
+  tallyroom_layer(services BELOW platform)
+  tallyroom_layer(console BELOW services)
+  tallyroom_layer(data BELOW services)
+  tallyroom_layer(views BELOW console data)
+  tallyroom_layer(betting BELOW views)
+  tallyroom_layer(shell BELOW betting)
+endmacro()

@@ -45,12 +45,7 @@ tallyroom_layer(platform EXCLUDE host_system.cpp ${TALLYROOM_POSIX_PLATFORM_FILE
 file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
 target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})
 target_link_libraries(tallyroom_platform PUBLIC winspool)
-tallyroom_layer(services BELOW platform)
-tallyroom_layer(console BELOW services)
-tallyroom_layer(data BELOW console)
-tallyroom_layer(views BELOW data)
-tallyroom_layer(betting BELOW views)
-tallyroom_layer(shell BELOW betting)
+tallyroom_program_layers()
 target_compile_definitions(tallyroom_shell PRIVATE TALLYROOM_VERSION="${PROJECT_VERSION}")
 tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
 

@@ -7,11 +7,11 @@
 #include "betting/bet_session.h"
 #include "console/field_input.h"
 #include "console/messages.h"
-#include "console/text_forms.h"
 #include "data/open_picks.h"
 #include "services/colours.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 namespace {
 

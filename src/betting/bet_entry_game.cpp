@@ -4,9 +4,9 @@
 
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
-#include "console/text_forms.h"
 #include "data/open_picks.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/review_bets.h"
 #include "views/schedule_view.h"
 #include "views/team_stats.h"

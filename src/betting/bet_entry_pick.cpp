@@ -5,11 +5,11 @@
 
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
-#include "console/text_forms.h"
 #include "data/open_picks.h"
 #include "data/payoffs.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/review_bets.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "betting/bet_rules.h"
 #include "betting/bet_session.h"
 #include "betting/payoff_tables.h"
-#include "console/text_forms.h"
 #include "data/open_picks.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 BetStep ComboSetUp(BetSession& session) {
   char type = session.betType;

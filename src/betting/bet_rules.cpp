@@ -1,7 +1,7 @@
 #include "betting/bet_rules.h"
 
-#include "console/text_forms.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 namespace {
 

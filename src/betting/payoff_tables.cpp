@@ -4,10 +4,10 @@
 #include <string>
 
 #include "console/field_input.h"
-#include "console/text_forms.h"
 #include "data/payoffs.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 void ParlayPayoffTable(const OfflineData& data) {
   SetColour(kBrightWhite, kBlack);

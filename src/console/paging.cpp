@@ -2,10 +2,10 @@
 #include "console/paging.h"
 
 #include "console/field_input.h"
-#include "console/text_forms.h"
 #include "platform/keys.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 std::string MorePrompt() {
   PrintLine();

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/field_input.h"
-#include "console/text_forms.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 
 void ShowPrompt(std::string_view text, std::string_view mode) {
   if (mode == "G") SetColour(kLightGreen, kBlack);

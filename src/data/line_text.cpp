@@ -1,5 +1,5 @@
-#include "console/text_forms.h"
 #include "data/schedule_file.h"
+#include "services/text_forms.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "console/text_forms.h"
 #include "data/loaded_sport.h"
 #include "services/failure.h"
 #include "services/files.h"
+#include "services/text_forms.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_forms.h"
+#include "services/text_forms.h"
 
 struct OfflineData {
   std::string firstLine;
@@ -36,7 +36,7 @@ std::string TeamAbbrev(const OfflineData& data, int team);
 bool SportIsPro(const OfflineData& data);  // sportName contains "PRO"
 
 // LeadingNumber, the one reader of numbers in the file and in typed answers, is in
-// console/text_forms.h.
+// services/text_forms.h.
 // Rounded to the nearest whole number, halves to even, and held inside the 16-bit or 32-bit
 // range.
 int16_t RoundToInt16(double value);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/text_forms.h"
+#include "services/text_forms.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "betting/bet_entry.h"
-#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "platform/keys.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "shell/packets.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "console/messages.h"
-#include "console/text_forms.h"
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"

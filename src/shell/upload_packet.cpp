@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "console/messages.h"
-#include "console/text_forms.h"
 #include "data/bet_files.h"
 #include "data/schedule_file.h"
 #include "services/durable_file.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/program_folder.h"

@@ -4,10 +4,10 @@
 #include "console/field_input.h"
 #include "console/messages.h"
 #include "console/paging.h"
-#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/team_stats.h"
 
 namespace {

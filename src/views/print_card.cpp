@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "console/messages.h"
-#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
 #include "services/files.h"
 #include "services/printer.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/schedule_view.h"
 
 void PrintCard(const LoadedSport& sport) {

@@ -10,7 +10,6 @@
 #include "console/field_input.h"
 #include "console/messages.h"
 #include "console/paging.h"
-#include "console/text_forms.h"
 #include "data/bet_files.h"
 #include "data/bet_stream.h"
 #include "data/offline_data.h"
@@ -20,6 +19,7 @@
 #include "services/colours.h"
 #include "services/record_file.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/schedule_view.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/team_stats.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "console/text_forms.h"
 #include "data/offline_data.h"
 #include "services/colours.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "views/team_stats.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "betting_fixture.h"
-#include "console/text_forms.h"
 #include "data/open_picks.h"
 #include "services/failure.h"
 #include "services/files.h"
+#include "services/text_forms.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "betting_fixture.h"
-#include "console/text_forms.h"
 #include "services/screen.h"
+#include "services/text_forms.h"
 #include "testing/headless_console.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <limits>
 
-#include "console/text_forms.h"
 #include "data_fixture.h"
 #include "services/failure.h"
+#include "services/text_forms.h"
 #include "shell/offline_data_message.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "data/schedule_file.h"
-#include "console/text_forms.h"
 #include "data_fixture.h"
+#include "services/text_forms.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/text_forms.h"
 #include "data/bet_files.h"
 #include "fault_run.h"
 #include "services/record_file.h"
+#include "services/text_forms.h"
 #include "shell/run_state.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <thread>
 
-#include "console/text_forms.h"
 #include "services/files.h"
 #include "services/printer.h"
+#include "services/text_forms.h"
 #include "views/print_card.h"
 #include "views/views_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "console/text_forms.h"
 #include "data/open_picks.h"
+#include "services/text_forms.h"
 #include "views/review_bets.h"
 #include "views/views_fixture.h"
 

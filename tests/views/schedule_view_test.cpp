@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "console/text_forms.h"
+#include "services/text_forms.h"
 #include "views/schedule_view.h"
 #include "views/views_fixture.h"
 

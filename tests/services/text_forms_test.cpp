@@ -1,4 +1,4 @@
-#include "console/text_forms.h"
+#include "services/text_forms.h"
 
 #include <gtest/gtest.h>
 
