@@ -2,6 +2,7 @@
 
 #include "services/files.h"
 #include "services/screen.h"
+#include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -33,18 +34,8 @@ BettingFixture::BettingFixture(bool pro) {
   float odds[] = {0, 0, 2.6f, 6, 10, 12.25f, 20, 35, 50, 100, 200};
   for (int i = 0; i <= 10; ++i) k.parlayOdds[i] = odds[i];
 
-  // Game g: visitor 2g-1, home 2g; the home team favoured by 3.5 with a total of 44.
   for (int g = 1; g <= 5; ++g) {
-    GameRecord game;
-    game.gameDate = "930912";
-    game.gameTime = "1300";
-    game.note = "BLANK" + std::string(25, ' ');
-    game.visitorTeam = static_cast<int16_t>(2 * g - 1);
-    game.homeTeam = static_cast<int16_t>(2 * g);
-    game.favoriteTeam = game.homeTeam;
-    game.spread = 3.5f;
-    game.total = 44;
-    packet.games.push_back(game);
+    packet.games.push_back(SampleGame(g));
     GameBetTotals totals;
     totals.homeBets = static_cast<int16_t>(g);
     totals.visitorBets = 2;

@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -73,12 +74,11 @@ std::string FaultRun::WorkDir(int sport) const {
 
 DownloadPacket OpenCardPacket(const std::string& sportName, int card) {
   DownloadPacket packet;
+  packet.kavel =
+      SampleKavel(sportName, card, {"HAWKS", "OWLS", "BEARS", "WOLVES", "FOXES", "STAGS"});
   OfflineData& k = packet.kavel;
-  k.firstLine = "THE TALLYROOM";
-  k.sportName = sportName;
   k.accountBalance = 5000;
   k.seasonYear = 93;
-  k.currentCard = static_cast<int16_t>(card);
   k.maxStraightBet = 100;
   k.maxStraightBets = 0;
   k.parlaysAllowed = "Y";
@@ -86,23 +86,10 @@ DownloadPacket OpenCardPacket(const std::string& sportName, int card) {
   k.maxParlays = 0;
   k.teasersAllowed = "N";
   k.playerNumber = 42;
-  k.teamCount = 6;
-  k.teamName = {"", "HAWKS", "OWLS", "BEARS", "WOLVES", "FOXES", "STAGS"};
-  k.teamAbbrev.assign(7, "");
   const float odds[] = {0, 0, 2.6f, 6, 10, 12.25f, 20, 35, 50, 100, 200};
   std::copy(std::begin(odds), std::end(odds), std::begin(k.parlayOdds));
-  // Game g: visitor 2g-1 at home 2g, the home team favoured by 3.5, total 44.
   for (int g = 1; g <= 3; ++g) {
-    GameRecord game;
-    game.gameDate = "930912";
-    game.gameTime = "1300";
-    game.note = "BLANK" + std::string(25, ' ');
-    game.visitorTeam = static_cast<int16_t>(2 * g - 1);
-    game.homeTeam = static_cast<int16_t>(2 * g);
-    game.favoriteTeam = game.homeTeam;
-    game.spread = 3.5f;
-    game.total = 44;
-    packet.games.push_back(game);
+    packet.games.push_back(SampleGame(g));
     packet.gameStats.push_back(GameBetTotals{});
   }
   return packet;

@@ -7,6 +7,7 @@
 #include "services/screen.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -60,20 +61,15 @@ void ShellTest::PrepareSport(int sport, const DownloadPacket& packet) {
 
 DownloadPacket SamplePacket(const std::string& sportName, int card) {
   DownloadPacket packet;
+  packet.kavel = SampleKavel(sportName, card, {"HAWKS", "OWLS"}, {"HAW", "OWL"});
   OfflineData& kavel = packet.kavel;
-  kavel.firstLine = "THE TALLYROOM";
-  kavel.sportName = sportName;
   kavel.accountBalance = 1000;
   kavel.seasonYear = 24;
-  kavel.currentCard = static_cast<int16_t>(card);
   kavel.maxStraightBet = 100;
   kavel.maxStraightBets = 2;
   kavel.parlaysAllowed = "N";
   kavel.teasersAllowed = "N";
   kavel.playerNumber = 7;
-  kavel.teamCount = 2;
-  kavel.teamName = {"", "HAWKS", "OWLS"};
-  kavel.teamAbbrev = {"", "HAW", "OWL"};
   GameRecord game;
   game.gameDate = "991231";
   game.gameTime = "1900";
