@@ -99,6 +99,10 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
       } else {
         session.Send(kEscape);
       }
+    } else if (Has(prompt, "To The BBS To Enter Your Bets") || Has(prompt, "No Bets Made")) {
+      // The last screen: the program may still be giving back the terminal (a read of what
+      // was typed ahead looks like a key wait); it must end by itself, or fail below.
+      break;
     } else {
       result.problem = "a key wait at an unknown question: " + Trimmed(prompt);
       break;
