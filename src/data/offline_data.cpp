@@ -83,12 +83,12 @@ int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }
 LoadedSport LoadSportData(int sport, const std::string& workDir) {
   const std::string path = JoinPath(workDir, "KAVEL.DAT");
   if (!FileExists(path)) {
-    throw SportDataUnusable{{1}, sport, false};
+    throw SportDataUnusable(sport, false);
   }
   const std::vector<std::string> lines = ReadTextLines(path);
   LoadedSport loaded;
   if (!ReadOfflineLines(lines, loaded.data)) {
-    throw SportDataUnusable{{1}, sport, true};
+    throw SportDataUnusable(sport, true);
   }
   loaded.workDir = workDir;
   loaded.card = loaded.data.currentCard;

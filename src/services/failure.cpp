@@ -1,11 +1,32 @@
 #include "services/failure.h"
 
+#include <cstdio>
+
 #include "services/dos_errors.h"
 #include "services/files.h"
 
-void EndProgram(int exitCode) { throw ProgramEnded{exitCode}; }
+RunEnds::RunEnds(const char* what, int number) noexcept : text_{} {
+  std::snprintf(text_, sizeof text_, "%s %d", what, number);
+}
 
-void Fail(int failureNumber) { throw ProgramFailure{failureNumber}; }
+ProgramEnded::ProgramEnded(int status) noexcept
+    : ProgramEnded(status, "the run ended with exit status", status) {}
+
+ProgramEnded::ProgramEnded(int status, const char* what, int number) noexcept
+    : RunEnds(what, number), exitCode(status) {}
+
+SportDataUnusable::SportDataUnusable(int unusableSport, bool isInvalid) noexcept
+    : ProgramEnded(kExitFailure, "no handler took the unusable offline data of sport",
+                   unusableSport),
+      sport(unusableSport),
+      invalid(isInvalid) {}
+
+ProgramFailure::ProgramFailure(int failureNumber) noexcept
+    : RunEnds("no handler took failure", failureNumber), number(failureNumber) {}
+
+void EndProgram(int exitCode) { throw ProgramEnded(exitCode); }
+
+void Fail(int failureNumber) { throw ProgramFailure(failureNumber); }
 
 int FailureNumberFor(FileError error) {
   switch (error) {

@@ -1,7 +1,9 @@
 // How the program ends. The run unwinds to RunProgram by exception, so that the terminal is
-// restored and tests can run the program many times in one process.
+// restored and tests can run the program many times in one process. The functions below never
+// return: each throws a RunEnds.
 #pragma once
 
+#include <exception>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -13,21 +15,42 @@ constexpr int kExitNormal = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitPacketNotDelivered = 2;
 
+// What ends the run is thrown as a RunEnds and nothing else: the run's handlers take the kinds
+// below, and main takes whatever escapes them as the std::exception it is, so that the
+// terminal is given back and the reason told instead of the program being aborted.
+class RunEnds : public std::exception {
+ public:
+  const char* what() const noexcept override { return text_; }
+
+ protected:
+  // The text is "what" followed by the number.
+  RunEnds(const char* what, int number) noexcept;
+
+ private:
+  char text_[64];
+};
+
 // Thrown to end the program at once (after its last screen has been drawn).
-struct ProgramEnded {
+struct ProgramEnded : RunEnds {
+  explicit ProgramEnded(int exitCode) noexcept;
   int exitCode;
+
+ protected:
+  ProgramEnded(int exitCode, const char* what, int number) noexcept;
 };
 
 // A sport's KAVEL.DAT is missing or invalid: its message is on the screen. The run packs the
 // bets already placed before it ends.
 struct SportDataUnusable : ProgramEnded {
+  SportDataUnusable(int sport, bool invalid) noexcept;
   int sport;
   bool invalid;  // false: the file is missing
 };
 
 // Thrown by any operation whose failure no caller handles; the run-wide error handler shows
 // the failure number and its text and ends the program.
-struct ProgramFailure {
+struct ProgramFailure : RunEnds {
+  explicit ProgramFailure(int number) noexcept;
   int number;
 };
 
