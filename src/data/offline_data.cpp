@@ -7,6 +7,7 @@
 #include "data/loaded_sport.h"
 #include "services/failure.h"
 #include "services/files.h"
+#include "services/text_files.h"
 #include "services/text_forms.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The printer of the platform: on Linux the print system's default destination.
+// The printer of the platform: on Linux the print system's default destination. A failure is
+// the answer false; nothing here ends the program.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // DOS extended error codes: the ones the program names, their short texts, and the codes of
-// the system's failures.
+// the system's failures. The services that report failure as a result give these codes; the
+// ones that end the program give the failure numbers of services/failure.h.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Files whose every change is one rename of a whole file, on the disk with its folder before
 // the call returns: a stop at any moment leaves the old file or the new one, never a part.
+// Each reports its failure as a DOS error code (0 for success); none ends the program.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,6 @@
-// File, directory, text and date services. Every operation reports failure as a result
+// File, directory, character and date services. Every operation reports failure as a result
 // (false, or a DOS extended error code with 0 for success); none ends the program or shows
-// anything.
+// anything. Whole text files, whose failures end the program, are in services/text_files.h.
 #pragma once
 
 #include <cstdint>
@@ -94,17 +94,3 @@ int32_t DayNumber(int month, int day, int year);
 
 // Quotes a text for /bin/sh so that it stays one word whatever it holds.
 std::string ShellQuote(std::string_view text);
-
-// ---- text files: lines ended by CR LF ----
-
-// Reads the whole file's lines without their line ends (a lone LF also ends a line). A missing
-// or unreadable file fails with the failure number for the error handler.
-std::vector<std::string> ReadTextLines(std::string_view name);
-// The writers below never write through a link or into a device or pipe at the name: that
-// fails to the error handler.
-// Creates or replaces the file with the lines, each ended by CR LF; fails to the error handler.
-void WriteTextLines(std::string_view name, const std::vector<std::string>& lines);
-// Creates or replaces the file with exactly these bytes; fails to the error handler.
-void WriteWholeFile(std::string_view name, std::string_view bytes);
-// Appends one line ended by CR LF, creating the file when missing; fails to the error handler.
-void AppendTextLine(std::string_view name, std::string_view line);

@@ -1,4 +1,5 @@
-// The first parallel printer, on Linux the print system's default destination.
+// The first parallel printer, on Linux the print system's default destination. Whether it is
+// ready is an answer; a print that fails ends the program through the error handler.
 #pragma once
 
 #include <string>

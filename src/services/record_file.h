@@ -1,5 +1,6 @@
 // Files of fixed-size records and byte streams, read and written by byte offset. Failures of
-// the system go to the error handler with their failure number (disk full 61 ...).
+// the system end the program through the error handler with their failure number (disk full
+// 61 ...); only a file that cannot be opened at all is an answer (OpenDataFile).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+#include "services/text_files.h"
+
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"

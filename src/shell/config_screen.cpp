@@ -10,6 +10,7 @@
 #include "services/files.h"
 #include "services/home_folder.h"
 #include "services/screen.h"
+#include "services/text_files.h"
 #include "shell/directory_message.h"
 #include "shell/run_state.h"
 

@@ -9,6 +9,7 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "services/text_files.h"
 #include "shell/bet_journal.h"
 #include "shell/config_screen.h"
 #include "shell/directory_message.h"

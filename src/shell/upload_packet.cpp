@@ -10,6 +10,7 @@
 #include "services/durable_file.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "services/text_files.h"
 #include "services/text_forms.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"

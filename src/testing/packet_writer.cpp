@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "services/files.h"
+#include "services/text_files.h"
 
 namespace {
 

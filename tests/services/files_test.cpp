@@ -11,6 +11,7 @@
 
 #include "services/dos_errors.h"
 #include "services/failure.h"
+#include "services/text_files.h"
 #include "support/file_size_cap.h"
 #include "support/temp_dir.h"
 

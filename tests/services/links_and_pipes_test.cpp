@@ -15,6 +15,7 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
+#include "services/text_files.h"
 #include "support/pipe_watch.h"
 #include "support/temp_dir.h"
 
