@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "platform/file_system.h"
+#include "platform/owned_file.h"
 
 namespace {
 
@@ -111,11 +113,11 @@ FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle) {
   handle = kNoFile;
   std::string cName;
   if (!SystemName(name, cName)) return FileError::kNotFound;
-  int fd;
+  OwnedFile file;
   do {
-    fd = ::open(cName.c_str(), SystemFlags(flags), 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+    file.handle = ::open(cName.c_str(), SystemFlags(flags), 0666);
+  } while (file.handle < 0 && errno == EINTR);
+  if (file.handle < 0) {
     const int err = errno;
     // How the system refuses a link at a name we write (ELOOP), a pipe without a reader and a
     // folder opened for writing.
@@ -124,24 +126,13 @@ FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle) {
     return FileErrorFromErrno(err);
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const FileError error = LastError();
-    ::close(fd);
-    return error;
-  }
+  if (::fstat(file.handle, &info) != 0) return LastError();
   const bool wanted = (flags & kOpenDirectory) ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
-  if (!wanted) {
-    ::close(fd);
-    return (flags & kOpenDirectory) ? FileError::kNotDirectory : FileError::kNotRegular;
-  }
+  if (!wanted) return (flags & kOpenDirectory) ? FileError::kNotDirectory : FileError::kNotRegular;
   // Reads and writes of the ordinary file wait for the disk as usual.
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-    const FileError error = LastError();
-    ::close(fd);
-    return error;
-  }
-  handle = fd;
+  const int status = ::fcntl(file.handle, F_GETFL);
+  if (status < 0 || ::fcntl(file.handle, F_SETFL, status & ~O_NONBLOCK) != 0) return LastError();
+  handle = ReleaseOwnedFile(file);
   return FileError::kNone;
 }
 
@@ -288,18 +279,16 @@ FileError HoldExclusiveLock(std::string_view name) {
   if (heldFile != kNoFile && heldName == name && NameIsOpenFile(heldName, heldFile)) {
     return FileError::kNone;
   }
-  FileHandle file = kNoFile;
-  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file);
+  OwnedFile file;
+  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file.handle);
       error != FileError::kNone) {
     return error;
   }
-  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    ::close(file);
-    return heldElsewhere ? FileError::kBusy : FileError::kNone;
+  if (::flock(file.handle, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? FileError::kBusy : FileError::kNone;
   }
-  if (heldFile != kNoFile) ::close(heldFile);
-  heldFile = file;
+  if (heldFile != kNoFile) CloseFile(heldFile);
+  heldFile = ReleaseOwnedFile(file);
   heldName = std::string(name);
   return FileError::kNone;
 }
@@ -308,13 +297,12 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
   names.clear();
   std::string cName;
   if (!SystemName(dir, cName)) return FileError::kNotFound;
-  DIR* stream = ::opendir(cName.c_str());
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(cName.c_str()), ::closedir);
   if (stream == nullptr) return LastError();
-  while (const dirent* entry = ::readdir(stream)) {
+  while (const dirent* entry = ::readdir(stream.get())) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
-  ::closedir(stream);
   return FileError::kNone;
 }
 

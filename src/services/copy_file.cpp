@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/owned_file.h"
 #include "services/dos_errors.h"
 #include "services/files.h"
 
@@ -25,7 +26,7 @@ int CopyOpenFiles(FileHandle source, FileHandle destination, const FileStatus& s
 
 // A name beside the destination that no other file has, opened for writing.
 FileError CreateTemporaryBeside(std::string_view destination, std::string& temporary,
-                                FileHandle& file) {
+                                OwnedFile& file) {
   const size_t slash = destination.rfind(kPathSeparator);
   const std::string_view dir =
       slash == std::string_view::npos ? std::string_view() : destination.substr(0, slash + 1);
@@ -35,15 +36,16 @@ FileError CreateTemporaryBeside(std::string_view destination, std::string& tempo
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = std::string(dir) + "." + std::string(name) + "." + std::to_string(ProcessNumber()) +
                 "-" + std::to_string(++serial);
-    const FileError error = OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
+    const FileError error =
+        OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file.handle);
     if (error != FileError::kExists) return error;
   }
   return FileError::kExists;
 }
 
 // Closes the file; the close's failure counts when nothing failed before it.
-void CloseKeepingFirstFailure(FileHandle file, int& code) {
-  const FileError error = CloseFile(file);
+void CloseKeepingFirstFailure(OwnedFile& file, int& code) {
+  const FileError error = CloseOwnedFile(file);
   if (code == 0) code = DosErrorFromFileError(error);
 }
 
@@ -55,40 +57,36 @@ int CopyFile(std::string_view source, std::string_view destination) {
       destination.find('\0') != std::string_view::npos) {
     return kDosFileNotFound;
   }
-  FileHandle in = kNoFile;
-  if (const FileError error = OpenFile(source, kOpenRead, in); error != FileError::kNone) {
+  OwnedFile in;
+  if (const FileError error = OpenFile(source, kOpenRead, in.handle); error != FileError::kNone) {
     return DosErrorForName(error, source);
   }
   FileStatus sourceStatus;
-  if (const FileError error = StatusOfFile(in, sourceStatus); error != FileError::kNone) {
-    CloseFile(in);
+  if (const FileError error = StatusOfFile(in.handle, sourceStatus); error != FileError::kNone) {
     return DosErrorFromFileError(error);
   }
   FileStatus destinationStatus;
   const bool destinationThere = StatusOfEntry(destination, destinationStatus) == FileError::kNone;
   if (destinationThere && destinationStatus.device == sourceStatus.device &&
       destinationStatus.fileNumber == sourceStatus.fileNumber) {
-    CloseFile(in);
     return kDosSharingViolation;
   }
   if (destinationThere && destinationStatus.kind != FileKind::kRegular) {
     // A link, device or pipe at the name is the player's, never ours to replace or write into.
-    CloseFile(in);
     return kDosAccessDenied;
   }
   // The copy is made under a temporary name beside the destination and takes the
   // destination's name only when it is whole and on the disk, so that a full or failing disk
   // leaves an older file of that name as it was.
   std::string temporary;
-  FileHandle out = kNoFile;
+  OwnedFile out;
   if (const FileError error = CreateTemporaryBeside(destination, temporary, out);
       error != FileError::kNone) {
-    CloseFile(in);
     return DosErrorForName(error, destination);
   }
-  int code = CopyOpenFiles(in, out, sourceStatus);
-  if (code == 0) code = DosErrorFromFileError(SyncFile(out));
-  CloseFile(in);
+  int code = CopyOpenFiles(in.handle, out.handle, sourceStatus);
+  if (code == 0) code = DosErrorFromFileError(SyncFile(out.handle));
+  CloseOwnedFile(in);
   CloseKeepingFirstFailure(out, code);
   if (code == 0) {
     if (const FileError error = RenameFile(temporary, destination); error != FileError::kNone) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/owned_file.h"
 #include "services/dos_errors.h"
 #include "services/files.h"
 
@@ -19,14 +20,15 @@ std::string HiddenBeside(std::string_view path) {
 int ReplaceFileDurably(std::string_view path, std::string_view bytes) {
   const std::string temporary = HiddenBeside(path);
   RemoveFile(temporary);  // one a stopped run of the same number left
-  FileHandle file = kNoFile;
-  if (const FileError error = OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file);
+  OwnedFile file;
+  if (const FileError error =
+          OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file.handle);
       error != FileError::kNone) {
     return DosErrorForName(error, temporary);
   }
-  FileError error = WriteAll(file, bytes.data(), bytes.size());
-  if (error == FileError::kNone) error = SyncFile(file);
-  const FileError closeError = CloseFile(file);
+  FileError error = WriteAll(file.handle, bytes.data(), bytes.size());
+  if (error == FileError::kNone) error = SyncFile(file.handle);
+  const FileError closeError = CloseOwnedFile(file);
   if (error == FileError::kNone) error = closeError;
   if (error == FileError::kNone) error = RenameFile(temporary, path);
   if (error != FileError::kNone) {

@@ -1,5 +1,6 @@
 #include "services/text_files.h"
 
+#include "platform/owned_file.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
@@ -7,19 +8,19 @@
 namespace {
 
 // Opens the file for writing, creating it when missing; fails to the error handler.
-FileHandle OpenForWriting(std::string_view name, unsigned flags) {
+OwnedFile OpenForWriting(std::string_view name, unsigned flags) {
   if (name.empty() || name.find('\0') != std::string_view::npos) Fail(kFailBadFileName);
-  FileHandle file = kNoFile;
-  if (const FileError error = OpenFile(name, kOpenWrite | kOpenCreate | flags, file);
+  OwnedFile file;
+  if (const FileError error = OpenFile(name, kOpenWrite | kOpenCreate | flags, file.handle);
       error != FileError::kNone) {
     FailOnName(error, name);
   }
   return file;
 }
 
-void WriteAllAndClose(FileHandle file, std::string_view text) {
-  const FileError written = WriteAll(file, text.data(), text.size());
-  const FileError closed = CloseFile(file);
+void WriteAllAndClose(OwnedFile file, std::string_view text) {
+  const FileError written = WriteAll(file.handle, text.data(), text.size());
+  const FileError closed = CloseOwnedFile(file);
   if (written != FileError::kNone) FailWith(written);
   if (closed != FileError::kNone) FailWith(closed);
 }

@@ -7,15 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "services/dos_errors.h"
+#include "services/durable_file.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/text_files.h"
+#include "support/file_size_cap.h"
 #include "support/pipe_watch.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +32,11 @@ int FailureOf(const std::function<void()>& action) {
     return failure.number;
   }
   return 0;
+}
+
+long OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator());
 }
 
 // A folder holding one of each kind of name, and a folder outside that links lead to.
@@ -184,6 +193,36 @@ TEST(LinksAndPipes, TheLockIsAnOrdinaryFileThatOneProgramHolds) {
   ::close(other);
   EXPECT_TRUE(OrdinaryFileOrFree(e.Name("NEW.LCK")));
   e.ExpectOutsideUntouched();
+  EXPECT_FALSE(watch.Fired()) << "an open waited on the pipe";
+}
+
+// However an open, copy or write is refused or fails, no descriptor stays open behind it: a long
+// run would otherwise run out of them.
+TEST(LinksAndPipes, NoRefusalOrFailureLeavesADescriptorOpen) {
+  Entries e;
+  PipeWatch watch({e.Name("PIPE")});
+  const long before = OpenDescriptors();
+  const char* const obstacles[] = {"TO-FILE", "TO-NULL", "DANGLING", "PIPE",
+                                   "TO-PIPE", "SUB",     "TO-SUB",   "NO/NAME"};
+  for (const char* obstacle : obstacles) {
+    const std::string name = e.Name(obstacle);
+    EXPECT_NE(CopyFile(e.Name("FILE"), name), 0);
+    CopyFile(name, e.Name("COPY"));
+    FileExists(name);
+    FailureOf([&] { ReadTextLines(name); });
+    FailureOf([&] { WriteTextLines(name, {"PRO FOOTBALL"}); });
+    LockForThisRun(name);
+    EXPECT_EQ(OpenDescriptors(), before) << obstacle;
+  }
+  EXPECT_EQ(CopyFile(e.Name("FILE"), e.Name("FILE")), kDosSharingViolation);
+  {
+    FileSizeCap full;
+    full.Set(1);
+    EXPECT_NE(CopyFile(e.Name("FILE"), e.Name("FULL")), 0);
+    EXPECT_NE(ReplaceFileDurably(e.Name("FULL"), "bets"), 0);
+    EXPECT_EQ(FailureOf([&] { WriteWholeFile(e.Name("FULL"), "bets"); }), kFailDiskFull);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_FALSE(watch.Fired()) << "an open waited on the pipe";
 }
 
