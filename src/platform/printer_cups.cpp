@@ -74,7 +74,9 @@ const CupsLibrary* Cups() {
                           Take(library, "cupsWriteRequestData", cups.writeRequestData) &&
                           Take(library, "cupsFinishDocument", cups.finishDocument) &&
                           Take(library, "cupsCancelJob2", cups.cancelJob2);
-    return complete ? &cups : nullptr;
+    if (complete) return &cups;  // kept loaded until the program ends
+    ::dlclose(library);
+    return nullptr;
   }();
   return loaded;
 }

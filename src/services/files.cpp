@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/owned_file.h"
 #include "services/dos_errors.h"
 
 namespace {
@@ -29,17 +30,16 @@ std::string DirectoryOf(std::string_view path) {
 }
 
 void SyncDirectoryOf(std::string_view path) {
-  FileHandle dir = kNoFile;
-  if (OpenFile(DirectoryOf(path), kOpenRead | kOpenDirectory, dir) != FileError::kNone) return;
-  SyncFile(dir);
-  CloseFile(dir);
+  OwnedFile dir;
+  if (OpenFile(DirectoryOf(path), kOpenRead | kOpenDirectory, dir.handle) != FileError::kNone) {
+    return;
+  }
+  SyncFile(dir.handle);
 }
 
 bool FileExists(std::string_view name) {
-  FileHandle file = kNoFile;
-  if (OpenFile(name, kOpenRead, file) != FileError::kNone) return false;
-  CloseFile(file);
-  return true;
+  OwnedFile file;
+  return OpenFile(name, kOpenRead, file.handle) == FileError::kNone;
 }
 
 EntryKind EntryKindOf(std::string_view name) {
@@ -81,18 +81,18 @@ int DosErrorForName(FileError error, std::string_view name) {
 bool DirectoryWritable(std::string_view name) {
   if (!DirExists(name)) return false;
   const std::string probe = JoinPath(name, ".tallyroom-probe-" + std::to_string(ProcessNumber()));
-  FileHandle file = kNoFile;
+  OwnedFile file;
   constexpr unsigned kNewFile = kOpenWrite | kOpenCreate | kOpenExclusive;
-  FileError error = OpenFile(probe, kNewFile, file);
+  FileError error = OpenFile(probe, kNewFile, file.handle);
   if (error == FileError::kExists) {
     // Left by a killed run of the same number, or planted: the name goes, whatever it is.
     RemoveFile(probe);
-    error = OpenFile(probe, kNewFile, file);
+    error = OpenFile(probe, kNewFile, file.handle);
   }
   if (error != FileError::kNone) return false;
   // One byte, so that a directory whose disk is full counts as not writable too.
-  const bool written = WriteAll(file, "?", 1) == FileError::kNone;
-  CloseFile(file);
+  const bool written = WriteAll(file.handle, "?", 1) == FileError::kNone;
+  CloseOwnedFile(file);
   RemoveFile(probe);
   return written;
 }
