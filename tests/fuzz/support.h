@@ -23,7 +23,6 @@ template <class Step>
 void RunGuarded(Step step) {
   try {
     step();
-  } catch (const ProgramEnded&) {
-  } catch (const ProgramFailure&) {
+  } catch (const RunEnds&) {
   }
 }
