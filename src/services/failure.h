@@ -1,6 +1,11 @@
 // How the program ends. The run unwinds to RunProgram by exception, so that the terminal is
 // restored and tests can run the program many times in one process. The functions below never
 // return: each throws a RunEnds.
+//
+// One error style for each boundary: the platform answers with a FileError; the services turn
+// it into a DOS error code where the caller decides (each services header says which of its
+// functions do) and into a failure number below where nobody can go on; above the services a
+// failure is passed on, and only the shell catches one.
 #pragma once
 
 #include <exception>
