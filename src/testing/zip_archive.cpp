@@ -1,23 +1,10 @@
 #include <algorithm>
 #include <ctime>
-#include <memory>
-#include <type_traits>
 
 #include <minizip/zip.h>
 
 #include "common/archive_io.h"
 #include "testing/packet_writer.h"
-
-namespace {
-
-// An archive being written: leaving the scope closes it, a failure then ignored; the close
-// whose result counts takes it with release().
-struct ZipWriterClose {
-  void operator()(zipFile archive) const noexcept { zipClose(archive, nullptr); }
-};
-using ZipWriter = std::unique_ptr<std::remove_pointer_t<zipFile>, ZipWriterClose>;
-
-}  // namespace
 
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members) {
   const std::string path(zipPath);

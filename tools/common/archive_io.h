@@ -1,14 +1,50 @@
 // What the archiver helpers (and the test packets' writer) share: a write that finishes or
-// fails, and a member's date as a ZIP entry holds it.
+// fails, a member's date as a ZIP entry holds it, owners of descriptors and archives, and the
+// one way a helper ends with a reason. The helpers' functions answer false with the reason;
+// only main turns a reason into the last line and exit status 1, through Refuse.
 #pragma once
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include <minizip/zip.h>
+
+// Ends the helper's output with "NAME: " and the reason on standard error; exit status 1.
+inline int Refuse(const char* helper, const std::string& reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n", helper, reason.c_str());
+  std::fflush(stderr);
+  return 1;
+}
+
+// A descriptor with one owner: leaving the scope closes it, a failure then ignored; Close
+// reports the failure of a close that counts (after a write), keeping errno.
+struct OwnedDescriptor {
+  int fd = -1;
+  OwnedDescriptor() = default;
+  explicit OwnedDescriptor(int opened) noexcept : fd(opened) {}
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  ~OwnedDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool Close() noexcept { return ::close(std::exchange(fd, -1)) == 0; }
+};
+
+// An archive being written by minizip: leaving the scope closes it, a failure then ignored;
+// the close whose result counts takes it with release().
+struct ZipWriterClose {
+  void operator()(zipFile archive) const noexcept { zipClose(archive, nullptr); }
+};
+using ZipWriter = std::unique_ptr<std::remove_pointer_t<zipFile>, ZipWriterClose>;
 
 // Writes every byte; false when the system refuses one (a full disk, a closed pipe).
 inline bool WriteAllBytes(int fd, const void* data, size_t size) {

@@ -35,9 +35,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -53,13 +55,6 @@ constexpr uint64_t kMaxTotalBytes = 64ull * 1024 * 1024;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
 constexpr size_t kChunk = size_t{64} * 1024;
 constexpr unsigned long kDeflated = 8;  // the ZIP method number
-
-int Refuse(const std::string& reason) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "kvunzip: %s\n", reason.c_str());
-  std::fflush(stderr);
-  return 1;
-}
 
 // A failed write or create: a full disk is named as such.
 std::string WriteProblem(const char* verb, const std::string& fileName, int err) {
@@ -449,6 +444,12 @@ long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
 int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
+// The archive as minizip reads it: leaving the scope closes it (and a member still open).
+struct ZipReaderClose {
+  void operator()(unzFile zip) const noexcept { unzClose(zip); }
+};
+using ZipReader = std::unique_ptr<std::remove_pointer_t<unzFile>, ZipReaderClose>;
+
 // One decompressor and the buffers of one member, kept for the whole archive: the packed data
 // and the unpacked file, each as large as the largest member so far needs.
 struct Unpacker {
@@ -538,18 +539,18 @@ bool ExtractMember(unzFile zip, ArchiveView& view, int dirFd, Unpacker& unpacker
   const bool whole = UnpackData(zip, view, unpacker, member, bytes, problem);
   unzCloseCurrentFile(zip);
   if (!whole) return false;
-  const int out = CreateInPlace(dirFd, member.fileName);
-  if (out < 0) {
+  OwnedDescriptor out(CreateInPlace(dirFd, member.fileName));
+  if (out.fd < 0) {
     problem = WriteProblem("Cannot Create", member.fileName, errno);
     return false;
   }
-  bool ok = WriteAllBytes(out, bytes, static_cast<size_t>(member.size));
+  bool ok = WriteAllBytes(out.fd, bytes, static_cast<size_t>(member.size));
   int err = errno;
   if (ok) {
     const struct timespec times[2] = {{member.mtime, 0}, {member.mtime, 0}};
-    ::futimens(out, times);
+    ::futimens(out.fd, times);
   }
-  if (::close(out) != 0 && ok) {
+  if (!out.Close() && ok) {
     ok = false;
     err = errno;
   }
@@ -584,7 +585,8 @@ bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize
   io.zclose_file = CloseView;
   io.zerror_file = NoError;
   io.opaque = &view;
-  unzFile zip = unzOpen2_64(archivePath.c_str(), &io);
+  const ZipReader owner(unzOpen2_64(archivePath.c_str(), &io));
+  unzFile zip = owner.get();
   if (zip == nullptr) {
     problem = "Damaged Archive Directory";
     return false;
@@ -605,7 +607,6 @@ bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize
                 member.fileName.c_str());
     ok = ExtractMember(zip, view, dirFd, unpacker, member, problem);
   }
-  unzClose(zip);
   return ok;
 }
 
@@ -624,10 +625,12 @@ int main(int argc, char** argv) {
   // naming that same zone once keeps it to one read.
   ::setenv("TZ", ":/etc/localtime", 0);
 
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return Refuse("Cannot Open The Folder");
+  const OwnedDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int dirFd = folder.fd;
+  if (dirFd < 0) return Refuse("kvunzip", "Cannot Open The Folder");
   // Not blocking, so that a named pipe in the archive's place is refused rather than waited on.
-  const int archiveFd = ::open(archivePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const OwnedDescriptor archive(::open(archivePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int archiveFd = archive.fd;
   struct stat st {};
   std::string problem;
   if (archiveFd < 0) {
@@ -642,9 +645,7 @@ int main(int argc, char** argv) {
     problem = "Out Of Memory";
     ok = false;
   }
-  if (archiveFd >= 0) ::close(archiveFd);
-  ::close(dirFd);
-  if (!ok) return Refuse(problem);
+  if (!ok) return Refuse("kvunzip", problem);
   std::fflush(stdout);
   return 0;
 }

@@ -7,7 +7,8 @@
 // Every listed file is checked before anything is written. The archive is put together in
 // memory, written to one temporary file beside ARCHIVE and renamed over it at the end, so a
 // failed run never leaves a half archive under the final name and keeps the old one. Exit code
-// 0 only when every listed file went into the archive.
+// 0 only when every listed file went into the archive; a failure ends the output with one line
+// "kvzip: " and the reason.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,12 +38,7 @@ constexpr int kLevel = 5;
 constexpr int kDeflated = 8;  // the ZIP method number
 constexpr int kWindowBits = 15;
 
-int Fail(const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "kvzip: %s\n", text.c_str());
-  std::fflush(stderr);
-  return 1;
-}
+int Fail(const std::string& text) { return Refuse("kvzip", text); }
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -73,12 +69,10 @@ bool ReadWhole(int fd, std::string& bytes) {
 }
 
 bool ReadList(const std::string& listPath, std::vector<std::string>& files) {
-  const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const OwnedDescriptor list(::open(listPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (list.fd < 0) return false;
   std::string text;
-  const bool ok = ReadWhole(fd, text);
-  ::close(fd);
-  if (!ok) return false;
+  if (!ReadWhole(list.fd, text)) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -194,35 +188,30 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
   io.zclose_file = CloseBytes;
   io.zerror_file = NoError;
   io.opaque = &archive;
-  zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
+  ZipWriter zip(zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io));
   if (zip == nullptr) {
     problem = "cannot start the archive";
     return false;
   }
   Packer packer;
   for (size_t i = 0; i < files.size(); ++i) {
-    const int fd = ::open(files[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const OwnedDescriptor file(::open(files[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      problem =
-          files[i] + (fd < 0 ? std::string(": ") + std::strerror(errno) : " is not a plain file");
-      if (fd >= 0) ::close(fd);
-      zipClose(zip, nullptr);
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      problem = files[i] +
+                (file.fd < 0 ? std::string(": ") + std::strerror(errno) : " is not a plain file");
       return false;
     }
     std::printf("  Deflating: %s\n", names[i].c_str());
     errno = 0;
-    const bool ok = PackFile(zip, packer, names[i], fd, st);
-    const int err = errno;
-    ::close(fd);
-    if (!ok) {
+    if (!PackFile(zip.get(), packer, names[i], file.fd, st)) {
+      const int err = errno;
       problem =
           files[i] + " cannot be packed" + (err != 0 ? std::string(": ") + std::strerror(err) : "");
-      zipClose(zip, nullptr);
       return false;
     }
   }
-  if (zipClose(zip, nullptr) != ZIP_OK) {
+  if (zipClose(zip.release(), nullptr) != ZIP_OK) {
     problem = "cannot finish the archive";
     return false;
   }
@@ -235,18 +224,18 @@ bool PublishArchive(const std::string& archivePath, const std::string& bytes,
   const std::string tempPath =
       FolderOf(archivePath) + "/." + BaseName(archivePath) + ".kvzip-" + std::to_string(::getpid());
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(tempPath.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST) {  // left by an earlier run that was killed
+  OwnedDescriptor out(::open(tempPath.c_str(), kFlags, 0644));
+  if (out.fd < 0 && errno == EEXIST) {  // left by an earlier run that was killed
     ::unlink(tempPath.c_str());
-    fd = ::open(tempPath.c_str(), kFlags, 0644);
+    out.fd = ::open(tempPath.c_str(), kFlags, 0644);
   }
-  if (fd < 0) {
+  if (out.fd < 0) {
     problem = "cannot write " + archivePath + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = WriteAllBytes(fd, bytes.data(), bytes.size());
+  bool ok = WriteAllBytes(out.fd, bytes.data(), bytes.size());
   int err = errno;
-  if (::close(fd) != 0 && ok) {
+  if (!out.Close() && ok) {
     ok = false;
     err = errno;
   }
