@@ -14,20 +14,6 @@ bool Unnameable(std::string_view name) {
 
 }  // namespace
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += name;
-  return path;
-}
-
-std::string DirectoryOf(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return std::string(1, kPathSeparator);
-  return std::string(path.substr(0, slash));
-}
-
 void SyncDirectoryOf(std::string_view path) {
   FileHandle dir = kNoFile;
   if (OpenFile(DirectoryOf(path), kOpenRead | kOpenDirectory, dir) != FileError::kNone) return;

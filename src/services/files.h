@@ -10,9 +10,6 @@
 
 #include "platform/file_system.h"
 
-// dir + separator + name; an empty dir gives the root ("/name").
-std::string JoinPath(std::string_view dir, std::string_view name);
-
 // Names are used whole, with kPathSeparator between the steps; an empty name is never found.
 // True when the name is an ordinary file (or a link to one) that can be opened for reading;
 // a folder, device or named pipe is no file, and asking never waits.
@@ -70,8 +67,6 @@ std::string ProgramPath();
 // The DOS extended error code of a failure on the name (services/dos_errors.h): a missing file
 // whose directory is missing too gives 3.
 int DosErrorForName(FileError error, std::string_view name);
-// The directory part of a path ("." for a bare name, the root for a name just under it).
-std::string DirectoryOf(std::string_view path);
 // Makes a new directory entry (or a rename) in the path's directory as lasting as the data it
 // names; a failure can only be ignored.
 void SyncDirectoryOf(std::string_view path);
