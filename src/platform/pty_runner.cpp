@@ -141,7 +141,3 @@ int RunChildProcess(std::string_view program, const std::vector<std::string>& ar
   const std::vector<char*> argv = ArgumentVector(words);
   return RunOnTerminal(path.c_str(), argv.data(), passOutput);
 }
-
-int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput) {
-  return RunChildProcess("/bin/sh", {"sh", "-c", std::string(commandLine)}, passOutput);
-}

@@ -15,6 +15,3 @@ using ChildOutputSink = void (*)(std::string_view bytes);
 // success; 127 when it could not be started, 128 + the signal's number when one ended it.
 int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
                     ChildOutputSink passOutput);
-
-// The same for a command line that the system's command interpreter reads.
-int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput);

@@ -87,9 +87,6 @@ int FindClass(std::string_view text, int classMask);
 void ParseDate(std::string_view text, int& month, int& day, int& year);
 int32_t DayNumber(int month, int day, int year);
 
-// Quotes a text for /bin/sh so that it stays one word whatever it holds.
-std::string ShellQuote(std::string_view text);
-
 // ---- text files: lines ended by CR LF ----
 
 // Reads the whole file's lines without their line ends (a lone LF also ends a line). A missing

@@ -53,8 +53,7 @@ bool IsOwnFileName(std::string_view name) {
 bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
   const std::string staging = runState.sportWorkDir[sport] + ".NEW";
   if (!MakeEmptyStaging(staging)) return false;
-  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
-                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
@@ -160,6 +159,7 @@ void UnpackPackets() {
   }
   if (runState.currentSport == 0) EndWithNothingToDo("Nothing To Do!", "");
   LoadSport(runState.currentSport);
-  runState.allowLineChange = "Y";
+  // Built, not assigned from the literal: GCC 12 warns falsely (-Wrestrict) on that here.
+  runState.allowLineChange = std::string(1, 'Y');
   runState.lineTolerance = 7.0f;
 }

@@ -202,8 +202,7 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
                          std::vector<WholeFile>& files) {
   const std::string staging = StagingDir(sport);
   if (!MakeEmptyStaging(staging)) return false;
-  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
-                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
     return false;
   }

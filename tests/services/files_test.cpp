@@ -12,6 +12,7 @@
 #include "services/dos_errors.h"
 #include "services/failure.h"
 #include "support/file_size_cap.h"
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace {
