@@ -17,6 +17,8 @@ bool IsPathSeparator(char ch);
 bool IsAbsolutePath(std::string_view path);
 // True for the root of the file system itself.
 bool IsRootPath(std::string_view path);
+// The root that starts the path ("/" here); empty for a path that starts with a step.
+std::string_view RootOf(std::string_view path);
 // True when the last character separates steps (the root is not a name ending in one).
 bool EndsWithSeparator(std::string_view path);
 

@@ -26,6 +26,10 @@ bool IsAbsolutePath(std::string_view path) {
 
 bool IsRootPath(std::string_view path) { return path.size() == 1 && IsPathSeparator(path[0]); }
 
+std::string_view RootOf(std::string_view path) {
+  return IsAbsolutePath(path) ? path.substr(0, 1) : std::string_view();
+}
+
 bool EndsWithSeparator(std::string_view path) {
   return !path.empty() && IsPathSeparator(path.back()) && !IsRootPath(path);
 }

@@ -36,7 +36,7 @@ namespace {
 // such members are dropped.
 bool IsOwnFileName(std::string_view name) {
   const std::string upper = UpperCase(name);
-  if (upper.empty() || upper.front() == '.') return true;
+  if (upper.empty() || IsHiddenName(upper)) return true;
   for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
     if (upper.starts_with(base)) return true;
   }
@@ -75,7 +75,7 @@ bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::stri
       moved = false;
     }
   }
-  SyncDirectoryOf(JoinPath(runState.sportWorkDir[sport], "."));
+  SyncDirectory(runState.sportWorkDir[sport]);
   RemoveStaging(staging);
   return moved;
 }

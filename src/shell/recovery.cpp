@@ -177,7 +177,7 @@ void CutToWholeEntries(const std::string& dir, const std::vector<WholeFile>& fil
 // it delivered at that start.
 void ForgetHiddenCopies(const std::string& dir) {
   SearchBuffer search;
-  const std::string pattern = JoinPath(dir, ".CARRY.*");
+  const std::string pattern = JoinPath(dir, HiddenName("CARRY.*"));
   std::vector<std::string> names;
   for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
     names.push_back(FoundName(search));

@@ -102,9 +102,9 @@ void StartUp() {
 
   RecoverInterruptedBets();
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(runState.uploadDir, ".WGR_*.UP.*");
+  RemoveTemporaries(runState.uploadDir, HiddenName("WGR_*.UP.*"));
   for (int s = 1; s <= kSportCount; ++s) {
-    RemoveTemporaries(runState.sportWorkDir[s], ".*.*");
+    RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
     RemoveStaging(runState.sportWorkDir[s] + ".NEW");
   }
 

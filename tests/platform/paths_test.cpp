@@ -27,6 +27,7 @@ TEST(Paths, KindsOfPath) {
     SCOPED_TRACE(std::string(c.path));
     EXPECT_EQ(IsAbsolutePath(c.path), c.absolute);
     EXPECT_EQ(IsRootPath(c.path), c.root);
+    EXPECT_EQ(RootOf(c.path), c.absolute ? "/" : "");
     EXPECT_EQ(EndsWithSeparator(c.path), c.endsWithSeparator);
   }
   EXPECT_TRUE(IsPathSeparator('/'));
