@@ -29,24 +29,6 @@ namespace {
   ClosingScreen(kExitFailure);
 }
 
-// The names of the files this program writes in a work directory itself: the bet files of any
-// card, the journal, the unsent mark, the list, the settings, the upload packets, the lock and
-// every hidden name (temporary files, the start-up probe, copies kept by older versions). A
-// download packet never holds them; one that does could place bets or switch recovery off, so
-// such members are dropped.
-bool IsOwnFileName(std::string_view name) {
-  const std::string upper = UpperCase(name);
-  if (upper.empty() || IsHiddenName(upper)) return true;
-  for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
-    if (upper.starts_with(base)) return true;
-  }
-  for (const std::string_view own :
-       {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT", "KAVEL.LCK"}) {
-    if (upper == own) return true;
-  }
-  return upper.starts_with("WGR_") && upper.ends_with(".UP");
-}
-
 // Unpacks the sport's download packet into its staging folder and moves what it holds into
 // the work directory only when the archiver has finished without a fault: a packet refused
 // half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
@@ -81,6 +63,19 @@ bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::stri
 }
 
 }  // namespace
+
+bool IsOwnFileName(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  if (upper.empty() || IsHiddenName(upper)) return true;
+  for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
+    if (upper.starts_with(base)) return true;
+  }
+  for (const std::string_view own :
+       {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT", "KAVEL.LCK"}) {
+    if (upper == own) return true;
+  }
+  return upper.starts_with("WGR_") && upper.ends_with(".UP");
+}
 
 bool MakeEmptyStaging(const std::string& staging) {
   RemoveStaging(staging);
