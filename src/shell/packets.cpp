@@ -57,7 +57,8 @@ bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::stri
       moved = false;
     }
   }
-  SyncDirectory(runState.sportWorkDir[sport]);
+  // The moves are not synced: the packet is unpacked again at every start, and the first bet
+  // file made in the folder syncs it before the bet counts.
   RemoveStaging(staging);
   return moved;
 }
