@@ -52,5 +52,8 @@ std::string UserHomeFolder();
 // The folder in which the system keeps programs' data for this user, the program's own folder
 // to be made under it; empty when the system does not say.
 std::string UserDataBaseFolder();
+// Where the data folder of the program of that name is, as words for its usage text (which
+// goes on after them on the same line).
+std::string UserDataFolderForHelp(std::string_view programName);
 // What the user sets to give the program a data folder of their own, as words for a message.
 std::string_view UserDataFolderSetting();

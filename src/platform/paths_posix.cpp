@@ -99,4 +99,9 @@ std::string UserDataBaseFolder() {
   return JoinPath(JoinPath(home, ".local"), "share");
 }
 
+std::string UserDataFolderForHelp(std::string_view programName) {
+  const std::string name(programName);
+  return "$XDG_DATA_HOME/" + name + " (by default\n~/.local/share/" + name + ")";
+}
+
 std::string_view UserDataFolderSetting() { return "HOME (Or XDG_DATA_HOME)"; }

@@ -123,4 +123,8 @@ std::string UserHomeFolder() { return AbsoluteFromEnvironment(L"USERPROFILE"); }
 
 std::string UserDataBaseFolder() { return AbsoluteFromEnvironment(L"LOCALAPPDATA"); }
 
+std::string UserDataFolderForHelp(std::string_view programName) {
+  return "%LOCALAPPDATA%\\" + std::string(programName);
+}
+
 std::string_view UserDataFolderSetting() { return "LOCALAPPDATA"; }
