@@ -21,6 +21,8 @@ constexpr int kCannotStart = 127;
 // While the child runs, the runner also looks every so often whether it has ended, for a
 // child that leaves a background program holding the terminal open.
 constexpr int kExitCheckMilliseconds = 200;
+// What a child wrote just before it ended reaches this side of the terminal a moment later.
+constexpr int kLastOutputMilliseconds = 20;
 
 // The child's side of the terminal: output as a terminal shows it, no echo of typed keys, and
 // no input.
@@ -64,7 +66,7 @@ void PassRemainingOutput(int master, ChildOutputSink passOutput) {
   if (flags >= 0) fcntl(master, F_SETFL, flags | O_NONBLOCK);
   for (;;) {
     pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) return;
+    if (poll(&fd, 1, kLastOutputMilliseconds) <= 0 || !(fd.revents & POLLIN)) return;
     char bytes[4096];
     const ssize_t count = read(master, bytes, sizeof bytes);
     if (count <= 0) return;
