@@ -428,7 +428,8 @@ void OnUpdate(const Cell* cells) {
   SetTerminalUpdateObserver(paced ? OnUpdate : nullptr);
   SetColour(7, 0);
   ClearScreen();
-  RunInDosWindow(slowCommand, "DOS Window : Decompressing PRO FOOTBALL Packet");
+  RunInDosWindow({"/bin/sh", {"-c", slowCommand}},
+                 "DOS Window : Decompressing PRO FOOTBALL Packet");
   WaitKey();
   RunProgram();
   StopTerminalConsole();

@@ -39,8 +39,8 @@ target_link_libraries(tallyroom_minizip INTERFACE tallyroom_minizip_code ${ZLIB_
 include(cmake/layers.cmake)
 # The POSIX files of the platform layer; the Windows backend stands for them.
 set(TALLYROOM_POSIX_PLATFORM_FILES
-  clock_posix.cpp cp437_locale.cpp file_system_posix.cpp printer_cups.cpp pty_runner.cpp
-  terminal_console.cpp terminal_output.cpp)
+  clock_posix.cpp cp437_locale.cpp file_system_posix.cpp paths_posix.cpp printer_cups.cpp
+  pty_runner.cpp terminal_console.cpp terminal_output.cpp)
 tallyroom_layer(platform EXCLUDE host_system.cpp ${TALLYROOM_POSIX_PLATFORM_FILES})
 file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
 target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-constexpr char kPathSeparator = '/';
+#include "platform/paths.h"
 
 // The reasons for a failure that the program tells apart.
 enum class FileError {
@@ -72,6 +72,9 @@ FileError WriteAllAt(FileHandle handle, int64_t offset, const void* data, size_t
 FileError TruncateFile(FileHandle handle, int64_t length);
 // Waits until what was written is on the disk.
 FileError SyncFile(FileHandle handle);
+// Waits until the folder's entries (a new name, a rename, a removal) are on the disk, where the
+// system keeps them apart from the files' data.
+FileError SyncDirectory(std::string_view dir);
 
 enum class FileKind { kRegular, kDirectory, kLink, kOther };
 struct FileTimes {
@@ -88,6 +91,8 @@ struct FileStatus {
   uint64_t fileNumber = 0;
   FileTimes times;
 };
+// True when the two are one file, reached by two names or two handles.
+bool SameFile(const FileStatus& first, const FileStatus& second);
 FileError StatusOfFile(FileHandle handle, FileStatus& status);
 // Follows symbolic links.
 FileError StatusOfName(std::string_view name, FileStatus& status);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/pty_runner.h"
@@ -20,8 +21,12 @@ constexpr int kCannotStart = 127;
 // While the child runs, the runner also looks every so often whether it has ended, for a
 // child that leaves a background program holding the terminal open.
 constexpr int kExitCheckMilliseconds = 200;
+// What a child wrote just before it ended reaches this side of the terminal a moment later.
+constexpr int kLastOutputMilliseconds = 20;
 
-[[noreturn]] void RunInChild(const char* commandLine) {
+// The child's side of the terminal: output as a terminal shows it, no echo of typed keys, and
+// no input.
+void PrepareChild() {
   termios modes{};
   if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
     modes.c_oflag |= OPOST | ONLCR;
@@ -33,8 +38,15 @@ constexpr int kExitCheckMilliseconds = 200;
     dup2(nullInput, STDIN_FILENO);
     if (nullInput != STDIN_FILENO) close(nullInput);
   }
-  execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
-  _exit(kCannotStart);
+}
+
+// The argument vector of exec: pointers into the strings, ended by a null pointer.
+std::vector<char*> ArgumentVector(std::vector<std::string>& arguments) {
+  std::vector<char*> vector;
+  vector.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) vector.push_back(argument.data());
+  vector.push_back(nullptr);
+  return vector;
 }
 
 // Passes what the terminal holds to the console; false once the child's side is closed.
@@ -54,7 +66,7 @@ void PassRemainingOutput(int master, ChildOutputSink passOutput) {
   if (flags >= 0) fcntl(master, F_SETFL, flags | O_NONBLOCK);
   for (;;) {
     pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) return;
+    if (poll(&fd, 1, kLastOutputMilliseconds) <= 0 || !(fd.revents & POLLIN)) return;
     char bytes[4096];
     const ssize_t count = read(master, bytes, sizeof bytes);
     if (count <= 0) return;
@@ -70,15 +82,23 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput) {
-  const std::string command(commandLine);
+namespace {
+
+// Forks a child on a new terminal that execs the program with the argument vector (made before
+// the fork, so that the child only calls what is safe after it), then passes the output on
+// until the child has ended.
+int RunOnTerminal(const char* program, char* const* argv, ChildOutputSink passOutput) {
   winsize size{};
   size.ws_row = kScreenRows;
   size.ws_col = kScreenCols;
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) return kCannotStart;
-  if (child == 0) RunInChild(command.c_str());
+  if (child == 0) {
+    PrepareChild();
+    execv(program, argv);
+    _exit(kCannotStart);
+  }
 
   fcntl(master, F_SETFD, FD_CLOEXEC);
   int status = 0;
@@ -105,4 +125,21 @@ int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput
     }
   }
   return ExitCodeOf(status);
+}
+
+bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+}  // namespace
+
+int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                    ChildOutputSink passOutput) {
+  if (program.empty() || HoldsNul(program)) return kCannotStart;
+  for (const std::string& argument : arguments) {
+    if (HoldsNul(argument)) return kCannotStart;
+  }
+  const std::string path(program);
+  std::vector<std::string> words = arguments;
+  if (words.empty()) words.push_back(path);
+  const std::vector<char*> argv = ArgumentVector(words);
+  return RunOnTerminal(path.c_str(), argv.data(), passOutput);
 }

@@ -1,12 +1,17 @@
-// Runs a command line through /bin/sh in a pseudo-terminal of the console's size.
+// Runs a child program in a pseudo-terminal of the console's size, by its file and argument
+// list: no command interpreter reads the arguments.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // What the runner does with the child's output bytes as they arrive: the console confinement
 // of a child program.
 using ChildOutputSink = void (*)(std::string_view bytes);
 
-// Returns the command's exit code: 0 on success; non-zero also when it could not be started
-// or was ended by a signal.
-int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput);
+// Runs the program file with the arguments (the program's name first; the program's path when
+// there are none), passing its output on as it arrives. Returns the program's exit code: 0 on
+// success; 127 when it could not be started, 128 + the signal's number when one ended it.
+int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                    ChildOutputSink passOutput);

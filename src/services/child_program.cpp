@@ -35,9 +35,12 @@ void ShowChildOutput(std::string_view bytes) {
 
 }  // namespace
 
-int RunChildProgram(std::string_view commandLine, std::string* lastLine) {
+int RunChildProgram(const ChildCommand& command, std::string* lastLine) {
   keptLines = KeptLines{};
-  const int status = RunInPseudoTerminal(commandLine, ShowChildOutput);
+  // The program's name, as a command interpreter would give it, is the path it was run by.
+  std::vector<std::string> arguments{command.program};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  const int status = RunChildProcess(command.program, arguments, ShowChildOutput);
   if (lastLine != nullptr)
     *lastLine = keptLines.current.empty() ? keptLines.last : keptLines.current;
   keptLines = KeptLines{};

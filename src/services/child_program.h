@@ -1,12 +1,19 @@
-// Runs a command line through /bin/sh in a pseudo-terminal; its output goes through the
-// console (ConsoleWrite), so an active console window confines it, and is shown as it arrives.
+// Runs a program by its file and argument list in a pseudo-terminal: nothing reads the
+// arguments on the way, so none needs quoting. Its output goes through the console
+// (ConsoleWrite), so an active console window confines it, and is shown as it arrives.
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-// Returns the command's exit code: 0 on success; non-zero also when it could not be started
+// A program to run: its file and the arguments that follow its name.
+struct ChildCommand {
+  std::string program;
+  std::vector<std::string> arguments;
+};
+
+// Returns the program's exit code: 0 on success; non-zero also when it could not be started
 // or was ended by a signal. With lastLine given, it receives the last line that was not empty
-// of what the command wrote (at most 200 bytes of it, without the line end), so that a reason
+// of what the program wrote (at most 200 bytes of it, without the line end), so that a reason
 // the program gave can be shown after its output is gone from the screen.
-int RunChildProgram(std::string_view commandLine, std::string* lastLine = nullptr);
+int RunChildProgram(const ChildCommand& command, std::string* lastLine = nullptr);

@@ -27,15 +27,11 @@ int CopyOpenFiles(FileHandle source, FileHandle destination, const FileStatus& s
 // A name beside the destination that no other file has, opened for writing.
 FileError CreateTemporaryBeside(std::string_view destination, std::string& temporary,
                                 OwnedFile& file) {
-  const size_t slash = destination.rfind(kPathSeparator);
-  const std::string_view dir =
-      slash == std::string_view::npos ? std::string_view() : destination.substr(0, slash + 1);
-  const std::string_view name =
-      slash == std::string_view::npos ? destination : destination.substr(slash + 1);
+  const std::string name(NameOf(destination));
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = std::string(dir) + "." + std::string(name) + "." + std::to_string(ProcessNumber()) +
-                "-" + std::to_string(++serial);
+    temporary = SiblingPath(destination, HiddenName(name + "." + std::to_string(ProcessNumber()) +
+                                                    "-" + std::to_string(++serial)));
     const FileError error =
         OpenFile(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, file.handle);
     if (error != FileError::kExists) return error;
@@ -67,8 +63,7 @@ int CopyFile(std::string_view source, std::string_view destination) {
   }
   FileStatus destinationStatus;
   const bool destinationThere = StatusOfEntry(destination, destinationStatus) == FileError::kNone;
-  if (destinationThere && destinationStatus.device == sourceStatus.device &&
-      destinationStatus.fileNumber == sourceStatus.fileNumber) {
+  if (destinationThere && SameFile(destinationStatus, sourceStatus)) {
     return kDosSharingViolation;
   }
   if (destinationThere && destinationStatus.kind != FileKind::kRegular) {

@@ -9,7 +9,7 @@ namespace {
 // neither does a link, which is looked at itself and never followed.
 int RequiredAttributes(const std::string& dir, const std::string& name) {
   int required = 0;
-  if (name.front() == '.') required |= kAttrHidden;
+  if (IsHiddenName(name)) required |= kAttrHidden;
   FileStatus status;
   if (StatusOfEntry(JoinPath(dir, name), status) != FileError::kNone) return -1;
   if (status.kind == FileKind::kDirectory) {
@@ -26,13 +26,8 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   search.matches.clear();
   search.found.clear();
   if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
-  const size_t slash = pattern.rfind(kPathSeparator);
-  std::string dir = ".";
-  std::string namePattern(pattern);
-  if (slash != std::string_view::npos) {
-    dir = DirectoryOf(pattern);
-    namePattern = std::string(pattern.substr(slash + 1));
-  }
+  const std::string dir = DirectoryOf(pattern);
+  const std::string namePattern(NameOf(pattern));
   if (namePattern.empty()) return kDosNoMoreFiles;
   // *.* is every name, with or without a point.
   const std::string matchPattern = namePattern == "*.*" ? std::string(1, '*') : namePattern;

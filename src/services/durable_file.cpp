@@ -9,10 +9,8 @@
 namespace {
 
 std::string HiddenBeside(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return std::string(dir) + "." + std::string(name) + "." + std::to_string(ProcessNumber());
+  return SiblingPath(path,
+                     HiddenName(std::string(NameOf(path)) + "." + std::to_string(ProcessNumber())));
 }
 
 }  // namespace

@@ -15,27 +15,7 @@ bool Unnameable(std::string_view name) {
 
 }  // namespace
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += name;
-  return path;
-}
-
-std::string DirectoryOf(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return std::string(1, kPathSeparator);
-  return std::string(path.substr(0, slash));
-}
-
-void SyncDirectoryOf(std::string_view path) {
-  OwnedFile dir;
-  if (OpenFile(DirectoryOf(path), kOpenRead | kOpenDirectory, dir.handle) != FileError::kNone) {
-    return;
-  }
-  SyncFile(dir.handle);
-}
+void SyncDirectoryOf(std::string_view path) { SyncDirectory(DirectoryOf(path)); }
 
 bool FileExists(std::string_view name) {
   OwnedFile file;
@@ -63,9 +43,9 @@ bool OrdinaryFileOrFree(std::string_view name) {
 
 bool DirExists(std::string_view name) {
   if (name.empty() || name.find_first_of("?*") != std::string_view::npos) return false;
-  if (name.size() == 1 && name[0] == kPathSeparator) return true;
+  if (IsRootPath(name)) return true;
   // As a directory search would, a name ending in the separator finds nothing.
-  if (name.back() == kPathSeparator) return false;
+  if (EndsWithSeparator(name)) return false;
   FileStatus status;
   return StatusOfName(name, status) == FileError::kNone && status.kind == FileKind::kDirectory;
 }
@@ -73,14 +53,15 @@ bool DirExists(std::string_view name) {
 // The one place where a missing name is told apart from a missing directory.
 int DosErrorForName(FileError error, std::string_view name) {
   if (error != FileError::kNotFound) return DosErrorFromFileError(error);
-  const size_t slash = name.rfind(kPathSeparator);
-  if (slash == std::string_view::npos || slash == 0) return kDosFileNotFound;
-  return DirExists(name.substr(0, slash)) ? kDosFileNotFound : kDosPathNotFound;
+  const std::string dir = DirectoryOf(name);
+  if (NameOf(name).size() == name.size() || IsRootPath(dir)) return kDosFileNotFound;
+  return DirExists(dir) ? kDosFileNotFound : kDosPathNotFound;
 }
 
 bool DirectoryWritable(std::string_view name) {
   if (!DirExists(name)) return false;
-  const std::string probe = JoinPath(name, ".tallyroom-probe-" + std::to_string(ProcessNumber()));
+  const std::string probe =
+      JoinPath(name, HiddenName("tallyroom-probe-" + std::to_string(ProcessNumber())));
   OwnedFile file;
   constexpr unsigned kNewFile = kOpenWrite | kOpenCreate | kOpenExclusive;
   FileError error = OpenFile(probe, kNewFile, file.handle);
@@ -102,7 +83,7 @@ bool SameDirectory(std::string_view first, std::string_view second) {
   FileStatus b;
   return StatusOfName(first, a) == FileError::kNone &&
          StatusOfName(second, b) == FileError::kNone && a.kind == FileKind::kDirectory &&
-         a.device == b.device && a.fileNumber == b.fileNumber;
+         SameFile(a, b);
 }
 
 int MakeDir(std::string_view name) {

@@ -10,10 +10,7 @@
 
 #include "platform/file_system.h"
 
-// dir + separator + name; an empty dir gives the root ("/name").
-std::string JoinPath(std::string_view dir, std::string_view name);
-
-// Names are used whole, with kPathSeparator between the steps; an empty name is never found.
+// Names are paths as platform/paths.h makes them, used whole; an empty name is never found.
 // True when the name is an ordinary file (or a link to one) that can be opened for reading;
 // a folder, device or named pipe is no file, and asking never waits.
 bool FileExists(std::string_view name);
@@ -25,8 +22,8 @@ bool NameTaken(std::string_view name);
 // True when a file may be made or replaced under the name: nothing has it, or an ordinary file
 // that is no link.
 bool OrdinaryFileOrFree(std::string_view name);
-// False for an empty name, a name with ? or *, and a name ending in the separator ("/" itself
-// is the root and exists).
+// False for an empty name, a name with ? or *, and a name ending in a separator (the root
+// itself exists).
 bool DirExists(std::string_view name);
 // True when a file can be created in the directory and a byte written to it (the trial file is
 // made new, never through a link, and removed again).
@@ -58,7 +55,7 @@ constexpr int kAttrDirectory = 16;
 // Pattern: a directory and a name with * and ? wildcards (*.* matches every name). Attribute 0
 // finds ordinary files only; a symbolic link counts as one, wherever it points, so that
 // deleting what is found removes the link and never what it leads to. Hidden files are those
-// whose name starts with a point; devices, pipes and sockets are system files. The names
+// whose name is hidden (IsHiddenName); devices, pipes and sockets are system files. The names
 // are reported in sorted order, "." and ".." never; a missing directory gives 3, no match 18.
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask);
 int FindNext(SearchBuffer& search);  // 18 when there are no more entries
@@ -70,8 +67,6 @@ std::string ProgramPath();
 // The DOS extended error code of a failure on the name (services/dos_errors.h): a missing file
 // whose directory is missing too gives 3.
 int DosErrorForName(FileError error, std::string_view name);
-// The directory part of a path ("." for a bare name, the root for a name just under it).
-std::string DirectoryOf(std::string_view path);
 // Makes a new directory entry (or a rename) in the path's directory as lasting as the data it
 // names; a failure can only be ignored.
 void SyncDirectoryOf(std::string_view path);
@@ -91,6 +86,3 @@ int FindClass(std::string_view text, int classMask);
 
 void ParseDate(std::string_view text, int& month, int& day, int& year);
 int32_t DayNumber(int month, int day, int year);
-
-// Quotes a text for /bin/sh so that it stays one word whatever it holds.
-std::string ShellQuote(std::string_view text);

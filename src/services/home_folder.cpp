@@ -1,25 +1,7 @@
 #include "services/home_folder.h"
 
-#include <cstdlib>
-
 #include "services/dos_errors.h"
 #include "services/files.h"
-
-namespace {
-
-// An absolute path from the environment, or empty: the base-directory rules ignore a
-// relative one.
-std::string AbsoluteFromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  std::string path = value;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-}  // namespace
-
-std::string HomeFolder() { return AbsoluteFromEnvironment("HOME"); }
 
 bool UsesUserDataFolder(std::string_view programFileDir) {
   const std::string dir(programFileDir);
@@ -28,27 +10,20 @@ bool UsesUserDataFolder(std::string_view programFileDir) {
 }
 
 std::string UserDataFolder() {
-  std::string base = AbsoluteFromEnvironment("XDG_DATA_HOME");
-  if (base.empty()) {
-    const std::string home = HomeFolder();
-    if (home.empty()) return {};
-    base = JoinPath(home, ".local/share");
-  }
-  return JoinPath(base, "tallyroom");
+  const std::string base = UserDataBaseFolder();
+  return base.empty() ? base : JoinPath(base, "tallyroom");
 }
 
 int MakePrivateFolder(std::string_view folder) {
   const std::string path(folder);
   if (path.empty()) return kDosPathNotFound;
-  for (size_t slash = path.find(kPathSeparator, 1);; slash = path.find(kPathSeparator, slash + 1)) {
-    const std::string step = path.substr(0, slash);
+  for (const std::string& step : FoldersOnTheWay(path)) {
     if (!DirExists(step)) {
       const FileError error = MakePrivateDirectory(step);
       if (error != FileError::kNone && error != FileError::kExists) {
         return DosErrorForName(error, step);
       }
     }
-    if (slash == std::string::npos) break;
   }
   return DirExists(path) ? 0 : kDosPathNotFound;
 }

@@ -1,6 +1,7 @@
 // The folder that holds KAVEL.CFG and the work directories. A copied folder or a build keeps
 // them beside the program; an installed copy, or a program folder the user cannot write, keeps
-// them in the user's own data folder, $XDG_DATA_HOME/tallyroom (~/.local/share/tallyroom).
+// them in the user's own data folder, the folder "tallyroom" in the one the system keeps for
+// programs' data (platform/paths.h).
 #pragma once
 
 #include <string>
@@ -13,11 +14,8 @@ constexpr std::string_view kInstallMarkerName = "tallyroom.installed";
 // install marker is there, or the user cannot write the folder.
 bool UsesUserDataFolder(std::string_view programFileDir);
 
-// $HOME when it is an absolute path, without trailing separators; else empty.
-std::string HomeFolder();
-
-// $XDG_DATA_HOME/tallyroom when XDG_DATA_HOME is an absolute path, else
-// $HOME/.local/share/tallyroom; empty when neither is set.
+// The folder "tallyroom" in the system's data folder of the user; empty when the system does
+// not say where that is.
 std::string UserDataFolder();
 
 // Creates the folder and any missing parents, each with mode 0700; a folder that exists is

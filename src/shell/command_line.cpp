@@ -1,13 +1,17 @@
 #include "shell/command_line.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "platform/paths.h"
 
 namespace {
 
 constexpr std::string_view kVersion = TALLYROOM_VERSION;
 
-constexpr const char* kUsage =
+// The usage, the user's data folder between its two parts.
+constexpr const char* kUsageHead =
     "Usage: tallyroom [--help | --version]\n"
     "\n"
     "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
@@ -17,13 +21,16 @@ constexpr const char* kUsage =
     "\n"
     "Its files: KAVEL.CFG and the work directories (WGR_PFB, WGR_CFB, WGR_PBB,\n"
     "WGR_CBB) live beside the program when its folder has no install marker and you\n"
-    "can write it, otherwise in $XDG_DATA_HOME/tallyroom (by default\n"
-    "~/.local/share/tallyroom). Every start empties the work directories.\n"
+    "can write it, otherwise in ";
+constexpr const char* kUsageTail =
+    ". Every start empties the work directories.\n"
     "\n"
     "  --help     show this and exit\n"
     "  --version  show the name and the version and exit\n"
     "\n"
     "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
+
+std::string Usage() { return kUsageHead + UserDataFolderForHelp("tallyroom") + kUsageTail; }
 
 }  // namespace
 
@@ -31,7 +38,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return std::nullopt;
   const std::string_view first = argv[1];
   if (argc == 2 && first == "--help") {
-    std::fputs(kUsage, stdout);
+    std::fputs(Usage().c_str(), stdout);
     return 0;
   }
   if (argc == 2 && first == "--version") {
@@ -44,6 +51,6 @@ std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
   } else {
     std::fputs("tallyroom: one argument at most\n\n", stderr);
   }
-  std::fputs(kUsage, stderr);
+  std::fputs(Usage().c_str(), stderr);
   return kExitUsage;
 }

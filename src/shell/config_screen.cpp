@@ -8,7 +8,6 @@
 #include "platform/cp437.h"
 #include "services/colours.h"
 #include "services/files.h"
-#include "services/home_folder.h"
 #include "services/screen.h"
 #include "services/text_files.h"
 #include "shell/directory_message.h"
@@ -45,10 +44,10 @@ std::string DirectoryFromAnswer(const std::string& answer) {
   if (answer.empty()) return answer;
   std::string_view steps = answer;
   std::string path;  // the folder the steps start from, without a trailing separator
-  const bool fromHome = steps.front() == '~' && (steps.size() == 1 || steps[1] == kPathSeparator);
-  const std::string home = fromHome ? HomeFolder() : std::string();
-  if (steps.front() == kPathSeparator) {
-    // From the root.
+  const bool fromHome = steps.front() == '~' && (steps.size() == 1 || IsPathSeparator(steps[1]));
+  const std::string home = fromHome ? UserHomeFolder() : std::string();
+  if (IsAbsolutePath(answer)) {
+    path = RootOf(answer);
   } else if (!home.empty()) {
     path = home;
     steps.remove_prefix(1);
@@ -56,19 +55,13 @@ std::string DirectoryFromAnswer(const std::string& answer) {
     path = CurrentDirectory();
     if (path.empty()) return answer;
   }
-  while (!path.empty() && path.back() == kPathSeparator) path.pop_back();
+  while (EndsWithSeparator(path)) path.pop_back();
   // ".." is left for the system to follow, since through a symbolic link it need not be the
   // folder before it.
-  while (!steps.empty()) {
-    const size_t end = std::min(steps.find(kPathSeparator), steps.size());
-    const std::string_view step = steps.substr(0, end);
-    if (!step.empty() && step != ".") {
-      path += kPathSeparator;
-      path += step;
-    }
-    steps.remove_prefix(std::min(end + 1, steps.size()));
+  for (const std::string_view step : PathSteps(steps)) {
+    if (!step.empty() && step != ".") path = JoinPath(path, step);
   }
-  return path.empty() ? std::string(1, kPathSeparator) : path;
+  return path;
 }
 
 void ConfigScreen() {

@@ -1,11 +1,10 @@
 #include "shell/dos_window.h"
 
 #include "console/window.h"
-#include "services/child_program.h"
 #include "services/colours.h"
 #include "services/screen.h"
 
-int RunInDosWindow(std::string_view command, std::string_view title, std::string* lastLine) {
+int RunInDosWindow(const ChildCommand& command, std::string_view title, std::string* lastLine) {
   ScreenBuffer saved;
   SaveScreen(saved, 0);
   // The cursor and colours are given back too, so that messages after the window go below

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// Runs the command line with its output confined to the window and returns its exit code
-// (0 for success); the screen is given back as it was. With lastLine given, it receives the
-// last line the command wrote.
-int RunInDosWindow(std::string_view command, std::string_view title,
+#include "services/child_program.h"
+
+// Runs the program with its output confined to the window and returns its exit code (0 for
+// success); the screen is given back as it was. With lastLine given, it receives the last line
+// the program wrote.
+int RunInDosWindow(const ChildCommand& command, std::string_view title,
                    std::string* lastLine = nullptr);
 
 // The reason an archiver helper gave for failing: its last line reads PROGRAM ": " REASON.

@@ -29,32 +29,13 @@ namespace {
   ClosingScreen(kExitFailure);
 }
 
-// The names of the files this program writes in a work directory itself: the bet files of any
-// card, the journal, the unsent mark, the list, the settings, the upload packets, the lock and
-// every hidden name (temporary files, the start-up probe, copies kept by older versions). A
-// download packet never holds them; one that does could place bets or switch recovery off, so
-// such members are dropped.
-bool IsOwnFileName(std::string_view name) {
-  const std::string upper = UpperCase(name);
-  if (upper.empty() || upper.front() == '.') return true;
-  for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
-    if (upper.starts_with(base)) return true;
-  }
-  for (const std::string_view own :
-       {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT", "KAVEL.LCK"}) {
-    if (upper == own) return true;
-  }
-  return upper.starts_with("WGR_") && upper.ends_with(".UP");
-}
-
 // Unpacks the sport's download packet into its staging folder and moves what it holds into
 // the work directory only when the archiver has finished without a fault: a packet refused
 // half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
 bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
   const std::string staging = runState.sportWorkDir[sport] + ".NEW";
   if (!MakeEmptyStaging(staging)) return false;
-  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
-                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
@@ -76,12 +57,26 @@ bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::stri
       moved = false;
     }
   }
-  SyncDirectoryOf(JoinPath(runState.sportWorkDir[sport], "."));
+  // The moves are not synced: the packet is unpacked again at every start, and the first bet
+  // file made in the folder syncs it before the bet counts.
   RemoveStaging(staging);
   return moved;
 }
 
 }  // namespace
+
+bool IsOwnFileName(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  if (upper.empty() || IsHiddenName(upper)) return true;
+  for (const std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
+    if (upper.starts_with(base)) return true;
+  }
+  for (const std::string_view own :
+       {kUnsentMark, kJournalName, "UPLOAD.LST", "KVCONFIG.DAT", "KAVEL.LCK"}) {
+    if (upper == own) return true;
+  }
+  return upper.starts_with("WGR_") && upper.ends_with(".UP");
+}
 
 bool MakeEmptyStaging(const std::string& staging) {
   RemoveStaging(staging);
@@ -160,6 +155,7 @@ void UnpackPackets() {
   }
   if (runState.currentSport == 0) EndWithNothingToDo("Nothing To Do!", "");
   LoadSport(runState.currentSport);
-  runState.allowLineChange = "Y";
+  // Built, not assigned from the literal: GCC 12 warns falsely (-Wrestrict) on that here.
+  runState.allowLineChange = std::string(1, 'Y');
   runState.lineTolerance = 7.0f;
 }

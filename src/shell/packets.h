@@ -13,6 +13,12 @@ void LoadSport(int sport);
 // The full path of the file in dir whose name equals the packet name without regard to case
 // (the exact spelling first); empty when there is none.
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName);
+// The names of the files this program writes in a work directory itself: the bet files of any
+// card, the journal, the unsent mark, the list, the settings, the upload packets, the lock and
+// every hidden name (temporary files, the start-up probe, copies kept by older versions). A
+// download packet never holds them; one that does could place bets or switch recovery off, so
+// such members are dropped.
+bool IsOwnFileName(std::string_view name);
 // A staging folder beside a work directory, made new and empty; false when it cannot be.
 bool MakeEmptyStaging(const std::string& staging);
 // Removes the staging folder and the files in it (a link of that name goes as a name only).

@@ -24,16 +24,20 @@ namespace {
 
 std::string ProgramDirectory() {
   const std::string path = ProgramPath();
-  const size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? path : path.substr(0, slash);
+  return path.empty() ? path : DirectoryOf(path);
+}
+
+ChildCommand HelperCommand(std::string_view baseName, std::vector<std::string> arguments) {
+  return {JoinPath(ProgramDirectory(), ProgramFileName(baseName)), std::move(arguments)};
 }
 
 std::string ProgramFolder(std::string_view programFileDir) {
   if (!UsesUserDataFolder(programFileDir)) return std::string(programFileDir);
   std::string folder = UserDataFolder();
   if (folder.empty()) {
-    EndWithFolderMessage("Cannot Find Your Home Folder...",
-                         "Set HOME (Or XDG_DATA_HOME) To A Folder Of Your Own");
+    EndWithFolderMessage(
+        "Cannot Find Your Home Folder...",
+        "Set " + std::string(UserDataFolderSetting()) + " To A Folder Of Your Own");
   }
   const int code = MakePrivateFolder(folder);
   if (code != 0) EndWithFolderMessage("Cannot Create Home Folder...", folder, DosErrorText(code));

@@ -4,10 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "services/child_program.h"
 
 // The directory that holds the program file and its archiver helpers. KAVEL.CFG and the work
 // directories live in runState.programDir (see ProgramFolder).
 std::string ProgramDirectory();
+// The helper program of that name (an archiver) beside the program file, with its arguments.
+ChildCommand HelperCommand(std::string_view baseName, std::vector<std::string> arguments);
 
 // The program file's own folder for a copied folder or a build; for an installed copy or a
 // folder the user cannot write, the user's data folder, created on first start. Ends the

@@ -177,7 +177,7 @@ void CutToWholeEntries(const std::string& dir, const std::vector<WholeFile>& fil
 // it delivered at that start.
 void ForgetHiddenCopies(const std::string& dir) {
   SearchBuffer search;
-  const std::string pattern = JoinPath(dir, ".CARRY.*");
+  const std::string pattern = JoinPath(dir, HiddenName("CARRY.*"));
   std::vector<std::string> names;
   for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
     names.push_back(FoundName(search));
@@ -202,8 +202,7 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
                          std::vector<WholeFile>& files) {
   const std::string staging = StagingDir(sport);
   if (!MakeEmptyStaging(staging)) return false;
-  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvunzip")) + " -o " +
-                              ShellQuote(packetPath) + " " + ShellQuote(staging);
+  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
     return false;
   }

@@ -45,16 +45,20 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
 void ClearWorkDirectory(std::string_view dir) {
   // The journal goes last: until then it tells the next start that these bets were delivered.
   bool journalThere = false;
+  bool ownFilesRemoved = false;
   SearchBuffer search;
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     if (FoundName(search) == kJournalName) {
       journalThere = true;
       continue;
     }
+    ownFilesRemoved = ownFilesRemoved || IsOwnFileName(FoundName(search));
     DeleteOrEnd(JoinPath(dir, FoundName(search)));
   }
   if (journalThere) {
-    SyncDirectoryOf(JoinPath(dir, kJournalName));
+    // Only the run's own files (bets, packets) need to be gone before the journal is: the
+    // download packet's files come again from the packet at every start.
+    if (ownFilesRemoved) SyncDirectoryOf(JoinPath(dir, kJournalName));
     DeleteOrEnd(JoinPath(dir, kJournalName));
   }
 }
@@ -103,9 +107,9 @@ void StartUp() {
 
   RecoverInterruptedBets();
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(runState.uploadDir, ".WGR_*.UP.*");
+  RemoveTemporaries(runState.uploadDir, HiddenName("WGR_*.UP.*"));
   for (int s = 1; s <= kSportCount; ++s) {
-    RemoveTemporaries(runState.sportWorkDir[s], ".*.*");
+    RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
     RemoveStaging(runState.sportWorkDir[s] + ".NEW");
   }
 

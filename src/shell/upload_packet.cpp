@@ -161,10 +161,8 @@ PacketOutcome BuildUploadPacket(int sport) {
     return PacketOutcome::kNotDelivered;
   }
 
-  // The archiver is our own, beside the program. The list file's at-sign stays inside the
-  // quoted word so that the whole argument is one word for the shell.
-  const std::string command = ShellQuote(JoinPath(ProgramDirectory(), "kvzip")) + " " +
-                              ShellQuote(packetPath) + " " + ShellQuote("@" + listPath);
+  // The archiver is our own, beside the program; the list file is named by an at-sign before it.
+  const ChildCommand command = HelperCommand("kvzip", {packetPath, "@" + listPath});
   if (RunInDosWindow(command, "DOS Window : Compressing Upload Packet") != 0) {
     ShowPacketProblem(kCompressProblem);
     return PacketOutcome::kNotDelivered;

@@ -24,7 +24,7 @@ void SetClock(std::string_view date, std::string_view time) {
 
 std::string HostProgramPath() {
   if (programDirForTests.empty()) return ProgramFilePath();
-  return programDirForTests + kPathSeparator + "tallyroom";
+  return JoinPath(programDirForTests, ProgramFileName("tallyroom"));
 }
 
 std::string HostDate() { return fixedDate.empty() ? SystemDate() : fixedDate; }

@@ -1,16 +1,40 @@
 #include <algorithm>
-#include <ctime>
+#include <memory>
+#include <type_traits>
 
 #include <minizip/zip.h>
 
-#include "common/archive_io.h"
+#include "platform/clock.h"
 #include "testing/packet_writer.h"
+
+namespace {
+
+// The archive is closed on every way out, a bad_alloc included.
+struct ZipWriterClose {
+  void operator()(zipFile archive) const noexcept { zipClose(archive, nullptr); }
+};
+using ZipWriter = std::unique_ptr<std::remove_pointer_t<zipFile>, ZipWriterClose>;
+
+// The entries' date: the local time now.
+zip_fileinfo InfoNow() {
+  const LocalDateTime now = SystemLocalTime();
+  zip_fileinfo info{};
+  info.tmz_date.tm_sec = static_cast<uInt>(now.second);
+  info.tmz_date.tm_min = static_cast<uInt>(now.minute);
+  info.tmz_date.tm_hour = static_cast<uInt>(now.hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(now.day);
+  info.tmz_date.tm_mon = static_cast<uInt>(now.month - 1);
+  info.tmz_date.tm_year = static_cast<uInt>(now.year);
+  return info;
+}
+
+}  // namespace
 
 bool WriteZipArchive(std::string_view zipPath, const std::vector<PacketMember>& members) {
   const std::string path(zipPath);
   ZipWriter archive(zipOpen64(path.c_str(), APPEND_STATUS_CREATE));
   if (archive == nullptr) return false;
-  const zip_fileinfo info = ZipInfoAt(std::time(nullptr));
+  const zip_fileinfo info = InfoNow();
   bool ok = true;
   for (const PacketMember& member : members) {
     // Names go in as given (the board's packets use the PC character set, no UTF-8 flag).

@@ -15,6 +15,7 @@
 #include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "support/sample_packets.h"
+#include "support/shell_quote.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 

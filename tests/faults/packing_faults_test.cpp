@@ -15,6 +15,7 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "support/shell_quote.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 

@@ -15,6 +15,9 @@ class ChildProgram : public ::testing::Test {
   void TearDown() override { StopHeadlessConsole(); }
 };
 
+// The command line run by the system's command interpreter, for output made to order.
+ChildCommand Shell(const std::string& line) { return {"/bin/sh", {"-c", line}}; }
+
 std::string RowPart(int row, int left, int right) {
   return ScreenRowText(row).substr(static_cast<size_t>(left - 1),
                                    static_cast<size_t>(right - left + 1));
@@ -34,7 +37,7 @@ TEST_F(ChildProgram, ExitCodes) {
       {"kill -KILL $$", 128 + 9},
       {"sleep 1 & exit 4", 4},  // a program left running does not hold up the result
   };
-  for (const Case& c : cases) EXPECT_EQ(RunChildProgram(c.command), c.exitCode) << c.command;
+  for (const Case& c : cases) EXPECT_EQ(RunChildProgram(Shell(c.command)), c.exitCode) << c.command;
 }
 
 // The last line that is not empty, from either output, with or without its line end.
@@ -53,14 +56,14 @@ TEST_F(ChildProgram, KeepsTheLastLineOfTheOutput) {
   };
   for (const auto& c : cases) {
     std::string lastLine = "not set";
-    RunChildProgram(c.command, &lastLine);
+    RunChildProgram(Shell(c.command), &lastLine);
     EXPECT_EQ(lastLine, c.lastLine) << c.command;
   }
 }
 
 TEST_F(ChildProgram, OutputLandsInTheScreenCells) {
   Locate(3, 1);
-  EXPECT_EQ(RunChildProgram("printf hello; echo ' world' >&2; printf 'line2\\n'"), 0);
+  EXPECT_EQ(RunChildProgram(Shell("printf hello; echo ' world' >&2; printf 'line2\\n'")), 0);
   EXPECT_EQ(RowPart(3, 1, 11), "hello world");
   EXPECT_EQ(RowPart(4, 1, 5), "line2");
   EXPECT_EQ(CursorRow(), 5);
@@ -68,7 +71,7 @@ TEST_F(ChildProgram, OutputLandsInTheScreenCells) {
 }
 
 TEST_F(ChildProgram, ChildGetsEndOfInputInsteadOfWaiting) {
-  EXPECT_EQ(RunChildProgram("read answer; echo \"got:$answer.\""), 0);
+  EXPECT_EQ(RunChildProgram(Shell("read answer; echo \"got:$answer.\"")), 0);
   EXPECT_EQ(RowPart(1, 1, 5), "got:.");
 }
 
@@ -84,7 +87,7 @@ TEST_F(ChildProgram, LongLinesWrapAndScrollInsideTheConfinedRectangle) {
       "012345678901234567890123456789012345678901234567890123456789012345678";
   const std::string command =
       "i=0; while [ $i -lt 12 ]; do echo line$i; i=$((i+1)); done; printf '" + sixtyNine + "XYZ'";
-  EXPECT_EQ(RunChildProgram(command), 0);
+  EXPECT_EQ(RunChildProgram(Shell(command)), 0);
   ConsoleWindowOff();
 
   EXPECT_EQ(RowPart(15, 6, 12), "XYZ    ");

@@ -19,6 +19,7 @@
 #include "services/files.h"
 #include "services/record_file.h"
 #include "shell/run_state.h"
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 

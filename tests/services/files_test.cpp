@@ -13,6 +13,7 @@
 #include "services/failure.h"
 #include "services/text_files.h"
 #include "support/file_size_cap.h"
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "shell/run_state.h"
 #include "shell/upload_packet.h"
 #include "shell_fixture.h"
+#include "support/shell_quote.h"
 #include "testing/headless_console.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "shell/start_up.h"
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
+#include "support/shell_quote.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 

@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "support/shell_quote.h"
 #include "support/zip_bytes.h"
 #include "testing/headless_console.h"
 
@@ -223,7 +224,7 @@ TEST_F(PacketsTest, CommandWindowGivesTheScreenBackAndTheExitCode) {
   const std::string before = ScreenText();
   InstallFakeArchiver("show",
                       "i=1; while [ $i -le 30 ]; do echo line $i; i=$((i+1)); done; exit 4");
-  const int status = RunInDosWindow(ShellQuote(temp.Join("show")), "DOS Window : Test");
+  const int status = RunInDosWindow({temp.Join("show"), {}}, "DOS Window : Test");
   EXPECT_EQ(status, 4);
   EXPECT_EQ(ScreenText(), before);
   EXPECT_EQ(CursorRow(), 20);

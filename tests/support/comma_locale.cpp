@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "services/files.h"
+#include "support/shell_quote.h"
 
 bool MakeLocaleIn(const std::string& folder, const char* source, const char* charmap,
                   const char* name) {

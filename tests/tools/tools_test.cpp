@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/files.h"
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 #include "support/zip_bytes.h"
 #include "testing/packet_writer.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/files.h"
+#include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "services/files.h"
 #include "services/printer.h"
 #include "services/text_forms.h"
+#include "support/shell_quote.h"
 #include "views/print_card.h"
 #include "views/views_fixture.h"
 

@@ -176,12 +176,3 @@ int RunChildProcess(std::string_view program, const std::vector<std::string>& ar
     return kCannotStart;
   return Run(application.c_str(), std::move(commandLine), passOutput);
 }
-
-int RunInPseudoTerminal(std::string_view commandLine, ChildOutputSink passOutput) {
-  // The line goes to the system as it is; the program is the line's first word.
-  std::wstring line;
-  if (commandLine.find('\0') != std::string_view::npos || !WideFromUtf8(commandLine, line) ||
-      line.empty())
-    return kCannotStart;
-  return Run(nullptr, std::move(line), passOutput);
-}

@@ -22,6 +22,11 @@ std::string SystemDate() {
   return text;
 }
 
+LocalDateTime SystemLocalTime() {
+  const SYSTEMTIME now = Now();
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
 std::string SystemTime() {
   const SYSTEMTIME now = Now();
   char text[16];

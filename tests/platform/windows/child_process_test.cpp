@@ -102,6 +102,5 @@ TEST(ChildProcess, ProgramThatCannotStartIs127) {
   output.clear();
   EXPECT_EQ(RunChildProcess("C:\\no\\such\\program.exe", {"program.exe"}, Collect), 127);
   EXPECT_EQ(RunChildProcess("", {"x"}, Collect), 127);
-  EXPECT_EQ(RunInPseudoTerminal("C:\\no\\such\\program.exe", Collect), 127);
   EXPECT_EQ(output, "");
 }

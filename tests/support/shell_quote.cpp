@@ -1,4 +1,4 @@
-#include "services/files.h"
+#include "support/shell_quote.h"
 
 std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";
