@@ -63,6 +63,7 @@ set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 add_executable(tallyroom src/main.cpp)
 target_link_libraries(tallyroom PRIVATE tallyroom_shell tallyroom_host)
 set_target_properties(tallyroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLYROOM_BIN_DIR})
+include(cmake/WindowsPackages.cmake)
 
 # The tests of the Windows backend, run under wine by ctest (scripts/test-windows.sh): in a
 # wine prefix of the build folder's, without a display, without wine's own messages.
@@ -98,6 +99,11 @@ if(BUILD_TESTING)
   add_test(NAME windows_printer COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/printer.sh
     $<TARGET_FILE:print_probe> ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(windows_printer PROPERTIES TIMEOUT 120)
+  # The zip and the installer that scripts/build-windows.sh packs after the build.
+  list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
+  add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
+    ${CMAKE_BINARY_DIR} ${packaged})
+  set_tests_properties(windows_packages PROPERTIES TIMEOUT 180)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endif()
