@@ -6,7 +6,7 @@
 #                            Start-menu entry that opens the program in a console and the
 #                            install marker beside the program, so that each user's KAVEL.CFG
 #                            and work directories live in %LOCALAPPDATA%\Tallyroom.
-set(TALLYROOM_PACKAGED_PROGRAMS tallyroom)
+set(TALLYROOM_PACKAGED_PROGRAMS tallyroom kvunzip kvzip)
 install(TARGETS ${TALLYROOM_PACKAGED_PROGRAMS} RUNTIME DESTINATION .)
 
 # The players' README in the line ends of Windows.

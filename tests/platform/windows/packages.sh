@@ -5,7 +5,8 @@
 #   2. the installer is a valid PE file that wine runs silently (/S) into Program Files of the
 #      build's wine prefix: the programs as in the zip, the README, the install marker and a
 #      Start-menu entry for the program; a second silent run into a folder of its own (/D=)
-#      installs there too, and each silent uninstall takes away what its install put down.
+#      installs there too, the installed kvunzip.exe unpacks a packet into a folder named with
+#      a blank and an é, and each silent uninstall takes away what its install put down.
 # Usage: packages.sh BUILD_DIR PROGRAM...   (PROGRAM: the .exe names the zip must hold)
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
@@ -100,6 +101,13 @@ check_install() {
   # The program's entry leads to the installed program.
   LC_ALL=C grep -aqF "$windows_dir\\tallyroom.exe" "$menu/The Tallyroom.lnk" ||
     fail "the Start-menu entry does not lead into $windows_dir"
+  # The installed helper unpacks a packet into a folder whose name has a blank and an é.
+  mkdir -p "$work/Zé dir"
+  (cd "$work" && printf 'PRO FOOTBALL\r\n' >KAVEL.DAT && zip -q packet.dwn KAVEL.DAT)
+  wine "$windows_dir\\kvunzip.exe" -o "Z:${work//\//\\}\\packet.dwn" "Z:${work//\//\\}\\Zé dir" \
+    </dev/null >/dev/null 2>&1 || fail "the installed kvunzip.exe did not unpack a packet"
+  cmp -s "$work/KAVEL.DAT" "$work/Zé dir/KAVEL.DAT" || fail "the installed kvunzip.exe unpacked it wrong"
+  rm -rf "$work/Zé dir" "$work/packet.dwn"
   wine "$windows_dir\\Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstall failed"
   gone "$dir" || fail "the uninstall left $windows_dir: $(ls -A "$dir")"
   gone "$menu" || fail "the uninstall left the Start-menu entries"
