@@ -89,10 +89,12 @@ bool IsReservedDeviceName(std::string_view name) {
 
 }  // namespace
 
-// The C runtime's split of the wide command line (msvcrt.dll's own, documented as such).
+// The C runtime's split of the wide command line (msvcrt.dll's own, documented as such; the
+// name is the runtime's).
 struct RuntimeStart {
   int newMode;
 };
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int __wgetmainargs(int* count, wchar_t*** args, wchar_t*** environment, int expand,
                               RuntimeStart* start);
 
