@@ -35,7 +35,7 @@ std::string LastFailureText();
 void ForgetFailure();
 
 // True for a character that separates the folders of a path.
-bool IsPathSeparator(char ch);
+bool SeparatesFolders(char ch);
 // A number no other running program has, for names of temporary files.
 long ToolProcessNumber();
 // The local time of a moment; false when the system cannot say.

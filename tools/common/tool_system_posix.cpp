@@ -25,7 +25,7 @@ std::string LastFailureText() { return errno == 0 ? std::string() : std::strerro
 
 void ForgetFailure() { errno = 0; }
 
-bool IsPathSeparator(char ch) { return ch == '/'; }
+bool SeparatesFolders(char ch) { return ch == '/'; }
 
 long ToolProcessNumber() { return static_cast<long>(::getpid()); }
 

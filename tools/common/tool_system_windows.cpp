@@ -70,7 +70,7 @@ std::string& TemporaryOf(const std::string& name) {
 
 std::string InFolder(const ToolFolder& folder, const std::string& name) {
   std::string path = folder.path;
-  if (!path.empty() && !IsPathSeparator(path.back())) path += '\\';
+  if (!path.empty() && !SeparatesFolders(path.back())) path += '\\';
   return path + name;
 }
 
@@ -115,7 +115,7 @@ std::string LastFailureText() {
 
 void ForgetFailure() { SetLastError(ERROR_SUCCESS); }
 
-bool IsPathSeparator(char ch) { return ch == '/' || ch == '\\'; }
+bool SeparatesFolders(char ch) { return ch == '/' || ch == '\\'; }
 
 long ToolProcessNumber() { return static_cast<long>(GetCurrentProcessId()); }
 
@@ -300,7 +300,7 @@ void DropInFolder(const ToolFolder&, const std::string& name, ToolFile file) {
 ToolError MakeBeside(const std::string& path, const std::string& tag, ToolFile& file,
                      std::string& made) {
   size_t base = path.size();
-  while (base > 0 && !IsPathSeparator(path[base - 1])) --base;
+  while (base > 0 && !SeparatesFolders(path[base - 1])) --base;
   return MakeFresh(path.substr(0, base) + "." + path.substr(base) + "." + tag + "-" +
                        std::to_string(ToolProcessNumber()),
                    file, made);

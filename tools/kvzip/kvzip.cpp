@@ -38,7 +38,7 @@ int Fail(const std::string& text) { return Refuse("kvzip", text); }
 // Where the last folder of the path ends: the place of its last separator, npos when none.
 size_t LastSeparator(const std::string& path) {
   for (size_t at = path.size(); at-- > 0;)
-    if (IsPathSeparator(path[at])) return at;
+    if (SeparatesFolders(path[at])) return at;
   return std::string::npos;
 }
 
