@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh "$@"
 # The archivers' tests of the Linux build run the Windows helpers too (windows_archivers).
-cmake -S . -B build -DTALLYROOM_WERROR=ON >/dev/null
+cmake -S . -B build -DTALLYROOM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)" --target test_tools
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
