@@ -54,15 +54,22 @@ target_sources(tallyroom_host INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/host_sy
 add_library(tallyroom_test_hooks INTERFACE)
 target_sources(tallyroom_test_hooks INTERFACE ${CMAKE_SOURCE_DIR}/src/testing/test_hooks.cpp)
 target_link_libraries(tallyroom_testing INTERFACE tallyroom_test_hooks)
-target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip)
+target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip tallyroom_tool_system)
 target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-# Not built yet: the archive helpers it shares with the tools are written on POSIX calls.
+# Built only for a Windows test program that needs it (none does yet).
 set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 add_executable(tallyroom src/main.cpp)
 target_link_libraries(tallyroom PRIVATE tallyroom_shell tallyroom_host)
 set_target_properties(tallyroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLYROOM_BIN_DIR})
+# The archiver helpers beside it, on their own Windows piece of the system (tools/common); the
+# toolchain links every program static already.
+set(TALLYROOM_HELPER_LINK_OPTIONS)
+add_subdirectory(tools/common)
+add_subdirectory(tools/kvunzip)
+add_subdirectory(tools/kvzip)
+include(cmake/WindowsPackages.cmake)
 
 # The tests of the Windows backend, run under wine by ctest (scripts/test-windows.sh): in a
 # wine prefix of the build folder's, without a display, without wine's own messages.
@@ -98,6 +105,24 @@ if(BUILD_TESTING)
   add_test(NAME windows_printer COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/printer.sh
     $<TARGET_FILE:print_probe> ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(windows_printer PROPERTIES TIMEOUT 120)
+  # The archivers' own tests (tests/tools: the hostile packets, the writers' matrix, links,
+  # pipes, a failed write) with kvunzip.exe and kvzip.exe in place of the Linux helpers: the
+  # test program is the Linux build's (scripts/test-windows.sh builds it), which starts each
+  # helper through wine. Left out: the address-space limit of the Linux helper, which wine
+  # itself exceeds.
+  set(TALLYROOM_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+    "The Linux build whose tests/test_tools runs the Windows archivers")
+  add_test(NAME windows_archivers COMMAND env TALLYROOM_TOOL_SYSTEM=windows
+    TALLYROOM_TOOL_RUNNER=${CMAKE_SOURCE_DIR}/tests/tools/wine_tool.sh
+    WINDOWS_BIN=${TALLYROOM_BIN_DIR} WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+    ${TALLYROOM_LINUX_BUILD}/tests/test_tools
+    --gtest_filter=-ToolsTest.UnpacksAnArchiveLargerThanItsMemoryLimit)
+  set_tests_properties(windows_archivers PROPERTIES TIMEOUT 300)
+  # The zip and the installer that scripts/build-windows.sh packs after the build.
+  list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
+  add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
+    ${CMAKE_BINARY_DIR} ${packaged})
+  set_tests_properties(windows_packages PROPERTIES TIMEOUT 180)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endif()

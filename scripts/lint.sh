@@ -10,8 +10,9 @@ build=${1:-build}
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
-# The Windows backend compiles only in the Windows build (scripts/build-windows.sh).
-mapfile -t program < <(git ls-files 'src/*.cpp' 'tools/*.cpp' ':!:src/platform/windows/*')
+# The Windows backends compile only in the Windows build (scripts/build-windows.sh).
+mapfile -t program < <(git ls-files 'src/*.cpp' 'tools/*.cpp' ':!:src/platform/windows/*' \
+  ':!:tools/common/tool_system_windows.cpp')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! printf '%s\n' "${program[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh "$@"
+# The archivers' tests of the Linux build run the Windows helpers too (windows_archivers).
+cmake -S . -B build -DTALLYROOM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build -j"$(nproc)" --target test_tools
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
@@ -23,6 +26,7 @@ tidy_args=(-p build-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 --ex
 for dir in "$gcc_dir/include/c++" "$gcc_dir/include/c++/x86_64-w64-mingw32" /usr/x86_64-w64-mingw32/include; do
   tidy_args+=("--extra-arg=-isystem$dir")
 done
-mapfile -t windows_sources < <(git ls-files 'src/platform/windows/*.cpp' 'tests/platform/windows/*.cpp')
+mapfile -t windows_sources < <(git ls-files 'src/platform/windows/*.cpp' 'tests/platform/windows/*.cpp' \
+  'tools/common/tool_system_windows.cpp')
 printf '%s\n' "${windows_sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy "${tidy_args[@]}" 2>/dev/null
 echo "test-windows: the tests under wine passed and clang-tidy is clean (${#windows_sources[@]} files)"

@@ -51,6 +51,11 @@ else
 fi
 # One short pass of every fuzz target (scripts/fuzz.sh SECONDS runs longer ones).
 stage fuzz bash scripts/fuzz.sh 10
+# The Windows build (scripts/build-windows.sh: the cross compiler, wine and nsis installed, the
+# programs, the zip and the installer) and its tests under wine, with the archivers' tests of
+# the normal build run against the Windows helpers. About 3 minutes on 2 cores from a fresh
+# build folder, once its packages are installed.
+stage "windows build and tests under wine" bash scripts/test-windows.sh
 
 echo
 echo "== summary"

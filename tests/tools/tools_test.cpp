@@ -12,10 +12,9 @@
 #include "support/temp_dir.h"
 #include "support/zip_bytes.h"
 #include "testing/packet_writer.h"
+#include "tool_command.h"
 
 namespace {
-
-const std::string kBin = TALLYROOM_BIN_DIR;
 
 // The command's exit code; its output goes to the file.
 int RunShell(const std::string& command, const std::string& output = "/dev/null") {
@@ -86,8 +85,7 @@ class ToolsTest : public ::testing::Test {
     return tmp.Join(name);
   }
   int Unzip(const std::string& archive) {
-    return RunShell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(archive) + " " +
-                    ShellQuote(out));
+    return RunShell(ToolCommand("kvunzip") + " -o " + ShellQuote(archive) + " " + ShellQuote(out));
   }
 
   TempDir tmp;
@@ -104,8 +102,8 @@ TEST_F(ToolsTest, UnpacksAnInfoZipPacketInUpperCaseReplacingOldFiles) {
   ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.Join("src")) +
                      " && zip -q -9 ../packet.dwn kavel.dat Card.007"),
             0);
-  const std::string command = ShellQuote(kBin + "/kvunzip") + " -o " +
-                              ShellQuote(tmp.Join("packet.dwn")) + " " + ShellQuote(out);
+  const std::string command =
+      ToolCommand("kvunzip") + " -o " + ShellQuote(tmp.Join("packet.dwn")) + " " + ShellQuote(out);
   const std::string listing = tmp.Join("listing.txt");
   ASSERT_EQ(RunShell(command, listing), 0);
   EXPECT_NE(ReadFileBytes(listing).find("  Extracting: KAVEL.DAT\n"), std::string::npos);  // stored
@@ -152,6 +150,38 @@ TEST_F(ToolsTest, RefusesHostileNamesAndMembersBeforeWritingAnything) {
     EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "old contents") << c.what;
     EXPECT_FALSE(FileExists(tmp.Join("x"))) << c.what;
     EXPECT_FALSE(FileExists(absolute)) << c.what;
+  }
+}
+
+// Names that Windows cannot hold as one file as they are written: a device, a drive or stream
+// colon, a wildcard, a trailing dot or blank that it drops, letters beyond ASCII whose case it
+// folds. The Windows helper refuses the packet before writing anything; on Linux each is a file.
+TEST_F(ToolsTest, RefusesNamesWindowsCannotHoldOnWindowsOnly) {
+  const struct {
+    std::string member;
+    std::string file;  // what it becomes on Linux
+  } cases[] = {
+      {"con", "CON"},
+      {"Nul.txt", "NUL.TXT"},
+      {"LPT1.DAT", "LPT1.DAT"},
+      {"KAVEL.DAT:SIDE", "KAVEL.DAT:SIDE"},
+      {"WHAT?.DAT", "WHAT?.DAT"},
+      {"KAVEL.DAT.", "KAVEL.DAT."},
+      {"KAVEL.DAT ", "KAVEL.DAT "},
+      {"caf\xC3\xA9.dat", "CAF\xC3\xA9.DAT"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : Names(out)) DeleteFile(JoinPath(out, name));
+    WriteFileBytes(JoinPath(out, "KAVEL.DAT"), "old contents");
+    const int status = Unzip(MakeZip("name.zip", {"M1.DAT|fine|file", c.member + "|x|file"}));
+    if (ToolsAreWindows()) {
+      EXPECT_NE(status, 0) << c.member;
+      EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"}) << c.member;
+      EXPECT_EQ(ReadFileBytes(JoinPath(out, "KAVEL.DAT")), "old contents") << c.member;
+    } else {
+      EXPECT_EQ(status, 0) << c.member;
+      EXPECT_EQ(ReadFileBytes(JoinPath(out, c.file)), "x") << c.member;
+    }
   }
 }
 
@@ -262,7 +292,7 @@ TEST_F(ToolsTest, UnpacksAnArchiveLargerThanItsMemoryLimit) {
                      "    for i in range(48): z.writestr('M%d.DAT' % i, r.randbytes(1 << 20))") +
           " " + ShellQuote(tmp.Join("large.zip"))),
       0);
-  EXPECT_EQ(RunShell("ulimit -v 32768; " + ShellQuote(kBin + "/kvunzip") + " -o " +
+  EXPECT_EQ(RunShell("ulimit -v 32768; " + ToolCommand("kvunzip") + " -o " +
                      ShellQuote(tmp.Join("large.zip")) + " " + ShellQuote(out)),
             0);
   EXPECT_EQ(Names(out).size(), 48u);
@@ -278,7 +308,7 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
                  tmp.Join("a/STRAIT.007") + "\r\n" + tmp.Join("b/KVCONFIG.DAT") + "\r\n");
   const std::string archive = tmp.Join("WGR_PFB.UP");
   WriteFileBytes(archive, "an old packet");
-  const std::string kvzip = ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
+  const std::string kvzip = ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
                             ShellQuote("@" + tmp.Join("UPLOAD.LST"));
   ASSERT_EQ(RunShell(kvzip), 0);
   const std::string listing = tmp.Join("names.txt");
@@ -302,8 +332,8 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   const std::string before = ReadFileBytes(archive);
   EXPECT_NE(RunShell(kvzip), 0);
   EXPECT_EQ(ReadFileBytes(archive), before);
-  EXPECT_NE(RunShell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) +
-                     " " + ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+  EXPECT_NE(RunShell(ToolCommand("kvzip") + " " + ShellQuote(tmp.Join("no/such/dir.up")) + " " +
+                     ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
   // Two files that come to the same name in the packet (names are upper case there).
   WriteFileBytes(tmp.Join("b/strait.007"), "other");
@@ -331,7 +361,7 @@ TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
   WriteFileBytes(archive, "an old packet");
   const std::string capped =
       "trap '' XFSZ; ulimit -f 64; ";  // 64 KiB, and a failed write instead of a signal
-  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvzip") + " " + ShellQuote(archive) + " " +
+  EXPECT_NE(RunShell(capped + ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
                      ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
   EXPECT_EQ(ReadFileBytes(archive), "an old packet");
@@ -341,7 +371,7 @@ TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
   WriteFileBytes(tmp.Join("KAVEL.DAT"), "PRO FOOTBALL\r\n");
   const std::string packet = tmp.Join("big.zip");
   ASSERT_EQ(RunShell("cd " + ShellQuote(tmp.path) + " && zip -q -0 big.zip KAVEL.DAT BIG.DAT"), 0);
-  EXPECT_NE(RunShell(capped + ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " +
+  EXPECT_NE(RunShell(capped + ToolCommand("kvunzip") + " -o " + ShellQuote(packet) + " " +
                      ShellQuote(out)),
             0);
   EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"});

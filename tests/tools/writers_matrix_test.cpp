@@ -13,10 +13,9 @@
 #include "services/files.h"
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
+#include "tool_command.h"
 
 namespace {
-
-const std::string kBin = TALLYROOM_BIN_DIR;
 
 int Shell(const std::string& command, const std::string& output = "/dev/null") {
   const int status = std::system(("(" + command + ") > " + ShellQuote(output) + " 2>&1").c_str());
@@ -226,9 +225,7 @@ TEST_F(WritersMatrix, KvunzipUnpacksWhatEveryWriterMakesAsUnzipDoes) {
     MakeDir(kv);
     MakeDir(iz);
     EXPECT_EQ(
-        Shell(ShellQuote(kBin + "/kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(kv),
-              log),
-        0)
+        Shell(ToolCommand("kvunzip") + " -o " + ShellQuote(packet) + " " + ShellQuote(kv), log), 0)
         << ReadFileBytes(log);
     Shell("unzip -o -q -j " + ShellQuote(packet) + " -d " +
           ShellQuote(iz));  // 1 for an empty archive
@@ -258,7 +255,7 @@ TEST_F(WritersMatrix, EveryReaderTakesKvzipPackets) {
   }
   WriteFileBytes(tmp.Join("UPLOAD.LST"), list);
   const std::string packet = tmp.Join("WGR_PFB.UP");
-  ASSERT_EQ(Shell(ShellQuote(kBin + "/kvzip") + " " + ShellQuote(packet) + " " +
+  ASSERT_EQ(Shell(ToolCommand("kvzip") + " " + ShellQuote(packet) + " " +
                   ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
             0);
   EXPECT_EQ(Traits(packet), "deflated\n");  // no data descriptors, no folders

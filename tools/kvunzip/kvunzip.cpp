@@ -24,12 +24,7 @@
 // A refusal ends the output with one line "kvunzip: " and the reason in the program's title
 // case ("kvunzip: Two Members Named 'KAVEL.DAT'", "kvunzip: Disk Full"), short enough for one
 // screen line, which the program shows to the player.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +42,7 @@
 #include <minizip/unzip.h>
 
 #include "common/archive_io.h"
+#include "common/tool_system.h"
 
 namespace {
 
@@ -57,8 +53,8 @@ constexpr size_t kChunk = size_t{64} * 1024;
 constexpr unsigned long kDeflated = 8;  // the ZIP method number
 
 // A failed write or create: a full disk is named as such.
-std::string WriteProblem(const char* verb, const std::string& fileName, int err) {
-  if (err == ENOSPC || err == EDQUOT) return "Disk Full";
+std::string WriteProblem(const char* verb, const std::string& fileName, ToolError error) {
+  if (error == ToolError::kDiskFull) return "Disk Full";
   return std::string(verb) + " '" + fileName + "'";
 }
 
@@ -131,16 +127,24 @@ NameVerdict JudgeName(std::string_view name, bool holdsData) {
     return verdict;
   }
   verdict.fileName = UpperCase(last);
+  verdict.problem = NameProblemHere(verdict.fileName);
+  if (!verdict.problem.empty()) verdict.fileName.clear();
   return verdict;
 }
 
+// The kinds of file of a Unix mode, as ZIP writers record them on every system.
+constexpr unsigned kModeType = 0170000;
+constexpr unsigned kModeLink = 0120000;
+constexpr unsigned kModeFile = 0100000;
+constexpr unsigned kModeFolder = 0040000;
+
 // The kind of file the member's attributes describe, when the writer recorded Unix modes
 // (Unix hosts, macOS, and 7-Zip's flag for them on any host).
-mode_t UnixFileType(const unz_file_info64& info) {
+unsigned UnixFileType(const unz_file_info64& info) {
   const unsigned host = static_cast<unsigned>(info.version >> 8);
   const bool unixMode = host == 3 || host == 19 || (info.external_fa & 0x8000u) != 0;
   if (!unixMode) return 0;
-  return static_cast<mode_t>(info.external_fa >> 16) & S_IFMT;
+  return static_cast<unsigned>(info.external_fa >> 16) & kModeType;
 }
 
 // Debian's minizip 1.1 reads the 64-bit sizes and offsets of the directory's zip64 field only
@@ -166,15 +170,8 @@ uint64_t Get64(const unsigned char* at) {
   return Get32(at) | (static_cast<uint64_t>(Get32(at + 4)) << 32);
 }
 
-bool ReadAt(int fd, uint64_t offset, unsigned char* out, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+bool ReadAt(ToolFile file, uint64_t offset, unsigned char* out, size_t size) {
+  return ReadExactlyAt(file, offset, out, size);
 }
 
 constexpr uint32_t kEndSignature = 0x06054b50;
@@ -199,7 +196,7 @@ struct Directory {
 // right before the record names), starting with an entry unless it is empty. Bytes before the
 // archive make the offsets disagree and are refused, as Info-ZIP ends such a run with a
 // warning status.
-bool DirectoryAt(int fd, uint64_t at, const unsigned char* record, Directory& dir) {
+bool DirectoryAt(ToolFile fd, uint64_t at, const unsigned char* record, Directory& dir) {
   if (Get16(record + 4) != 0 || Get16(record + 6) != 0) return false;
   dir.endRecord = at;
   dir.members = Get16(record + 10);
@@ -234,7 +231,7 @@ bool DirectoryAt(int fd, uint64_t at, const unsigned char* record, Directory& di
 // the archive comment, so the records whose comment reaches exactly the end of the file are
 // tried first, the last one first; then any other whole one (a cut comment, bytes after it).
 // Empty when the archive has no usable end record, with the reason.
-bool FindDirectory(int fd, uint64_t fileSize, Directory& dir, std::string& problem) {
+bool FindDirectory(ToolFile fd, uint64_t fileSize, Directory& dir, std::string& problem) {
   const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndSize + kMaxComment);
   const uint64_t tailStart = fileSize - tailSize;
   std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
@@ -293,8 +290,9 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
   int rc = UNZ_OK;
   for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, nameBuffer.data(), nameBuffer.size() - 1,
-                                extraBuffer.data(), extraBuffer.size(), nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(zip, &info, nameBuffer.data(),
+                                static_cast<uLong>(nameBuffer.size() - 1), extraBuffer.data(),
+                                static_cast<uLong>(extraBuffer.size()), nullptr, 0) != UNZ_OK)
       return false;
     entryBytes += 46 + info.size_filename + info.size_file_extra + info.size_file_comment;
     const std::string name(nameBuffer.data(), info.size_filename);
@@ -308,13 +306,13 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
       problem = member + "Has Its Sizes In A Zip64 Field";
       return false;
     }
-    const mode_t type = UnixFileType(info);
-    if (type == S_IFLNK) {
+    const unsigned type = UnixFileType(info);
+    if (type == kModeLink) {
       problem = member + "Is A Link";
       return false;
     }
     const bool folderEntry = verdict.fileName.empty();
-    if (type != 0 && type != S_IFREG && !(type == S_IFDIR && folderEntry)) {
+    if (type != 0 && type != kModeFile && !(type == kModeFolder && folderEntry)) {
       problem = member + "Is Not A Plain File";
       return false;
     }
@@ -357,19 +355,6 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
   return true;
 }
 
-// Creates the member's file in the folder, in place of an old file of that name. The name is
-// a single component, so the file lands in the folder itself; an old entry is unlinked rather
-// than opened, so a link planted there is removed and never followed.
-int CreateInPlace(int dirFd, const std::string& name) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::openat(dirFd, name.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST) {
-    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return -1;
-    fd = ::openat(dirFd, name.c_str(), kFlags, 0644);
-  }
-  return fd;
-}
-
 // The archive as minizip reads it: the file up to the end of the end record found above, so
 // that the library finds that record at the very end. Reads go through two windows of the
 // file, one following the directory and one the local headers, which the library visits in
@@ -382,7 +367,7 @@ struct Window {
 };
 
 struct ArchiveView {
-  int fd = -1;
+  ToolFile fd = kNoToolFile;
   uint64_t size = 0;
   uint64_t at = 0;
   Window windows[2];
@@ -529,7 +514,7 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
 
 // Unpacks the member whole in memory first, so that a damaged one writes nothing; a write that
 // fails part way removes its file.
-bool ExtractMember(unzFile zip, ArchiveView& view, int dirFd, Unpacker& unpacker,
+bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unpacker& unpacker,
                    const Member& member, std::string& problem) {
   if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
     problem = "Member " + Shown(member.fileName) + " Is Damaged";
@@ -539,31 +524,25 @@ bool ExtractMember(unzFile zip, ArchiveView& view, int dirFd, Unpacker& unpacker
   const bool whole = UnpackData(zip, view, unpacker, member, bytes, problem);
   unzCloseCurrentFile(zip);
   if (!whole) return false;
-  OwnedDescriptor out(CreateInPlace(dirFd, member.fileName));
-  if (out.fd < 0) {
-    problem = WriteProblem("Cannot Create", member.fileName, errno);
+  ToolFile out = kNoToolFile;
+  if (const ToolError made = MakeInFolder(folder, member.fileName, out); made != ToolError::kNone) {
+    problem = WriteProblem("Cannot Create", member.fileName, made);
     return false;
   }
-  bool ok = WriteAllBytes(out.fd, bytes, static_cast<size_t>(member.size));
-  int err = errno;
-  if (ok) {
-    const struct timespec times[2] = {{member.mtime, 0}, {member.mtime, 0}};
-    ::futimens(out.fd, times);
+  ToolError error = WriteEveryByte(out, bytes, static_cast<size_t>(member.size));
+  if (error == ToolError::kNone) {
+    SetModified(out, member.mtime);
+    error = PlaceInFolder(folder, member.fileName, out);
+  } else {
+    DropInFolder(folder, member.fileName, out);
   }
-  if (!out.Close() && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    problem = WriteProblem("Cannot Write", member.fileName, err);
-    ::unlinkat(dirFd, member.fileName.c_str(), 0);
-  }
-  return ok;
+  if (error != ToolError::kNone) problem = WriteProblem("Cannot Write", member.fileName, error);
+  return error == ToolError::kNone;
 }
 
 // Checks and extracts every member; false with the reason.
-bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize, int dirFd,
-             std::string& problem) {
+bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiveSize,
+             const ToolFolder& folder, std::string& problem) {
   Directory dir;
   if (!FindDirectory(archiveFd, archiveSize, dir, problem)) return false;
   if (dir.members > kMaxMembers) {
@@ -605,7 +584,7 @@ bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize
     if (member.fileName.empty()) continue;  // a folder entry
     std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
                 member.fileName.c_str());
-    ok = ExtractMember(zip, view, dirFd, unpacker, member, problem);
+    ok = ExtractMember(zip, view, folder, unpacker, member, problem);
   }
   return ok;
 }
@@ -613,7 +592,7 @@ bool Extract(const std::string& archivePath, int archiveFd, uint64_t archiveSize
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = StartTool(argc, argv);
   if (!args.empty() && args[0] == "-o") args.erase(args.begin());
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: kvunzip -o ARCHIVE DIR\n");
@@ -621,30 +600,25 @@ int main(int argc, char** argv) {
   }
   const std::string& archivePath = args[0];
   const std::string& dir = args[1];
-  // With TZ unset the C library looks at /etc/localtime again for every member's time;
-  // naming that same zone once keeps it to one read.
-  ::setenv("TZ", ":/etc/localtime", 0);
-
-  const OwnedDescriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const int dirFd = folder.fd;
-  if (dirFd < 0) return Refuse("kvunzip", "Cannot Open The Folder");
-  // Not blocking, so that a named pipe in the archive's place is refused rather than waited on.
-  const OwnedDescriptor archive(::open(archivePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  const int archiveFd = archive.fd;
-  struct stat st {};
+  ToolFolder folder;
+  if (!OpenFolder(dir, folder)) return Refuse("kvunzip", "Cannot Open The Folder");
+  ToolFile archiveFd = kNoToolFile;
+  PlainFileFacts facts;
   std::string problem;
-  if (archiveFd < 0) {
-    problem = "Cannot Open The Archive";
-  } else if (::fstat(archiveFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem = "The Archive Is Not A Plain File";
+  switch (OpenPlainFile(archivePath, archiveFd, facts)) {
+    case ToolError::kNone: break;
+    case ToolError::kNotPlainFile: problem = "The Archive Is Not A Plain File"; break;
+    default: problem = "Cannot Open The Archive"; break;
   }
   bool ok = problem.empty();
   try {
-    ok = ok && Extract(archivePath, archiveFd, static_cast<uint64_t>(st.st_size), dirFd, problem);
+    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, problem);
   } catch (const std::bad_alloc&) {  // a member's buffers are at most what the bounds allow
     problem = "Out Of Memory";
     ok = false;
   }
+  if (archiveFd != kNoToolFile) CloseToolFile(archiveFd);
+  CloseFolder(folder);
   if (!ok) return Refuse("kvunzip", problem);
   std::fflush(stdout);
   return 0;

@@ -7,14 +7,8 @@
 // Every listed file is checked before anything is written. The archive is put together in
 // memory, written to one temporary file beside ARCHIVE and renamed over it at the end, so a
 // failed run never leaves a half archive under the final name and keeps the old one. Exit code
-// 0 only when every listed file went into the archive; a failure ends the output with one line
-// "kvzip: " and the reason.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// 0 only when every listed file went into the archive.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +22,7 @@
 #include <minizip/zip.h>
 
 #include "common/archive_io.h"
+#include "common/tool_system.h"
 
 namespace {
 
@@ -40,15 +35,16 @@ constexpr int kWindowBits = 15;
 
 int Fail(const std::string& text) { return Refuse("kvzip", text); }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// Where the last folder of the path ends: the place of its last separator, npos when none.
+size_t LastSeparator(const std::string& path) {
+  for (size_t at = path.size(); at-- > 0;)
+    if (SeparatesFolders(path[at])) return at;
+  return std::string::npos;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string BaseName(const std::string& path) {
+  const size_t slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string UpperCase(std::string text) {
@@ -57,22 +53,24 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-bool ReadWhole(int fd, std::string& bytes) {
+bool ReadWhole(ToolFile file, std::string& bytes) {
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<size_t>(n));
+    size_t got = 0;
+    if (!ReadSome(file, buffer, sizeof buffer, got)) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, got);
   }
 }
 
 bool ReadList(const std::string& listPath, std::vector<std::string>& files) {
-  const OwnedDescriptor list(::open(listPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (list.fd < 0) return false;
+  ToolFile file = kNoToolFile;
+  PlainFileFacts facts;
+  if (OpenPlainFile(listPath, file, facts) != ToolError::kNone) return false;
   std::string text;
-  if (!ReadWhole(list.fd, text)) return false;
+  const bool ok = ReadWhole(file, text);
+  CloseToolFile(file);
+  if (!ok) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -135,25 +133,25 @@ struct Packer {
 };
 
 // Reads the open file whole into packer.data; its length.
-bool ReadFile(int fd, const struct stat& st, Packer& packer, size_t& size) {
+bool ReadFileBytes(ToolFile file, const PlainFileFacts& facts, Packer& packer, size_t& size) {
   size = 0;
-  if (packer.data.size() < static_cast<size_t>(st.st_size) + 1)
-    packer.data.resize(static_cast<size_t>(st.st_size) + 1);
+  if (packer.data.size() < static_cast<size_t>(facts.size) + 1)
+    packer.data.resize(static_cast<size_t>(facts.size) + 1);
   for (;;) {
     if (size == packer.data.size()) packer.data.resize(size * 2);  // the file grew meanwhile
-    const ssize_t n = ::read(fd, packer.data.data() + size, packer.data.size() - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    size += static_cast<size_t>(n);
+    size_t got = 0;
+    if (!ReadSome(file, packer.data.data() + size, packer.data.size() - size, got)) return false;
+    if (got == 0) return true;
+    size += got;
   }
 }
 
 // Deflates one open file as a whole and puts it into the archive as a member that minizip
 // writes raw, with the CRC and the size worked out here.
-bool PackFile(zipFile zip, Packer& packer, const std::string& name, int fd, const struct stat& st) {
+bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
+              const PlainFileFacts& facts) {
   size_t size = 0;
-  if (!ReadFile(fd, st, packer, size)) return false;
+  if (!ReadFileBytes(file, facts, packer, size)) return false;
   if (packer.compressor == nullptr) packer.compressor = libdeflate_alloc_compressor(kLevel);
   if (packer.compressor == nullptr) return false;
   const size_t bound = libdeflate_deflate_compress_bound(packer.compressor, size);
@@ -162,7 +160,7 @@ bool PackFile(zipFile zip, Packer& packer, const std::string& name, int fd, cons
                                                     packer.packed.data(), bound);
   if (packed == 0 && size != 0) return false;
   const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
-  const zip_fileinfo info = ZipInfoAt(st.st_mtime);
+  const zip_fileinfo info = ZipInfoAt(facts.modified);
   const int zip64 = size >= 0xffffffffu ? 1 : 0;
   bool ok =
       zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, kDeflated,
@@ -195,19 +193,20 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
   }
   Packer packer;
   for (size_t i = 0; i < files.size(); ++i) {
-    const OwnedDescriptor file(::open(files[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      problem = files[i] +
-                (file.fd < 0 ? std::string(": ") + std::strerror(errno) : " is not a plain file");
+    ToolFile file = kNoToolFile;
+    PlainFileFacts facts;
+    if (const ToolError error = OpenPlainFile(files[i], file, facts); error != ToolError::kNone) {
+      problem = files[i] + (error == ToolError::kNotPlainFile ? std::string(" is not a plain file")
+                                                              : ": " + LastFailureText());
       return false;
     }
     std::printf("  Deflating: %s\n", names[i].c_str());
-    errno = 0;
-    if (!PackFile(zip.get(), packer, names[i], file.fd, st)) {
-      const int err = errno;
-      problem =
-          files[i] + " cannot be packed" + (err != 0 ? std::string(": ") + std::strerror(err) : "");
+    ForgetFailure();
+    const bool ok = PackFile(zip.get(), packer, names[i], file, facts);
+    const std::string why = ok ? std::string() : LastFailureText();
+    CloseToolFile(file);
+    if (!ok) {
+      problem = files[i] + " cannot be packed" + (why.empty() ? "" : ": " + why);
       return false;
     }
   }
@@ -221,31 +220,25 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
 // Writes the bytes to a new file beside the archive and renames it over the archive.
 bool PublishArchive(const std::string& archivePath, const std::string& bytes,
                     std::string& problem) {
-  const std::string tempPath =
-      FolderOf(archivePath) + "/." + BaseName(archivePath) + ".kvzip-" + std::to_string(::getpid());
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  OwnedDescriptor out(::open(tempPath.c_str(), kFlags, 0644));
-  if (out.fd < 0 && errno == EEXIST) {  // left by an earlier run that was killed
-    ::unlink(tempPath.c_str());
-    out.fd = ::open(tempPath.c_str(), kFlags, 0644);
-  }
-  if (out.fd < 0) {
-    problem = "cannot write " + archivePath + ": " + std::strerror(errno);
+  ToolFile file = kNoToolFile;
+  std::string tempPath;
+  if (MakeBeside(archivePath, "kvzip", file, tempPath) != ToolError::kNone) {
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
     return false;
   }
-  bool ok = WriteAllBytes(out.fd, bytes.data(), bytes.size());
-  int err = errno;
-  if (!out.Close() && ok) {
+  bool ok = WriteEveryByte(file, bytes.data(), bytes.size()) == ToolError::kNone;
+  std::string why = ok ? std::string() : LastFailureText();
+  if (CloseToolFile(file) != ToolError::kNone && ok) {
     ok = false;
-    err = errno;
+    why = LastFailureText();
   }
-  if (ok && ::rename(tempPath.c_str(), archivePath.c_str()) != 0) {
+  if (ok && !ReplaceWith(tempPath, archivePath)) {
     ok = false;
-    err = errno;
+    why = LastFailureText();
   }
   if (!ok) {
-    ::unlink(tempPath.c_str());
-    problem = "cannot write " + archivePath + ": " + std::strerror(err);
+    RemoveFileNamed(tempPath);
+    problem = "cannot write " + archivePath + ": " + why;
   }
   return ok;
 }
@@ -253,22 +246,23 @@ bool PublishArchive(const std::string& archivePath, const std::string& bytes,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || argv[2][0] != '@') {
+  const std::vector<std::string> args = StartTool(argc, argv);
+  if (args.size() != 2 || args[1].empty() || args[1][0] != '@') {
     std::fprintf(stderr, "usage: kvzip ARCHIVE @LISTFILE\n");
     return 2;
   }
-  const std::string archivePath = argv[1];
+  const std::string& archivePath = args[0];
+  const std::string listPath = args[1].substr(1);
   std::vector<std::string> files;
-  if (!ReadList(argv[2] + 1, files))
-    return Fail(std::string("cannot read the list ") + (argv[2] + 1));
+  if (!ReadList(listPath, files)) return Fail("cannot read the list " + listPath);
   if (files.empty()) return Fail("the list names no files");
 
   std::vector<std::string> names;
   std::unordered_set<std::string> taken;
   for (const std::string& file : files) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return Fail(file + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Fail(file + " is not a plain file");
+    if (const ToolError error = CheckPlainFile(file); error != ToolError::kNone)
+      return Fail(file + (error == ToolError::kNotPlainFile ? std::string(" is not a plain file")
+                                                            : ": " + LastFailureText()));
     const std::string name = UpperCase(BaseName(file));
     if (name.empty() || name.size() > kMaxFileName)
       return Fail(file + " names no file that can be packed");

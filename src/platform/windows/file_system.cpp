@@ -58,6 +58,34 @@ HANDLE OpenSystemFile(const std::wstring& path, DWORD access, DWORD disposition,
   return CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
 }
 
+bool Changes(unsigned flags) {
+  return (flags & (kOpenWrite | kOpenCreate | kOpenTruncate | kOpenAppend)) != 0;
+}
+
+bool IsFolderName(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What the handle is: a symbolic link or junction (when opened as itself) is a link; a
+// console, a device or a pipe is no file of the disk.
+FileKind KindOfSystemHandle(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return FileKind::kOther;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+    return FileKind::kOther;
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      IsReparseTagNameSurrogate(tag.ReparseTag))
+    return FileKind::kLink;
+  if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::kDirectory;
+  return FileKind::kRegular;
+}
+
+bool EmptySystemFile(HANDLE handle) {
+  FILE_END_OF_FILE_INFO end{};
+  return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end);
+}
+
 int64_t ToSteps(int64_t seconds, int64_t nanoseconds) {
   return seconds * kStepsPerSecond + nanoseconds / kNanosecondsPerStep + kEpochSteps;
 }
@@ -86,10 +114,7 @@ void FromFileTime(const FILETIME& time, int64_t& seconds, int64_t& nanoseconds) 
 FileError StatusOfSystemHandle(HANDLE handle, FileStatus& status) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) return LastSystemError();
-  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-  status.kind = !disk                                                ? FileKind::kOther
-                : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kDirectory
-                                                                     : FileKind::kRegular;
+  status.kind = KindOfSystemHandle(handle);
   status.size =
       static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   status.device = info.dwVolumeSerialNumber;
@@ -216,16 +241,35 @@ FileError OpenFile(std::string_view name, unsigned flags, FileHandle& handle) {
   handle = kNoFile;
   std::wstring path;
   if (!SystemPath(name, path)) return FileError::kNotFound;
-  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  const bool changes = Changes(flags);
   // A directory opens only with backup semantics; it is opened to be flushed, not written.
+  // A name that is written is opened as itself, a link never followed, and emptied only once
+  // it is known to be an ordinary file.
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   if (flags & kOpenDirectory) attributes |= FILE_FLAG_BACKUP_SEMANTICS;
+  if (changes) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
   const DWORD access =
       (flags & kOpenDirectory) ? FILE_READ_ATTRIBUTES | SYNCHRONIZE : Access(flags);
-  const HANDLE system = OpenSystemFile(path, access, Disposition(flags), attributes);
-  if (system == INVALID_HANDLE_VALUE) return LastSystemError();
-  if ((flags & kOpenDirectory) && !IsDirectoryHandle(system)) {
+  const HANDLE system =
+      OpenSystemFile(path, access, Disposition(flags & ~kOpenTruncate), attributes);
+  if (system == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // How the system refuses a folder opened as a file.
+    if (error == ERROR_ACCESS_DENIED && !(flags & kOpenDirectory) && IsFolderName(path.c_str()))
+      return FileError::kNotRegular;
+    return FileErrorFromSystem(error);
+  }
+  const FileKind kind = KindOfSystemHandle(system);
+  const bool wanted =
+      (flags & kOpenDirectory) ? kind == FileKind::kDirectory : kind == FileKind::kRegular;
+  if (!wanted) {
     CloseHandle(system);
-    return FileError::kNotDirectory;
+    return (flags & kOpenDirectory) ? FileError::kNotDirectory : FileError::kNotRegular;
+  }
+  if ((flags & kOpenTruncate) && !EmptySystemFile(system)) {
+    const FileError error = LastSystemError();
+    CloseHandle(system);
+    return error;
   }
   const int number = _open_osfhandle(reinterpret_cast<intptr_t>(system), 0);
   if (number < 0) {
@@ -292,6 +336,17 @@ FileError StatusOfName(std::string_view name, FileStatus& status) {
   if (!SystemPath(name, path)) return FileError::kNotFound;
   const HANDLE system =
       OpenSystemFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (system == INVALID_HANDLE_VALUE) return LastSystemError();
+  const FileError result = StatusOfSystemHandle(system, status);
+  CloseHandle(system);
+  return result;
+}
+
+FileError StatusOfEntry(std::string_view name, FileStatus& status) {
+  std::wstring path;
+  if (!SystemPath(name, path)) return FileError::kNotFound;
+  const HANDLE system = OpenSystemFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (system == INVALID_HANDLE_VALUE) return LastSystemError();
   const FileError result = StatusOfSystemHandle(system, status);
   CloseHandle(system);
@@ -402,29 +457,27 @@ bool NameMatchesPattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool HoldExclusiveLock(std::string_view name) {
+FileError HoldExclusiveLock(std::string_view name) {
   // One lock a process, kept open until the process ends: the system lets it go however the
   // program ends, so a killed run leaves nothing to clear.
   static std::string heldName;
-  static HANDLE held = INVALID_HANDLE_VALUE;
-  if (held != INVALID_HANDLE_VALUE && heldName == name) return true;
-  std::wstring path;
-  if (!SystemPath(name, path)) return true;
-  // A link in the way is opened as itself, never followed.
-  const HANDLE file = OpenSystemFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
+  static FileHandle held = kNoFile;
+  if (held != kNoFile && heldName == name) return FileError::kNone;
+  FileHandle file = kNoFile;
+  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file);
+      error != FileError::kNone)
+    return error;
   OVERLAPPED whole{};
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                  &whole)) {
+  if (!LockFileEx(SystemHandle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                  MAXDWORD, MAXDWORD, &whole)) {
     const bool heldElsewhere = GetLastError() == ERROR_LOCK_VIOLATION;
-    CloseHandle(file);
-    return !heldElsewhere;
+    _close(file);
+    return heldElsewhere ? FileError::kBusy : FileError::kNone;
   }
-  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  if (held != kNoFile) _close(held);
   held = file;
   heldName = std::string(name);
-  return true;
+  return FileError::kNone;
 }
 
 std::string ProgramFilePath() {

@@ -91,8 +91,8 @@ TEST(ChildProcess, LockHeldHereIsHeldForAnotherProcess) {
                            std::to_string(ProcessNumber()) + ".lck";
   ASSERT_EQ(RunShowArguments({"lock", name}), 0);
   EXPECT_EQ(output, "locked\n");  // the child's lock ended with the child
-  ASSERT_TRUE(HoldExclusiveLock(name));
-  EXPECT_TRUE(HoldExclusiveLock(name));  // taken once a run
+  ASSERT_EQ(HoldExclusiveLock(name), FileError::kNone);
+  EXPECT_EQ(HoldExclusiveLock(name), FileError::kNone);  // taken once a run
   ASSERT_EQ(RunShowArguments({"lock", name}), 0);
   EXPECT_EQ(output, "held elsewhere\n");
   RemoveFile(name);

@@ -105,6 +105,38 @@ TEST_F(WindowsFiles, FailuresHaveTheirReasons) {
   EXPECT_EQ(FileErrorFromSystem(0xDEAD), FileError::kOther);
 }
 
+// Only an ordinary file opens: a folder or a device under the name is refused, read or written,
+// and a refused write leaves the folder as it was.
+TEST_F(WindowsFiles, OnlyOrdinaryFilesOpen) {
+  ASSERT_EQ(MakeDirectory(Name("SUB")), FileError::kNone);
+  struct Case {
+    std::string name;
+    unsigned flags;
+  };
+  const Case cases[] = {
+      {Name("SUB"), kOpenRead}, {Name("SUB"), kCreateNew}, {Name("SUB"), kOpenWrite | kOpenAppend},
+      {"NUL", kOpenRead},       {"NUL", kCreateNew},       {"\\\\.\\NUL", kOpenReadWrite},
+  };
+  for (const Case& c : cases) {
+    FileHandle file = kNoFile;
+    EXPECT_EQ(OpenFile(c.name, c.flags, file), FileError::kNotRegular) << c.name << " " << c.flags;
+    EXPECT_EQ(file, kNoFile);
+  }
+  EXPECT_EQ(HoldExclusiveLock(Name("SUB")), FileError::kNotRegular);
+  EXPECT_EQ(HoldExclusiveLock("NUL"), FileError::kNotRegular);
+  FileStatus status;
+  ASSERT_EQ(StatusOfEntry(Name("SUB"), status), FileError::kNone);
+  EXPECT_EQ(status.kind, FileKind::kDirectory);
+  Write(Name("KEPT"), "kept", kCreateNew);
+  ASSERT_EQ(StatusOfEntry(Name("KEPT"), status), FileError::kNone);
+  EXPECT_EQ(status.kind, FileKind::kRegular);
+  EXPECT_EQ(status.size, 4);
+  EXPECT_EQ(StatusOfEntry(Name("MISSING"), status), FileError::kNotFound);
+  std::vector<std::string> names;
+  ASSERT_EQ(ListDirectory(Name("SUB"), names), FileError::kNone);
+  EXPECT_TRUE(names.empty());
+}
+
 TEST_F(WindowsFiles, RenameReplacesAndNamesKeepTheirCharacters) {
   Write(Name("NEW.TMP"), "packed", kCreateNew);
   Write(Name("BETS.DAT"), "old", kCreateNew);

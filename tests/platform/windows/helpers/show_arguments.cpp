@@ -42,7 +42,10 @@ int wmain(int argc, wchar_t** argv) {
     while (std::fgetc(stdin) != EOF) ++count;
     Write(stdout, "input " + std::to_string(count) + "\n");
   } else if (mode == L"lock" && argc > 2) {
-    Write(stdout, HoldExclusiveLock(Utf8(argv[2])) ? "locked\n" : "held elsewhere\n");
+    const FileError lock = HoldExclusiveLock(Utf8(argv[2]));
+    Write(stdout, lock == FileError::kNone   ? "locked\n"
+                  : lock == FileError::kBusy ? "held elsewhere\n"
+                                             : "not locked\n");
   } else if (mode == L"both") {
     Write(stdout, "one ");
     Write(stderr, "two ");
