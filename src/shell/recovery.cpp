@@ -9,7 +9,8 @@
 //               sport's first load: the bets are in the bet files of that card in the work
 //               directory. The next start packs and delivers them (RecoverInterruptedBets).
 //   joining     JOINING name: the bets of an upload packet of this card, newer than the
-//               download packet (the player has not been online since), are being renamed
+//               download packet or delivered by this start (the player has not been online
+//               since), are being renamed
 //               into the bet files before any bet of this run is placed. Their home is still
 //               that packet: a start that finds no JOINED packs nothing from here.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
@@ -269,7 +270,8 @@ void CountJoinedStraightBets(const LoadedSport& loaded, const std::vector<WholeF
 }
 
 // The bets of an earlier packet in the upload directory join this run when that packet is of
-// the card now current, of this player, and newer than the download packet; its name is kept in
+// the card now current, of this player, and newer than the download packet or delivered by this
+// start (whatever the times say, the player has not been online since); its name is kept in
 // the journal, to which this run's packet then goes.
 void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal) {
   const std::string& dir = runState.sportWorkDir[sport];
@@ -277,7 +279,8 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
     const std::string packetPath = JoinPath(runState.uploadDir, name);
     FileStatus status;
     if (StatusOfName(packetPath, status) != FileError::kNone || status.kind != FileKind::kRegular ||
-        !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
+        !(runState.deliveredAtStart[sport] == name ||
+          NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds))) {
       continue;
     }
     std::vector<WholeFile> files;

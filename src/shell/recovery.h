@@ -14,8 +14,9 @@ void RecoverInterruptedBets();
 // Remembers the modification time of the sport's download packet, before it is unpacked.
 void NoteDownloadPacketTime(int sport, const std::string& packetPath);
 // At the sport's first load in the run (loaded, its data): begins the journal of its bets, and
-// the bets of an earlier upload packet of this card, newer than the download packet and of
-// this player, join this run's bet files (the review shows them, the limits count them).
+// the bets of an earlier upload packet of this card, newer than the download packet (or made by
+// this start) and of this player, join this run's bet files (the review shows them, the limits
+// count them).
 void BeginSportBets(int sport, const LoadedSport& loaded);
 // The menu's line-change settings changed: the journals keep them for a packet made by the
 // next start.

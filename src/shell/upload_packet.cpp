@@ -51,8 +51,8 @@ std::vector<std::string> joinedPackets;
 // The name in the upload directory that the packet goes to, chosen once and kept in the
 // journal: the earlier packet whose bets joined this run; else the sport's name, or the next
 // of the further names, that is free or holds a packet older than the download packet (the
-// player has been online since it was made). Empty when every name holds newer bets. The note
-// tells the player what became of an earlier packet.
+// player has been online since it was made) and not delivered by this start. Empty when every
+// name holds newer bets. The note tells the player what became of an earlier packet.
 std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note,
                              std::string& refused) {
   const std::string& first = runState.uploadPacketName[sport];
@@ -82,7 +82,7 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
       return name;
     }
     if (error == FileError::kNone && status.kind == FileKind::kRegular &&
-        journal.downloadSeconds != 0 &&
+        journal.downloadSeconds != 0 && runState.deliveredAtStart[sport] != name &&
         !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
       note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
       return name;

@@ -15,8 +15,8 @@ enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
 // KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
 // problems are shown and the run goes on. The name it reaches there (runState.deliveredName)
 // is the earlier packet's whose bets joined the run, or the first of its own name and the
-// further ones (WGR_CFB2.UP) that is free or older than the download packet; a note tells the
-// player of an earlier packet joined, kept or replaced.
+// further ones (WGR_CFB2.UP) that is free or older than the download packet (and not made by
+// this start); a note tells the player of an earlier packet joined, kept or replaced.
 PacketOutcome BuildUploadPacket(int sport);
 // The packets kept in work directories that did not reach the upload directory in this run.
 const std::vector<std::string>& KeptPackets();

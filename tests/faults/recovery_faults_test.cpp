@@ -43,13 +43,14 @@ class RecoveryFaults : public FaultRun {
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(ScreensShowing(kRecovered).empty());
   }
-  // The file's modification time an hour back.
-  static void MakeOlder(const std::string& path) {
+  // The file's modification time moved by that many seconds.
+  static void MoveTime(const std::string& path, int seconds) {
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    const timespec times[2] = {{status.st_atime - 3600, 0}, {status.st_mtime - 3600, 0}};
+    const timespec times[2] = {{status.st_atime + seconds, 0}, {status.st_mtime + seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
+  static void MakeOlder(const std::string& path) { MoveTime(path, -3600); }
   void EmptyUploadDir() {
     for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
   }
@@ -123,6 +124,37 @@ TEST_F(RecoveryFaults, RecoveredBetsOfAnotherCardAreNotOverwritten) {
   const size_t pause = screen.find("Press [Any Key] To Continue", end);
   ASSERT_NE(pause, std::string::npos);
   EXPECT_EQ(screen.substr(pause, screen.find('\n', pause) - pause), "Press [Any Key] To Continue");
+}
+
+// The download packet can carry a time later than this machine's clock (a board whose clock is
+// ahead, a transfer that keeps the sender's time): the packet that this start has just made of
+// the killed run's bets still holds bets the board never had, and is neither left out of this
+// run nor replaced by its packet.
+TEST_F(RecoveryFaults, BetsRecoveredAtTheStartStayWhateverTheDownloadPacketsTime) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const struct {
+    int card;
+    std::map<std::string, std::map<int, int>> expected;  // by bet file
+  } cases[] = {
+      {7, {{"STRAIT.007", {{25, 1}, {30, 1}}}}},
+      {8, {{"STRAIT.007", {{25, 1}}}, {"STRAIT.008", {{30, 1}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    NewRun();
+    EmptyUploadDir();
+    LeaveKilledRun({{"STRAIT.007", EncodeStraightBets({StoredStraightBet(1, 25)})}});
+    ASSERT_TRUE(
+        WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket("COLLEGE FOOTBALL", c.card)));
+    MoveTime(PacketPath("WGR_CFB.DWN"), 3600);
+    QueueKey(KeyEnter());
+    QueueOneMoreBet(2, 30);
+    QueueKey(KeyEnter());  // a note on the earlier packet
+    EXPECT_EQ(Run(), 0);
+    for (const auto& [member, amounts] : c.expected) {
+      EXPECT_EQ(StraightAmountsInUploads(uploadDir, "CFB", member), amounts) << member;
+    }
+  }
 }
 
 TEST_F(RecoveryFaults, RecoveredBetsSurviveAStartThatStopsBeforeTheyJoinARun) {

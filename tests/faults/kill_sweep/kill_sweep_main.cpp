@@ -1,7 +1,9 @@
-// kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep]
+// kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] [--slow-looks]
 //   --jobs: kill points at a time (default: the processors this may use, at most 8);
 //   --only: the scenarios by letter; --keep: every run's folders stay, and beside each the
-//   folders as the kill left them (NAME.killed).
+//   folders as the kill left them (NAME.killed); --slow-looks: the player takes its time over
+//   each look at whether the program waits for a key, as on a loaded machine (it must still
+//   answer each question once).
 //
 // A confirmed bet reaches the board exactly once, whatever stops the program. Each scenario
 // below is run once under strace to list the program's system calls; then, for every one of
@@ -474,6 +476,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.only = argv[++i];
     } else if (arg == "--keep") {
       options.keep = true;
+    } else if (arg == "--slow-looks") {
+      LookSlowly();
     } else {
       return false;
     }
@@ -570,7 +574,8 @@ void ReportScenario(const Scenario& scenario, const std::vector<KillPoint>& poin
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep]\n");
+    std::fprintf(stderr,
+                 "usage: kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] [--slow-looks]\n");
     return 2;
   }
   if (access(kStrace, X_OK) != 0) {

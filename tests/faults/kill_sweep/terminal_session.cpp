@@ -47,7 +47,12 @@ void AppendUtf8(std::string& out, char32_t glyph) {
   }
 }
 
+bool slowLooks = false;
+unsigned looks = 0;
+
 }  // namespace
+
+void LookSlowly() { slowLooks = true; }
 
 TerminalSession::~TerminalSession() {
   if (pid > 0 && !ended) Kill();
@@ -115,8 +120,14 @@ long TerminalSession::ReadCalls() const {
 }
 
 // Asleep in the key wait: poll on the keyboard and the wake pipe without a time limit, after
-// the keys sent last were read.
+// the keys sent last were read. The process files are read one after the other, and the program
+// may wake up between them: asleep in the wait it was still in when the keys were sent, then
+// reading them before their count is read, it would look as if it waited at the next question,
+// while the screen still shows the last one (its answer typed again would go to the next
+// question). So the count of reads is taken before and after, and must not have moved.
 bool TerminalSession::WaitsForKey() const {
+  const long readsBefore = ReadCalls();
+  if (readsBefore <= readsAtLastKeys) return false;
   const std::string stat = ProcFile(pid, "stat");
   const size_t close = stat.rfind(')');
   if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') {
@@ -135,7 +146,8 @@ bool TerminalSession::WaitsForKey() const {
   keyWait = keyWait || (number == SYS_poll && count == 2 && static_cast<int>(limit) == -1);
 #endif
   keyWait = keyWait || (number == SYS_ppoll && count == 2 && limit == 0);
-  return keyWait && ReadCalls() > readsAtLastKeys;
+  if (keyWait && slowLooks) usleep(++looks * 7919 % 3000);
+  return keyWait && ReadCalls() == readsBefore;
 }
 
 bool TerminalSession::WaitForKeyWait(int seconds) {

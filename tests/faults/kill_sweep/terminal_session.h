@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+// Every later look at whether a program waits for a key takes a little time (under 3 ms)
+// between its reads of the program's state, as on a loaded machine; for all sessions of the
+// process.
+void LookSlowly();
+
 class TerminalSession {
  public:
   TerminalSession() = default;
