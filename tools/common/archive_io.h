@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <minizip/zip.h>
@@ -15,6 +16,15 @@
 #include "common/tool_system.h"
 
 // Ends the helper's output with "NAME: " and the reason on standard error; exit status 1.
+// Member names in upper case, ASCII letters only: the names of the PC character set's upper
+// half are left as they are, as the board writes them.
+inline std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& ch : result)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return result;
+}
+
 inline int Refuse(const char* helper, const std::string& reason) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %s\n", helper, reason.c_str());

@@ -58,13 +58,6 @@ std::string WriteProblem(const char* verb, const std::string& fileName, ToolErro
   return std::string(verb) + " '" + fileName + "'";
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& ch : result)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return result;
-}
-
 // A member's name as it may be shown in a reason: quoted, every byte that is not printable
 // ASCII as "?", at most 30 characters, so that the reason fits on one screen line.
 std::string Shown(std::string_view name) {

@@ -47,12 +47,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string UpperCase(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
-
 bool ReadWhole(ToolFile file, std::string& bytes) {
   char buffer[16384];
   for (;;) {
