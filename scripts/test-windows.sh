@@ -8,6 +8,15 @@ bash scripts/build-windows.sh "$@"
 cmake -S . -B build -DTALLYROOM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)" --target test_tools
 
+# Wine makes the user's profile folders (Temp among them) from HOME: a run without one, as CI's
+# may be, gets a home in the build tree.
+if [ -z "${HOME:-}" ]; then
+  export HOME=$PWD/build-windows/home
+  mkdir -p "$HOME"
+fi
+# Wine keeps Windows names in the files' names by the locale's character set: without a UTF-8
+# locale (an empty environment has none) a name with an é cannot be made.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 # One wine server for every test program: starting one for each costs a second or more. The
