@@ -411,12 +411,7 @@ ZPOS64_T ZCALLBACK TellView(voidpf, voidpf stream) { return static_cast<ArchiveV
 
 long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveView& view = *static_cast<ArchiveView*>(stream);
-  uint64_t to = offset;  // wraps like the library's own arithmetic for a backward step
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = view.at + offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) to = view.size + offset;
-  if (to > view.size) return -1;
-  view.at = to;
-  return 0;
+  return SeekInMemory(view.at, view.size, offset, origin);
 }
 
 int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
@@ -431,15 +426,9 @@ using ZipReader = std::unique_ptr<std::remove_pointer_t<unzFile>, ZipReaderClose
 // One decompressor and the buffers of one member, kept for the whole archive: the packed data
 // and the unpacked file, each as large as the largest member so far needs.
 struct Unpacker {
-  libdeflate_decompressor* decompressor = nullptr;
+  DeflateDecompressor decompressor;
   std::vector<unsigned char> packed;
   std::vector<unsigned char> data;
-  Unpacker() = default;
-  Unpacker(const Unpacker&) = delete;
-  Unpacker& operator=(const Unpacker&) = delete;
-  ~Unpacker() {
-    if (decompressor != nullptr) libdeflate_free_decompressor(decompressor);
-  }
 };
 
 // Reads the current member's packed data, which starts where minizip has found it after the
@@ -474,7 +463,8 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
   }
   // A deflated empty file may come with no data at all.
   if (member.deflated && !(packedSize == 0 && size == 0)) {
-    if (unpacker.decompressor == nullptr) unpacker.decompressor = libdeflate_alloc_decompressor();
+    if (unpacker.decompressor == nullptr)
+      unpacker.decompressor.reset(libdeflate_alloc_decompressor());
     if (unpacker.decompressor == nullptr) {
       problem = "Out Of Memory";
       return false;
@@ -482,8 +472,8 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
     if (unpacker.data.size() < size) unpacker.data.resize(size);
     size_t made = 0;
     const libdeflate_result rc =
-        libdeflate_deflate_decompress(unpacker.decompressor, unpacker.packed.data(), packedSize,
-                                      unpacker.data.data(), size, &made);
+        libdeflate_deflate_decompress(unpacker.decompressor.get(), unpacker.packed.data(),
+                                      packedSize, unpacker.data.data(), size, &made);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
       problem = quoted + "Is Larger Than It Says";
       return false;
