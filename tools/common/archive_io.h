@@ -1,8 +1,8 @@
 // What the archiver helpers share: member names in upper case, a member's date as a ZIP entry
-// holds it, the owners of an archive being written and of libdeflate's (de)compressor, the seek
-// of an archive kept in memory, and the one way a helper ends with a reason. The helpers'
-// functions answer false with the reason; only main turns a reason into the last line and exit
-// status 1, through Refuse.
+// holds it, the owners of an archive being written and of libdeflate's (de)compressor, minizip's
+// stream functions over an archive the helper holds, and the one way a helper ends with a reason.
+// The helpers' functions answer false with the reason; only main turns a reason into the last line
+// and exit status 1, through Refuse.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +55,29 @@ struct DeflateFree {
 using DeflateCompressor = std::unique_ptr<libdeflate_compressor, DeflateFree>;
 using DeflateDecompressor = std::unique_ptr<libdeflate_decompressor, DeflateFree>;
 
-// The seek of minizip's stream functions over an archive of size bytes in memory, at being the
-// place now: 0 once moved, -1 for a place past the end (at left as it was).
+// minizip's stream functions over an archive that the helper holds itself, the stream given to
+// every call: it opens as it is, and closing it or asking for an error cannot fail. The helper
+// gives the reading, writing, telling and seeking.
+inline voidpf ZCALLBACK OpenHeldArchive(voidpf opaque, const void*, int) { return opaque; }
+inline int ZCALLBACK NoFailure(voidpf, voidpf) { return 0; }
+
+inline zlib_filefunc64_def HeldArchiveFunctions(void* archive, read_file_func read,
+                                                write_file_func write, tell64_file_func tell,
+                                                seek64_file_func seek) {
+  zlib_filefunc64_def io{};
+  io.zopen64_file = OpenHeldArchive;
+  io.zread_file = read;
+  io.zwrite_file = write;
+  io.ztell64_file = tell;
+  io.zseek64_file = seek;
+  io.zclose_file = NoFailure;
+  io.zerror_file = NoFailure;
+  io.opaque = archive;
+  return io;
+}
+
+// The seek of those functions over an archive of size bytes in memory, at being the place now:
+// 0 once moved, -1 for a place past the end (at left as it was).
 inline long SeekInMemory(uint64_t& at, uint64_t size, ZPOS64_T offset, int origin) {
   uint64_t to = offset;  // wraps like the library's own arithmetic for a backward step
   if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = at + offset;

@@ -367,8 +367,6 @@ struct ArchiveView {
   int recent = 0;  // the window used last
 };
 
-voidpf ZCALLBACK OpenView(voidpf opaque, const void*, int) { return opaque; }
-
 uLong ZCALLBACK ReadView(voidpf, voidpf stream, void* buffer, uLong size) {
   ArchiveView& view = *static_cast<ArchiveView*>(stream);
   const uint64_t left = view.at < view.size ? view.size - view.at : 0;
@@ -413,9 +411,6 @@ long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveView& view = *static_cast<ArchiveView*>(stream);
   return SeekInMemory(view.at, view.size, offset, origin);
 }
-
-int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
-int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
 // The archive as minizip reads it: leaving the scope closes it (and a member still open).
 struct ZipReaderClose {
@@ -538,15 +533,7 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
   ArchiveView view;
   view.fd = archiveFd;
   view.size = dir.endRecord + kEndSize;
-  zlib_filefunc64_def io{};
-  io.zopen64_file = OpenView;
-  io.zread_file = ReadView;
-  io.zwrite_file = WriteNothing;
-  io.ztell64_file = TellView;
-  io.zseek64_file = SeekView;
-  io.zclose_file = CloseView;
-  io.zerror_file = NoError;
-  io.opaque = &view;
+  zlib_filefunc64_def io = HeldArchiveFunctions(&view, ReadView, WriteNothing, TellView, SeekView);
   const ZipReader owner(unzOpen2_64(archivePath.c_str(), &io));
   unzFile zip = owner.get();
   if (zip == nullptr) {

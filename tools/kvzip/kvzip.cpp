@@ -84,7 +84,6 @@ struct ArchiveBytes {
   uint64_t at = 0;
 };
 
-voidpf ZCALLBACK OpenBytes(voidpf opaque, const void*, int) { return opaque; }
 uLong ZCALLBACK ReadNothing(voidpf, voidpf, void*, uLong) { return 0; }
 
 uLong ZCALLBACK WriteBytes(voidpf, voidpf stream, const void* buffer, uLong size) {
@@ -103,9 +102,6 @@ long ZCALLBACK SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveBytes& archive = *static_cast<ArchiveBytes*>(stream);
   return SeekInMemory(archive.at, archive.bytes.size(), offset, origin);
 }
-
-int ZCALLBACK CloseBytes(voidpf, voidpf) { return 0; }
-int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
 // One compressor and the buffers of one file, kept for the whole archive: the file's bytes and
 // their deflated form, each as large as the largest file so far needs.
@@ -160,15 +156,8 @@ bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile fil
 // Puts every listed file into the archive in memory; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
                   ArchiveBytes& archive, std::string& problem) {
-  zlib_filefunc64_def io{};
-  io.zopen64_file = OpenBytes;
-  io.zread_file = ReadNothing;
-  io.zwrite_file = WriteBytes;
-  io.ztell64_file = TellBytes;
-  io.zseek64_file = SeekBytes;
-  io.zclose_file = CloseBytes;
-  io.zerror_file = NoError;
-  io.opaque = &archive;
+  zlib_filefunc64_def io =
+      HeldArchiveFunctions(&archive, ReadNothing, WriteBytes, TellBytes, SeekBytes);
   ZipWriter zip(zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io));
   if (zip == nullptr) {
     problem = "cannot start the archive";
