@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// The separator that this program puts between the steps of a path it makes.
-constexpr char kPathSeparator = '/';
+// The separator that this program puts between the steps of a path it makes ('/' here).
+char PathSeparator();
 
 // True for a character that separates two steps of a path.
 bool IsPathSeparator(char ch);
@@ -52,8 +52,11 @@ std::string UserHomeFolder();
 // The folder in which the system keeps programs' data for this user, the program's own folder
 // to be made under it; empty when the system does not say.
 std::string UserDataBaseFolder();
-// Where the data folder of the program of that name is, as words for its usage text (which
-// goes on after them on the same line).
-std::string UserDataFolderForHelp(std::string_view programName);
+// The name of the program's own folder in that one, spelt as the system's programs spell theirs
+// ("tallyroom" here).
+std::string_view UserDataFolderName();
+// Where the program's own data folder is, as words for its usage text (which goes on after them
+// on the same line).
+std::string UserDataFolderForHelp();
 // What the user sets to give the program a data folder of their own, as words for a message.
 std::string_view UserDataFolderSetting();

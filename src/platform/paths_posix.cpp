@@ -1,5 +1,5 @@
-// Paths on Linux: one separator, one root, hidden names start with a point, program files have
-// no extension, the user's data folder follows the XDG base-directory rules.
+// Paths on Linux: one separator, one root, program files have no extension, the user's data
+// folder follows the XDG base-directory rules. What every system shares is in paths_common.cpp.
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -12,80 +12,23 @@ std::string AbsoluteFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || !IsAbsolutePath(value)) return {};
   std::string path = value;
-  while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
+  while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
   return path;
 }
 
 }  // namespace
 
-bool IsPathSeparator(char ch) { return ch == kPathSeparator; }
+bool IsPathSeparator(char ch) { return ch == '/'; }
 
 bool IsAbsolutePath(std::string_view path) {
   return !path.empty() && IsPathSeparator(path.front());
 }
 
-bool IsRootPath(std::string_view path) { return path.size() == 1 && IsPathSeparator(path[0]); }
-
 std::string_view RootOf(std::string_view path) {
   return IsAbsolutePath(path) ? path.substr(0, 1) : std::string_view();
 }
 
-bool EndsWithSeparator(std::string_view path) {
-  return !path.empty() && IsPathSeparator(path.back()) && !IsRootPath(path);
-}
-
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || !IsPathSeparator(path.back())) path += kPathSeparator;
-  path += name;
-  return path;
-}
-
-std::string DirectoryOf(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return std::string(1, kPathSeparator);
-  return std::string(path.substr(0, slash));
-}
-
-std::string_view NameOf(std::string_view path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string SiblingPath(std::string_view path, std::string_view name) {
-  const size_t slash = path.rfind(kPathSeparator);
-  const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-  return std::string(dir) + std::string(name);
-}
-
-std::vector<std::string_view> PathSteps(std::string_view path) {
-  std::vector<std::string_view> steps;
-  if (path.empty()) return steps;
-  size_t at = IsAbsolutePath(path) ? 1 : 0;
-  for (;;) {
-    const size_t end = path.find(kPathSeparator, at);
-    if (end == std::string_view::npos) {
-      steps.push_back(path.substr(at));
-      return steps;
-    }
-    steps.push_back(path.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
-std::vector<std::string> FoldersOnTheWay(std::string_view path) {
-  std::vector<std::string> folders;
-  if (path.empty()) return folders;
-  for (size_t slash = path.find(kPathSeparator, 1);; slash = path.find(kPathSeparator, slash + 1)) {
-    folders.emplace_back(path.substr(0, slash));
-    if (slash == std::string_view::npos) return folders;
-  }
-}
-
-bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
-
-std::string HiddenName(std::string_view name) { return "." + std::string(name); }
+char PathSeparator() { return '/'; }
 
 std::string ProgramFileName(std::string_view baseName) { return std::string(baseName); }
 
@@ -99,8 +42,10 @@ std::string UserDataBaseFolder() {
   return JoinPath(JoinPath(home, ".local"), "share");
 }
 
-std::string UserDataFolderForHelp(std::string_view programName) {
-  const std::string name(programName);
+std::string_view UserDataFolderName() { return "tallyroom"; }
+
+std::string UserDataFolderForHelp() {
+  const std::string name(UserDataFolderName());
   return "$XDG_DATA_HOME/" + name + " (by default\n~/.local/share/" + name + ")";
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/console_backend.h"
+#include "platform/console_frame.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_output.h"
@@ -33,15 +34,11 @@ struct Terminal {
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
   // What the program last asked to show, and what the terminal shows now.
-  Cell wanted[kCellCount];
+  ConsoleFrame wanted;
   Cell shown[kCellCount];
   bool shownValid = false;
   std::string pendingOutput;  // the bytes of the update being put together
   TerminalUpdateObserver updateObserver = nullptr;
-  int cursorRow = 1;
-  int cursorCol = 1;
-  bool cursorShown = true;
-  int cursorStartLine = 6;
   int cursorVisibility = -1;  // as last given to curs_set
   int cursorStyle = -1;       // as last sent with Ss (DECSCUSR), -1 before any
   bool tooSmall = false;
@@ -139,12 +136,12 @@ constexpr int kBlockStyle = 1;
 
 // The field editor's insert cursor starts half-way down the cell (line 4 of 0 to 7); the
 // normal and overwrite cursor is the bottom two lines.
-bool TallCursor() { return terminal.cursorStartLine <= 4; }
+bool TallCursor() { return terminal.wanted.cursorStartLine <= 4; }
 
 void PlaceCursor() {
   const char* setStyle = Capability("Ss");
   int visibility = 0;
-  if (terminal.cursorShown) visibility = setStyle == nullptr && TallCursor() ? 2 : 1;
+  if (terminal.wanted.cursorShown) visibility = setStyle == nullptr && TallCursor() ? 2 : 1;
   if (visibility != terminal.cursorVisibility) {
     curs_set(visibility);
     terminal.cursorVisibility = visibility;
@@ -155,8 +152,9 @@ void PlaceCursor() {
     terminal.pendingOutput += tiparm(setStyle, style);
     terminal.cursorStyle = style;
   }
-  AppendCursorMove(terminal.pendingOutput, std::clamp(terminal.cursorRow, 1, kScreenRows) - 1,
-                   std::clamp(terminal.cursorCol, 1, kScreenCols) - 1);
+  AppendCursorMove(terminal.pendingOutput,
+                   std::clamp(terminal.wanted.cursorRow, 1, kScreenRows) - 1,
+                   std::clamp(terminal.wanted.cursorCol, 1, kScreenCols) - 1);
 }
 
 bool Drawing() { return terminal.started && !keysClosed && !terminalGone; }
@@ -201,7 +199,7 @@ void Draw() {
     SetTerminalOutputSize(LINES, COLS);
     ForgetTerminalOutputState();
   }
-  AppendScreenUpdate(bytes, terminal.shown, terminal.wanted, !terminal.shownValid);
+  AppendScreenUpdate(bytes, terminal.shown, terminal.wanted.cells, !terminal.shownValid);
   terminal.shownValid = true;
   PlaceCursor();
   WriteToTerminal(STDOUT_FILENO, bytes);
@@ -263,26 +261,14 @@ void QueueDecodedKeys(std::vector<std::string>& decoded) {
 
 void TerminalPresent(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
                      int cursorStartLine) {
-  std::copy(cells, cells + kCellCount, terminal.wanted);
-  terminal.cursorRow = cursorRow;
-  terminal.cursorCol = cursorCol;
-  terminal.cursorShown = cursorShown;
-  terminal.cursorStartLine = cursorStartLine;
+  KeepConsoleFrame(terminal.wanted, cells, cursorRow, cursorCol, cursorShown, cursorStartLine);
   Draw();
 }
 
 bool TerminalReadKey(std::string& key, bool wait) {
   for (;;) {
-    if (!terminal.started || keysClosed || terminalGone) {
-      keysClosed = 1;
-      key = std::string(1, '\x1b');
-      return true;
-    }
-    if (!terminal.keys.empty()) {
-      key = std::move(terminal.keys.front());
-      terminal.keys.pop_front();
-      return true;
-    }
+    if (!terminal.started || terminalGone) keysClosed = 1;
+    if (TakeWaitingKey(terminal.keys, keysClosed != 0, key)) return true;
     std::vector<std::string> decoded;
     wint_t code = 0;
     nodelay(stdscr, TRUE);
@@ -424,9 +410,6 @@ void AppendCapability(std::string& text, const char* name) {
   if (const char* value = Capability(name)) text += value;
 }
 
-// A cell that shows nothing once the program's screen is gone: a blank on black.
-bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) == 0; }
-
 // The last screen's rows from the first to the last that shows something, in their colours
 // and reset after: the closing screen says what to upload, and a terminal with an alternate
 // screen would take it away when the program ends. Built while the terminal description is
@@ -434,21 +417,13 @@ bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) =
 // keys a signal closed (nothing is drawn after that): the program's last screen is printed then.
 bool LastScreenUnseen() { return terminal.tooSmall || keysClosed; }
 
-// The last row (from 0) that shows something; -1 when none does.
-int LastRowShowing(const Cell* cells) {
-  for (int row = kScreenRows - 1; row >= 0; --row)
-    for (int col = 0; col < kScreenCols; ++col)
-      if (!ShowsNothing(cells[row * kScreenCols + col])) return row;
-  return -1;
-}
-
 // A terminal without an alternate screen keeps the last screen where it is, and the shell's
 // prompt comes where the cursor is left: at the start of the row under the last one that
 // shows something, so that nothing scrolls away (curses leaves it on the bottom row, where
 // the line end after the prompt moves the whole screen up). When that last row is the
 // terminal's bottom row, the screen moves up one row now so that the prompt covers nothing.
 void LeaveCursorUnderTheLastScreen() {
-  const int row = LastRowShowing(terminal.shown) + 1;
+  const int row = PartShowing(terminal.shown).lastRow + 1;
   const char* move = Capability("cup");
   if (row < LINES && move != nullptr) {
     putp(tiparm(move, row, 0));
@@ -459,24 +434,14 @@ void LeaveCursorUnderTheLastScreen() {
 }
 
 std::string LastScreenText() {
-  const Cell* last = LastScreenUnseen() ? terminal.wanted : terminal.shown;
-  int firstRow = -1;
-  int lastRow = -1;
-  int lastCol[kScreenRows];
-  for (int row = 0; row < kScreenRows; ++row) {
-    lastCol[row] = -1;
-    for (int col = 0; col < kScreenCols; ++col)
-      if (!ShowsNothing(last[row * kScreenCols + col])) lastCol[row] = col;
-    if (lastCol[row] < 0) continue;
-    if (firstRow < 0) firstRow = row;
-    lastRow = row;
-  }
+  const Cell* last = LastScreenUnseen() ? terminal.wanted.cells : terminal.shown;
+  const ShowingPart part = PartShowing(last);
   std::string reset;
   AppendCapability(reset, "sgr0");
   std::string text;
-  for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
+  for (int row = part.firstRow; row >= 0 && row <= part.lastRow; ++row) {
     int attr = -1;
-    for (int col = 0; col <= lastCol[row]; ++col) {
+    for (int col = 0; col <= part.lastCol[row]; ++col) {
       const Cell cell = last[row * kScreenCols + col];
       if (cell.attr != attr) {
         text += AttributeBytesFromNormal(cell.attr);

@@ -11,7 +11,7 @@ bool UsesUserDataFolder(std::string_view programFileDir) {
 
 std::string UserDataFolder() {
   const std::string base = UserDataBaseFolder();
-  return base.empty() ? base : JoinPath(base, "tallyroom");
+  return base.empty() ? base : JoinPath(base, UserDataFolderName());
 }
 
 int MakePrivateFolder(std::string_view folder) {

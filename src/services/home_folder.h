@@ -1,7 +1,7 @@
 // The folder that holds KAVEL.CFG and the work directories. A copied folder or a build keeps
 // them beside the program; an installed copy, or a program folder the user cannot write, keeps
-// them in the user's own data folder, the folder "tallyroom" in the one the system keeps for
-// programs' data (platform/paths.h).
+// them in the user's own data folder, the program's own folder ("tallyroom" on Linux,
+// "Tallyroom" on Windows) in the one the system keeps for programs' data (platform/paths.h).
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ constexpr std::string_view kInstallMarkerName = "tallyroom.installed";
 // install marker is there, or the user cannot write the folder.
 bool UsesUserDataFolder(std::string_view programFileDir);
 
-// The folder "tallyroom" in the system's data folder of the user; empty when the system does
+// The program's own folder in the system's data folder of the user; empty when the system does
 // not say where that is.
 std::string UserDataFolder();
 

@@ -30,7 +30,7 @@ constexpr const char* kUsageTail =
     "\n"
     "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
 
-std::string Usage() { return kUsageHead + UserDataFolderForHelp("tallyroom") + kUsageTail; }
+std::string Usage() { return kUsageHead + UserDataFolderForHelp() + kUsageTail; }
 
 }  // namespace
 

@@ -3,8 +3,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "services/screen.h"
 #include "shell/run_state.h"
@@ -12,16 +15,33 @@
 #include "testing/test_hooks.h"
 
 namespace {
-std::string MakeWorkDir() {
-  char pattern[] = "/tmp/tallyroom-fuzz-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
-}
+
+// The target's own work directory, made on first use and removed with what it holds when the
+// target ends by exiting (a crash leaves it for a look).
+struct WorkDir {
+  std::string path;
+  WorkDir() {
+    char pattern[] = "/tmp/tallyroom-fuzz-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (dir == nullptr) {
+      std::perror("fuzz work directory");
+      std::exit(1);
+    }
+    path = dir;
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 }  // namespace
 
 std::string FuzzWorkDir() {
-  static const std::string dir = MakeWorkDir();
-  return dir;
+  static const WorkDir dir;
+  return dir.path;
 }
 
 LoadedSport FuzzSetUp(bool proSport) {

@@ -22,6 +22,7 @@
 #include "platform/terminal_console.h"
 #include "services/screen.h"
 #include "support/comma_locale.h"
+#include "support/cursor_motion.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 
@@ -722,17 +723,8 @@ struct Emulator {
       return;
     }
     wrapPending = false;
+    if (MoveCursor(final, params, 25, 80, row, col)) return;
     switch (final) {
-      case 'H':
-        row = count - 1;
-        col = (params.size() > 1 ? std::max(params[1], 1) : 1) - 1;
-        break;
-      case 'G': col = count - 1; break;
-      case 'd': row = count - 1; break;
-      case 'C': col += count; break;
-      case 'D': col -= count; break;
-      case 'A': row -= count; break;
-      case 'B': row += count; break;
       case 'J':
         for (int r = row; r < 25; ++r)
           for (int c = (r == row ? col : 0); c < 80; ++c) cells[r][c] = Erased();
@@ -745,8 +737,6 @@ struct Emulator {
         break;
       default: break;
     }
-    row = std::clamp(row, 0, 24);
-    col = std::clamp(col, 0, 79);
   }
 
   void Put(char32_t glyph) {

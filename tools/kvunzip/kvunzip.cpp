@@ -367,8 +367,6 @@ struct ArchiveView {
   int recent = 0;  // the window used last
 };
 
-voidpf ZCALLBACK OpenView(voidpf opaque, const void*, int) { return opaque; }
-
 uLong ZCALLBACK ReadView(voidpf, voidpf stream, void* buffer, uLong size) {
   ArchiveView& view = *static_cast<ArchiveView*>(stream);
   const uint64_t left = view.at < view.size ? view.size - view.at : 0;
@@ -411,16 +409,8 @@ ZPOS64_T ZCALLBACK TellView(voidpf, voidpf stream) { return static_cast<ArchiveV
 
 long ZCALLBACK SeekView(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveView& view = *static_cast<ArchiveView*>(stream);
-  uint64_t to = offset;  // wraps like the library's own arithmetic for a backward step
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = view.at + offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) to = view.size + offset;
-  if (to > view.size) return -1;
-  view.at = to;
-  return 0;
+  return SeekInMemory(view.at, view.size, offset, origin);
 }
-
-int ZCALLBACK CloseView(voidpf, voidpf) { return 0; }
-int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
 // The archive as minizip reads it: leaving the scope closes it (and a member still open).
 struct ZipReaderClose {
@@ -431,15 +421,9 @@ using ZipReader = std::unique_ptr<std::remove_pointer_t<unzFile>, ZipReaderClose
 // One decompressor and the buffers of one member, kept for the whole archive: the packed data
 // and the unpacked file, each as large as the largest member so far needs.
 struct Unpacker {
-  libdeflate_decompressor* decompressor = nullptr;
+  DeflateDecompressor decompressor;
   std::vector<unsigned char> packed;
   std::vector<unsigned char> data;
-  Unpacker() = default;
-  Unpacker(const Unpacker&) = delete;
-  Unpacker& operator=(const Unpacker&) = delete;
-  ~Unpacker() {
-    if (decompressor != nullptr) libdeflate_free_decompressor(decompressor);
-  }
 };
 
 // Reads the current member's packed data, which starts where minizip has found it after the
@@ -474,7 +458,8 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
   }
   // A deflated empty file may come with no data at all.
   if (member.deflated && !(packedSize == 0 && size == 0)) {
-    if (unpacker.decompressor == nullptr) unpacker.decompressor = libdeflate_alloc_decompressor();
+    if (unpacker.decompressor == nullptr)
+      unpacker.decompressor.reset(libdeflate_alloc_decompressor());
     if (unpacker.decompressor == nullptr) {
       problem = "Out Of Memory";
       return false;
@@ -482,8 +467,8 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
     if (unpacker.data.size() < size) unpacker.data.resize(size);
     size_t made = 0;
     const libdeflate_result rc =
-        libdeflate_deflate_decompress(unpacker.decompressor, unpacker.packed.data(), packedSize,
-                                      unpacker.data.data(), size, &made);
+        libdeflate_deflate_decompress(unpacker.decompressor.get(), unpacker.packed.data(),
+                                      packedSize, unpacker.data.data(), size, &made);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
       problem = quoted + "Is Larger Than It Says";
       return false;
@@ -548,15 +533,7 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
   ArchiveView view;
   view.fd = archiveFd;
   view.size = dir.endRecord + kEndSize;
-  zlib_filefunc64_def io{};
-  io.zopen64_file = OpenView;
-  io.zread_file = ReadView;
-  io.zwrite_file = WriteNothing;
-  io.ztell64_file = TellView;
-  io.zseek64_file = SeekView;
-  io.zclose_file = CloseView;
-  io.zerror_file = NoError;
-  io.opaque = &view;
+  zlib_filefunc64_def io = HeldArchiveFunctions(&view, ReadView, WriteNothing, TellView, SeekView);
   const ZipReader owner(unzOpen2_64(archivePath.c_str(), &io));
   unzFile zip = owner.get();
   if (zip == nullptr) {

@@ -84,7 +84,6 @@ struct ArchiveBytes {
   uint64_t at = 0;
 };
 
-voidpf ZCALLBACK OpenBytes(voidpf opaque, const void*, int) { return opaque; }
 uLong ZCALLBACK ReadNothing(voidpf, voidpf, void*, uLong) { return 0; }
 
 uLong ZCALLBACK WriteBytes(voidpf, voidpf stream, const void* buffer, uLong size) {
@@ -101,29 +100,15 @@ ZPOS64_T ZCALLBACK TellBytes(voidpf, voidpf stream) {
 
 long ZCALLBACK SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ArchiveBytes& archive = *static_cast<ArchiveBytes*>(stream);
-  uint64_t to = offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) to = archive.at + offset;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) to = archive.bytes.size() + offset;
-  if (to > archive.bytes.size()) return -1;
-  archive.at = to;
-  return 0;
+  return SeekInMemory(archive.at, archive.bytes.size(), offset, origin);
 }
-
-int ZCALLBACK CloseBytes(voidpf, voidpf) { return 0; }
-int ZCALLBACK NoError(voidpf, voidpf) { return 0; }
 
 // One compressor and the buffers of one file, kept for the whole archive: the file's bytes and
 // their deflated form, each as large as the largest file so far needs.
 struct Packer {
-  libdeflate_compressor* compressor = nullptr;
+  DeflateCompressor compressor;
   std::vector<unsigned char> data;
   std::vector<unsigned char> packed;
-  Packer() = default;
-  Packer(const Packer&) = delete;
-  Packer& operator=(const Packer&) = delete;
-  ~Packer() {
-    if (compressor != nullptr) libdeflate_free_compressor(compressor);
-  }
 };
 
 // Reads the open file whole into packer.data; its length.
@@ -146,12 +131,12 @@ bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile fil
               const PlainFileFacts& facts) {
   size_t size = 0;
   if (!ReadFileBytes(file, facts, packer, size)) return false;
-  if (packer.compressor == nullptr) packer.compressor = libdeflate_alloc_compressor(kLevel);
+  if (packer.compressor == nullptr) packer.compressor.reset(libdeflate_alloc_compressor(kLevel));
   if (packer.compressor == nullptr) return false;
-  const size_t bound = libdeflate_deflate_compress_bound(packer.compressor, size);
+  const size_t bound = libdeflate_deflate_compress_bound(packer.compressor.get(), size);
   if (packer.packed.size() < bound) packer.packed.resize(bound);
-  const size_t packed = libdeflate_deflate_compress(packer.compressor, packer.data.data(), size,
-                                                    packer.packed.data(), bound);
+  const size_t packed = libdeflate_deflate_compress(packer.compressor.get(), packer.data.data(),
+                                                    size, packer.packed.data(), bound);
   if (packed == 0 && size != 0) return false;
   const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
   const zip_fileinfo info = ZipInfoAt(facts.modified);
@@ -171,15 +156,8 @@ bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile fil
 // Puts every listed file into the archive in memory; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
                   ArchiveBytes& archive, std::string& problem) {
-  zlib_filefunc64_def io{};
-  io.zopen64_file = OpenBytes;
-  io.zread_file = ReadNothing;
-  io.zwrite_file = WriteBytes;
-  io.ztell64_file = TellBytes;
-  io.zseek64_file = SeekBytes;
-  io.zclose_file = CloseBytes;
-  io.zerror_file = NoError;
-  io.opaque = &archive;
+  zlib_filefunc64_def io =
+      HeldArchiveFunctions(&archive, ReadNothing, WriteBytes, TellBytes, SeekBytes);
   ZipWriter zip(zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io));
   if (zip == nullptr) {
     problem = "cannot start the archive";

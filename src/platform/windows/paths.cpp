@@ -1,21 +1,14 @@
 // Paths on Windows: a backslash or a slash between steps, a root that is a drive ("C:\") or a
 // share ("\\server\share\"), program files ending in ".exe", the user's data under
-// %LOCALAPPDATA%. Hidden names are the program's own temporaries, named with a leading point
-// as on every system, so that a start finds what a stopped run left.
+// %LOCALAPPDATA%. What every system shares is in paths_common.cpp.
 #include <windows.h>
-
-#include <algorithm>
 
 #include "platform/paths.h"
 #include "platform/windows/wide_text.h"
 
 namespace {
 
-constexpr char kSeparator = '\\';
-
 bool IsDriveLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-
-size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
 
 // The length of the root that starts the path: "C:\" (3), "\\server\share\" (up to its last
 // separator) or a lone separator (1); 0 when the path has none.
@@ -52,70 +45,9 @@ bool IsPathSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 bool IsAbsolutePath(std::string_view path) { return RootLength(path) > 1; }
 
-bool IsRootPath(std::string_view path) { return !path.empty() && RootLength(path) == path.size(); }
-
 std::string_view RootOf(std::string_view path) { return path.substr(0, RootLength(path)); }
 
-bool EndsWithSeparator(std::string_view path) {
-  return !path.empty() && IsPathSeparator(path.back()) && !IsRootPath(path);
-}
-
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || !IsPathSeparator(path.back())) path += kSeparator;
-  path += name;
-  return path;
-}
-
-std::string DirectoryOf(std::string_view path) {
-  const size_t separator = LastSeparator(path);
-  if (separator == std::string_view::npos) return ".";
-  const size_t root = RootLength(path);
-  if (separator < root) return std::string(path.substr(0, root));
-  return std::string(path.substr(0, separator));
-}
-
-std::string_view NameOf(std::string_view path) {
-  const size_t separator = LastSeparator(path);
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-std::string SiblingPath(std::string_view path, std::string_view name) {
-  const size_t separator = LastSeparator(path);
-  const std::string_view dir =
-      separator == std::string_view::npos ? "" : path.substr(0, separator + 1);
-  return std::string(dir) + std::string(name);
-}
-
-std::vector<std::string_view> PathSteps(std::string_view path) {
-  std::vector<std::string_view> steps;
-  if (path.empty()) return steps;
-  size_t at = RootLength(path);
-  for (;;) {
-    const size_t end = path.find_first_of("\\/", at);
-    if (end == std::string_view::npos) {
-      steps.push_back(path.substr(at));
-      return steps;
-    }
-    steps.push_back(path.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
-std::vector<std::string> FoldersOnTheWay(std::string_view path) {
-  std::vector<std::string> folders;
-  if (path.empty()) return folders;
-  const size_t root = RootLength(path);
-  for (size_t at = path.find_first_of("\\/", std::max<size_t>(root, 1));;
-       at = path.find_first_of("\\/", at + 1)) {
-    folders.emplace_back(path.substr(0, at));
-    if (at == std::string_view::npos) return folders;
-  }
-}
-
-bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
-
-std::string HiddenName(std::string_view name) { return "." + std::string(name); }
+char PathSeparator() { return '\\'; }
 
 std::string ProgramFileName(std::string_view baseName) { return std::string(baseName) + ".exe"; }
 
@@ -123,8 +55,10 @@ std::string UserHomeFolder() { return AbsoluteFromEnvironment(L"USERPROFILE"); }
 
 std::string UserDataBaseFolder() { return AbsoluteFromEnvironment(L"LOCALAPPDATA"); }
 
-std::string UserDataFolderForHelp(std::string_view programName) {
-  return "%LOCALAPPDATA%\\" + std::string(programName);
+std::string_view UserDataFolderName() { return "Tallyroom"; }
+
+std::string UserDataFolderForHelp() {
+  return "%LOCALAPPDATA%\\" + std::string(UserDataFolderName());
 }
 
 std::string_view UserDataFolderSetting() { return "LOCALAPPDATA"; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console_backend.h"
+#include "platform/console_frame.h"
 #include "platform/cp437.h"
 #include "platform/terminal_console.h"
 #include "platform/windows/console_keys.h"
@@ -35,14 +36,10 @@ struct Console {
   DWORD savedInputMode = 0;
   WORD playerAttributes = 7;
   HANDLE wake = nullptr;  // set when a closing event wants the key wait to end
-  Cell wanted[kCellCount];
+  ConsoleFrame wanted;    // what the program last asked to show
   bool anyBlink = false;
   bool blinkHidden = false;
   ULONGLONG nextBlink = 0;
-  int cursorRow = 1;
-  int cursorCol = 1;
-  bool cursorShown = true;
-  int cursorStartLine = 6;
   bool drawn = false;
   TerminalUpdateObserver updateObserver = nullptr;
   std::deque<std::string> keys;  // decoded and not yet read
@@ -63,21 +60,21 @@ void Draw() {
   CHAR_INFO cells[kCellCount];
   console.anyBlink = false;
   for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = console.wanted[i];
+    const Cell cell = console.wanted.cells[i];
     cells[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
     cells[i].Attributes = ConsoleAttribute(cell.attr, console.blinkHidden);
     if (cell.attr & 0x80) console.anyBlink = true;
   }
   SMALL_RECT area{0, 0, kScreenCols - 1, kScreenRows - 1};
   WriteConsoleOutputW(console.screen, cells, COORD{kScreenCols, kScreenRows}, COORD{0, 0}, &area);
-  const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.cursorStartLine),
-                                   console.cursorShown ? TRUE : FALSE};
+  const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.wanted.cursorStartLine),
+                                   console.wanted.cursorShown ? TRUE : FALSE};
   SetConsoleCursorInfo(console.screen, &cursor);
-  const COORD place{static_cast<SHORT>(std::clamp(console.cursorCol, 1, kScreenCols) - 1),
-                    static_cast<SHORT>(std::clamp(console.cursorRow, 1, kScreenRows) - 1)};
+  const COORD place{static_cast<SHORT>(std::clamp(console.wanted.cursorCol, 1, kScreenCols) - 1),
+                    static_cast<SHORT>(std::clamp(console.wanted.cursorRow, 1, kScreenRows) - 1)};
   SetConsoleCursorPosition(console.screen, place);
   console.drawn = true;
-  if (console.updateObserver != nullptr) console.updateObserver(console.wanted);
+  if (console.updateObserver != nullptr) console.updateObserver(console.wanted.cells);
 }
 
 // The next half of the blink when its time has come; the milliseconds until the one after,
@@ -115,26 +112,14 @@ bool TakeInputEvents() {
 
 void ConsolePresent(const Cell* cells, int cursorRow, int cursorCol, bool cursorShown,
                     int cursorStartLine) {
-  std::copy(cells, cells + kCellCount, console.wanted);
-  console.cursorRow = cursorRow;
-  console.cursorCol = cursorCol;
-  console.cursorShown = cursorShown;
-  console.cursorStartLine = cursorStartLine;
+  KeepConsoleFrame(console.wanted, cells, cursorRow, cursorCol, cursorShown, cursorStartLine);
   Draw();
 }
 
 bool ConsoleReadKey(std::string& key, bool wait) {
   for (;;) {
-    if (!console.started || keysClosed || consoleGone) {
-      keysClosed = 1;
-      key = std::string(1, '\x1b');
-      return true;
-    }
-    if (!console.keys.empty()) {
-      key = std::move(console.keys.front());
-      console.keys.pop_front();
-      return true;
-    }
+    if (!console.started || consoleGone) keysClosed = 1;
+    if (TakeWaitingKey(console.keys, keysClosed != 0, key)) return true;
     if (TakeInputEvents()) continue;
     const DWORD blinkWait = BlinkWait();
     if (!wait) return false;
@@ -180,31 +165,18 @@ bool IsConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-// A blank on black shows nothing once the program's screen is gone.
-bool ShowsNothing(Cell cell) { return cell.ch == ' ' && ((cell.attr >> 4) & 7) == 0; }
-
 // The last screen's rows from the first to the last that shows something, in their colours,
 // written to the player's console: the closing screen says what to upload, and the program's
 // own screen buffer goes away with it.
 void WriteLastScreen() {
-  const Cell* last = console.wanted;
-  int firstRow = -1;
-  int lastRow = -1;
-  int lastCol[kScreenRows];
-  for (int row = 0; row < kScreenRows; ++row) {
-    lastCol[row] = -1;
-    for (int col = 0; col < kScreenCols; ++col)
-      if (!ShowsNothing(last[row * kScreenCols + col])) lastCol[row] = col;
-    if (lastCol[row] < 0) continue;
-    if (firstRow < 0) firstRow = row;
-    lastRow = row;
-  }
+  const Cell* last = console.wanted.cells;
+  const ShowingPart part = PartShowing(last);
   DWORD written = 0;
-  for (int row = firstRow; row >= 0 && row <= lastRow; ++row) {
-    for (int col = 0; col <= lastCol[row];) {
+  for (int row = part.firstRow; row >= 0 && row <= part.lastRow; ++row) {
+    for (int col = 0; col <= part.lastCol[row];) {
       const uint8_t attr = last[row * kScreenCols + col].attr;
       std::wstring run;
-      for (; col <= lastCol[row] && last[row * kScreenCols + col].attr == attr; ++col)
+      for (; col <= part.lastCol[row] && last[row * kScreenCols + col].attr == attr; ++col)
         run += static_cast<wchar_t>(Cp437ToUnicode(last[row * kScreenCols + col].ch));
       SetConsoleTextAttribute(console.playerScreen, ConsoleAttribute(attr, false));
       WriteConsoleW(console.playerScreen, run.data(), static_cast<DWORD>(run.size()), &written,

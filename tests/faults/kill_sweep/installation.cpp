@@ -14,6 +14,7 @@
 
 #include "data/bet_files.h"
 #include "data/bet_records.h"
+#include "support/sample_packets.h"
 
 namespace fs = std::filesystem;
 
@@ -132,30 +133,21 @@ std::string StoredBytes(const StraightBet& bet) {
 
 DownloadPacket OpenProFootballCard(int card) {
   DownloadPacket packet;
+  packet.kavel =
+      SampleKavel("PRO FOOTBALL", card, {"HAWKS", "OWLS", "BEARS", "WOLVES", "FOXES", "STAGS"},
+                  {"HAW", "OWL", "BEA", "WOL", "FOX", "STA"});
   OfflineData& k = packet.kavel;
-  k.firstLine = "THE TALLYROOM";
-  k.sportName = "PRO FOOTBALL";
   k.accountBalance = 5000;
   k.seasonYear = 99;
-  k.currentCard = static_cast<int16_t>(card);
   k.maxStraightBet = 100;
   k.maxStraightBets = 0;
   k.parlaysAllowed = "N";
   k.teasersAllowed = "N";
   k.playerNumber = 42;
-  k.teamCount = 6;
-  k.teamName = {"", "HAWKS", "OWLS", "BEARS", "WOLVES", "FOXES", "STAGS"};
-  k.teamAbbrev = {"", "HAW", "OWL", "BEA", "WOL", "FOX", "STA"};
   for (int g = 1; g <= 3; ++g) {
-    GameRecord game;
-    game.gameDate = "991231";
+    GameRecord game = SampleGame(g);
+    game.gameDate = "991231";  // never closes
     game.gameTime = "2300";
-    game.note = "BLANK" + std::string(25, ' ');
-    game.visitorTeam = static_cast<int16_t>(2 * g - 1);
-    game.homeTeam = static_cast<int16_t>(2 * g);
-    game.favoriteTeam = game.homeTeam;
-    game.spread = 3.5f;
-    game.total = 44;
     packet.games.push_back(game);
     packet.gameStats.push_back(GameBetTotals{});
   }

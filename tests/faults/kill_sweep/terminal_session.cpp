@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/cursor_motion.h"
+
 namespace {
 
 constexpr int kRows = 25;
@@ -232,23 +234,12 @@ std::string TerminalSession::ScreenText() const {
 // What the program sends for TERM=xterm-256color: cursor motions, erasing and UTF-8 text;
 // colours and modes change nothing in the text.
 void TerminalSession::Control(char final, const std::vector<int>& params) {
-  const int first = params.empty() ? 0 : params[0];
-  const int count = std::max(first, 1);
   wrapPending = false;
+  if (MoveCursor(final, params, kRows, kCols, row, col)) return;
   switch (final) {
-    case 'H':
-    case 'f':
-      row = count - 1;
-      col = (params.size() > 1 ? std::max(params[1], 1) : 1) - 1;
-      break;
-    case 'G': col = count - 1; break;
-    case 'd': row = count - 1; break;
-    case 'C': col += count; break;
-    case 'D': col -= count; break;
-    case 'A': row -= count; break;
-    case 'B': row += count; break;
     case 'J': {
-      const size_t from = first == 0 ? CellIndex(row, col) : 0;
+      const bool fromCursor = params.empty() || params[0] == 0;
+      const size_t from = fromCursor ? CellIndex(row, col) : 0;
       std::fill(cells.begin() + static_cast<long>(from), cells.end(), U' ');
       break;
     }
@@ -258,8 +249,6 @@ void TerminalSession::Control(char final, const std::vector<int>& params) {
       break;
     default: break;
   }
-  row = std::clamp(row, 0, kRows - 1);
-  col = std::clamp(col, 0, kCols - 1);
 }
 
 void TerminalSession::Put(char32_t glyph) {

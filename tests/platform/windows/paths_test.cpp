@@ -66,6 +66,9 @@ TEST(WindowsPaths, ProgramFilesAndTheUsersFolders) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", L"C:\\Users\\ann"));
   EXPECT_EQ(UserHomeFolder(), "C:\\Users\\ann");
   EXPECT_EQ(UserDataFolderSetting(), "LOCALAPPDATA");
+  // The folder the program makes there is the one its usage names.
+  EXPECT_EQ(UserDataFolderName(), "Tallyroom");
+  EXPECT_EQ(UserDataFolderForHelp(), "%LOCALAPPDATA%\\Tallyroom");
 }
 
 }  // namespace
