@@ -100,8 +100,11 @@ same_screens() {
   exit 1
 }
 
-E2E_SESSION=linux e2e_start "$work/linux/run" env "${clock[@]}" "$work/linux/program/tallyroom"
-E2E_SESSION=windows e2e_start "$work/windows/run" env -u DISPLAY "${clock[@]}" \
+# Each pane keeps what the program left on it, and its exit status under that.
+keep='"$@"; echo "tallyroom exited with $?"; exec sleep 600'
+E2E_SESSION=linux e2e_start "$work/linux/run" bash -c "$keep" run env "${clock[@]}" \
+  "$work/linux/program/tallyroom"
+E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run env -u DISPLAY "${clock[@]}" \
   "WINEPREFIX=$build/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" \
   wine "$work/windows/program/tallyroom.exe"
 
@@ -171,8 +174,9 @@ EOF
 
 # Escape packs the bets; the two packets are the same bytes, dated the frozen moment.
 both e2e_keys Escape
-both e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" 30 || e2e_fail "no upload notice"
-both e2e_wait_exit 30 || e2e_fail "the program did not end"
+both e2e_wait_for "tallyroom exited with 0" 30 || e2e_fail "the program did not end well"
+both e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" || e2e_fail "no upload notice"
+same_screens "the last screen after the end"
 cmp "$work/linux/run/upload/WGR_PFB.UP" "$work/windows/run/upload/WGR_PFB.UP" ||
   e2e_fail "the upload packets differ"
 python3 - "$work/windows/run/upload/WGR_PFB.UP" "$CARD" "$MOMENT" <<'EOF' || e2e_fail "the upload packet is wrong"
