@@ -7,9 +7,12 @@
 # Windows print job (code page 437, sent RAW through wine's spooler) must be the Linux job
 # (UTF-8 text for the print system) in code page 437.
 #
-# Both runs see one frozen clock through libfaketime, which reaches wine's processes too: it
-# gives the time of the bets and, through the file times the archiver reads, the members' DOS
-# times, which are checked to be that moment. Only the monotonic clock runs, for the waits.
+# Both runs see one frozen clock through libfaketime: the time the games' closing is judged
+# by and, through the file times the archiver reads, the members' DOS times, which are checked
+# to be that moment. It reaches wine's processes as it reaches Linux ones (the program and the
+# archivers it starts read the clock and the file times in their own process), so the wine
+# server of scripts/test-windows.sh runs on the real clock. Only the monotonic clock runs, for
+# the waits.
 # Usage: e2e.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
@@ -86,8 +89,8 @@ answer() {  # TEXT WAIT: waits for WAIT, then types TEXT and Enter
 same_screens() {
   local tries
   for tries in $(seq 1 30); do
-    E2E_SESSION=linux e2e_tmux capture-pane -e -p -N -t linux >"$work/linux.cells"
-    E2E_SESSION=windows e2e_tmux capture-pane -e -p -N -t windows >"$work/windows.cells"
+    e2e_tmux capture-pane -e -p -N -t linux >"$work/linux.cells"
+    e2e_tmux capture-pane -e -p -N -t windows >"$work/windows.cells"
     python3 "$here/cell_grid.py" "$work/linux.cells" "$work/windows.cells" >"$work/differences" && return 0
     sleep 0.2
   done
