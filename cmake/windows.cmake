@@ -104,7 +104,9 @@ if(BUILD_TESTING)
   target_link_libraries(print_probe PRIVATE tallyroom_platform)
   add_test(NAME windows_printer COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/printer.sh
     $<TARGET_FILE:print_probe> ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(windows_printer PROPERTIES TIMEOUT 120)
+  # One print at a time through the prefix's spooler: each test's print system has a queue of
+  # the same name, the default printer of the prefix.
+  set_tests_properties(windows_printer PROPERTIES TIMEOUT 120 RESOURCE_LOCK wine_spooler)
   # The archivers' own tests (tests/tools: the hostile packets, the writers' matrix, links,
   # pipes, a failed write) with kvunzip.exe and kvzip.exe in place of the Linux helpers: the
   # test program is the Linux build's (scripts/test-windows.sh builds it), which starts each
@@ -118,6 +120,11 @@ if(BUILD_TESTING)
     ${TALLYROOM_LINUX_BUILD}/tests/test_tools
     --gtest_filter=-ToolsTest.UnpacksAnArchiveLargerThanItsMemoryLimit)
   set_tests_properties(windows_archivers PROPERTIES TIMEOUT 300)
+  # A player's run typed into tallyroom.exe and into the Linux build's program at once: the
+  # screens compared cell by cell at each step, the upload packets and the print jobs compared.
+  add_test(NAME windows_e2e COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/e2e.sh
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD})
+  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
   add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh

@@ -39,6 +39,8 @@ test_packages=(
   # The kill at every system call of the program.
   strace
   locales
+  # A frozen clock for the Windows run and the Linux run that must give the same packet.
+  faketime
   # The print tests' own print server.
   cups
   cups-client

@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-windows.sh "$@"
-# The archivers' tests of the Linux build run the Windows helpers too (windows_archivers).
+# The archivers' tests of the Linux build run the Windows helpers too (windows_archivers), and
+# the Linux program and its sample season are the other half of windows_e2e.
 cmake -S . -B build -DTALLYROOM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
-cmake --build build -j"$(nproc)" --target test_tools
+cmake --build build -j"$(nproc)" --target test_tools kvseason
 
 # Wine makes the user's profile folders (Temp among them) from HOME: a run without one, as CI's
 # may be, gets a home in the build tree.

@@ -35,6 +35,7 @@ struct Console {
   HANDLE screen = INVALID_HANDLE_VALUE;        // the program's own
   DWORD savedInputMode = 0;
   WORD playerAttributes = 7;
+  COORD playerCursor{0, 0};
   HANDLE wake = nullptr;  // set when a closing event wants the key wait to end
   ConsoleFrame wanted;    // what the program last asked to show
   bool anyBlink = false;
@@ -214,8 +215,10 @@ bool StartTerminalConsole() {
     return false;
   }
   CONSOLE_SCREEN_BUFFER_INFO playerInfo{};
-  if (GetConsoleScreenBufferInfo(output, &playerInfo))
+  if (GetConsoleScreenBufferInfo(output, &playerInfo)) {
     console.playerAttributes = playerInfo.wAttributes;
+    console.playerCursor = playerInfo.dwCursorPosition;
+  }
   console.screen = MakeScreen();
   console.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (console.screen == INVALID_HANDLE_VALUE || console.wake == nullptr ||
@@ -254,8 +257,17 @@ void StopTerminalConsole() {
   console.started = false;
   InstallConsoleBackend(nullptr);
   if (!consoleGone) {
+    // Blanked first: a terminal under wine's console is not repainted when the player's
+    // screen comes back, and would keep the program's screen around the last screen's rows.
+    DWORD blanked = 0;
+    FillConsoleOutputCharacterW(console.screen, L' ', kCellCount, COORD{0, 0}, &blanked);
+    FillConsoleOutputAttribute(console.screen, console.playerAttributes, kCellCount, COORD{0, 0},
+                               &blanked);
     SetConsoleActiveScreenBuffer(console.playerScreen);
     SetConsoleMode(console.input, console.savedInputMode);
+    // Wine's console in a terminal moves the player's cursor with the program's: the last
+    // screen goes where the player's cursor was.
+    SetConsoleCursorPosition(console.playerScreen, console.playerCursor);
     WriteLastScreen();
   }
   CloseHandle(console.screen);

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# One player's run, typed into the Windows program under wine and into the Linux program at the
+# same time, each in a tmux pane of 80 x 25 on its own copy of the sample season: the first
+# start's two questions, a straight bet, a two-team parlay, the card printed, and Escape. At
+# each step the two screens must match cell by cell (cell_grid.py says what cannot match by
+# the consoles' nature); at the end the two upload packets must be the same bytes, and the
+# Windows print job (code page 437, sent RAW through wine's spooler) must be the Linux job
+# (UTF-8 text for the print system) in code page 437.
+#
+# Both runs see one frozen clock through libfaketime: the time the games' closing is judged
+# by and, through the file times the archiver reads, the members' DOS times, which are checked
+# to be that moment. It reaches wine's processes as it reaches Linux ones (the program and the
+# archivers it starts read the clock and the file times in their own process), so the wine
+# server of scripts/test-windows.sh runs on the real clock. Only the monotonic clock runs, for
+# the waits.
+# Usage: e2e.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd -P)
+source_dir="$2"
+linux_build=$(cd "$3" && pwd -P)
+here=$(dirname "$0")
+source "$source_dir/tests/e2e/lib.sh"
+
+DAY=2026-09-10
+MOMENT="$DAY 12:00:00"
+libfaketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+[ -f "$libfaketime" ] || { echo "FAIL: no libfaketime (scripts/install-deps.sh installs faketime)" >&2; exit 1; }
+clock=("LD_PRELOAD=$libfaketime" "FAKETIME=$MOMENT" FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC)
+
+work=$(mktemp -d /tmp/tallyroom-wine-e2e.XXXXXX)
+# The print system's filters run as another user: its folder is one that user may enter.
+cups=$(mktemp -d /tmp/tallyroom-wine-e2e-cups.XXXXXX)
+cleanup() {
+  e2e_kill
+  bash "$source_dir/tests/views/private_cupsd.sh" stop "$cups" 2>/dev/null || true
+  rm -rf "$work" "$cups"
+}
+trap cleanup EXIT
+
+# The print system: a private cupsd whose default queue writes each job into a file.
+bash "$source_dir/tests/views/private_cupsd.sh" start "$cups"
+export CUPS_SERVER=$cups/cups.sock
+lpadmin -p test -E -v "file://$cups/job" -P "$source_dir/tests/views/pass_through_text.ppd" 2>/dev/null
+lpadmin -d test
+
+# The sample season of that day, the same packets for both; each run starts in a folder of its
+# own with the empty download and upload folders it names at the first start.
+env "${clock[@]}" "$linux_build/kvseason" "$work/season" --date "$DAY" >/dev/null
+for system in linux windows; do
+  mkdir -p "$work/$system/program" "$work/$system/run/upload"
+  cp -a "$work/season" "$work/$system/run/download"
+done
+cp "$linux_build/bin/tallyroom" "$linux_build/bin/kvunzip" "$linux_build/bin/kvzip" "$work/linux/program/"
+cp "$build/bin/tallyroom.exe" "$build/bin/kvunzip.exe" "$build/bin/kvzip.exe" "$work/windows/program/"
+
+# The first three games of the pro football card that start after that day and have a line.
+python3 - "$work/season/WGR_PFB.DWN" "${DAY:2:2}${DAY:5:2}${DAY:8:2}" >"$work/facts.sh" <<'EOF' ||
+import struct, sys, zipfile
+packet, today = zipfile.ZipFile(sys.argv[1]), sys.argv[2]
+card = int(packet.read("KAVEL.DAT").decode("cp437").split("\r\n")[4])
+schedule = packet.read("CARD.%03d" % card)
+games = []
+for k in range(len(schedule) // 62):
+    record = schedule[62 * k:62 * k + 62]
+    home, visitor, favorite = struct.unpack_from("<hhh", record, 42)
+    spread, total = struct.unpack_from("<ff", record, 48)
+    if record[2:8].decode("ascii") > today and favorite in (home, visitor) and spread > 0 and total > 0:
+        games.append((k + 1, visitor, home))
+if len(games) < 3:
+    sys.exit(1)
+print("CARD=%d" % card)
+for n, (game, visitor, home) in enumerate(games[:3], 1):
+    print("G%d=%d V%d=%d H%d=%d" % (n, game, n, visitor, n, home))
+EOF
+  { echo "FAIL: no three open games on the sample card" >&2; exit 1; }
+source "$work/facts.sh"
+
+# Every step is done in both panes: first the Linux one, then the Windows one.
+both() {
+  local E2E_SESSION
+  for E2E_SESSION in linux windows; do "$@"; done
+}
+answer() {  # TEXT WAIT: waits for WAIT, then types TEXT and Enter
+  both e2e_wait_for "$2" 30 || e2e_fail "no prompt '$2'"
+  [ -z "$1" ] || both e2e_type "$1"
+  both e2e_keys Enter
+}
+# same_screens STEP: the two panes cell by cell, given a few seconds to finish drawing.
+same_screens() {
+  local tries
+  for tries in $(seq 1 30); do
+    e2e_tmux capture-pane -e -p -N -t linux >"$work/linux.cells"
+    e2e_tmux capture-pane -e -p -N -t windows >"$work/windows.cells"
+    python3 "$here/cell_grid.py" "$work/linux.cells" "$work/windows.cells" >"$work/differences" && return 0
+    sleep 0.2
+  done
+  echo "FAIL: the screens differ at: $1" >&2
+  cat "$work/differences" >&2
+  echo "---- linux ----" >&2
+  E2E_SESSION=linux e2e_screen >&2
+  echo "---- windows ----" >&2
+  E2E_SESSION=windows e2e_screen >&2
+  exit 1
+}
+
+# Each pane keeps what the program left on it, and its exit status under that.
+keep='"$@"; echo "tallyroom exited with $?"; exec sleep 600'
+E2E_SESSION=linux e2e_start "$work/linux/run" bash -c "$keep" run env "${clock[@]}" \
+  "$work/linux/program/tallyroom"
+E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run env -u DISPLAY "${clock[@]}" \
+  "WINEPREFIX=$build/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" \
+  wine "$work/windows/program/tallyroom.exe"
+
+# The first start: both folders named relative to the folder the program started in.
+both e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no first-start question"
+same_screens "the first start's question"
+answer download "Enter Directory To Find WGR Downloads : "
+answer upload "Enter Directory To Place WGR Uploads : "
+both e2e_menu_line "Switch To Next Available Sport"
+same_screens "the menu"
+
+# A straight bet of $50 on the visitor of G1.
+BET_LINE="Bet PRO FOOTBALL Games For Card #$CARD"
+TYPES="Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None : "
+both e2e_keys Down Down Down
+both e2e_menu_line "$BET_LINE"
+both e2e_keys Enter
+answer S "$TYPES"
+answer "$G1" "Straight Bet : Game # ["
+answer "" "View Stats? [Y/N] [Enter] = No : "
+answer "$V1" "Straight Bet : Team # [$V1] or [$H1]"
+answer 50 "Bet : Amount \$[1-"
+both e2e_wait_for "Straight Bet : Correct? [Y/N] [Enter] = No :" || e2e_fail "no confirmation"
+same_screens "the straight bet's confirmation"
+answer Y "Straight Bet : Correct? [Y/N] [Enter] = No :"
+answer N "Place Another Straight Bet? [Y/N] [Enter] = Yes : "
+
+# A two-team parlay of $20: the home team of G2 and the visitor of G3.
+both e2e_menu_line "$BET_LINE"
+both e2e_keys Enter
+answer P "$TYPES"
+both e2e_wait_for "PARLAY PAYOFFS" || e2e_fail "no parlay table"
+answer 2 "Parlay Bet : How Many Bets? [2-10] [Enter] = None : "
+answer 20 "Parlay Bet : Amount \$[1-"
+answer "$G2" "Parlay Bet 1 of 2 : Game # ["
+answer "" "View Stats? [Y/N] [Enter] = No : "
+answer "$H2" "Parlay Bet : Team # [$V2] or [$H2]"
+answer Y "Parlay Bet : Correct? [Y/N]"
+answer "$G3" "Parlay Bet 2 of 2 : Game # ["
+answer "" "View Stats? [Y/N] [Enter] = No : "
+answer "$V3" "Parlay Bet : Team # [$V3] or [$H3]"
+answer Y "Parlay Bet : Correct? [Y/N]"
+both e2e_wait_for "Parlay Complete : Save It? [Y/N] [Enter] = No : " || e2e_fail "no parlay to save"
+same_screens "the parlay's picks"
+answer Y "Parlay Complete : Save It? [Y/N] [Enter] = No : "
+answer N "Place Another Parlay Bet? [Y/N] [Enter] = Yes : "
+
+# The card printed, one run after the other, each job taken from the queue's file.
+both e2e_menu_line "$BET_LINE"
+both e2e_keys Down Down Down Down
+both e2e_menu_line "Print Current PRO FOOTBALL Card"
+job_printed() { [ -s "$cups/job" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; }
+for E2E_SESSION in linux windows; do
+  e2e_keys Enter
+  e2e_wait_until 30 job_printed || e2e_fail "no print job from $E2E_SESSION"
+  mv "$cups/job" "$work/$E2E_SESSION.job"
+done
+same_screens "the menu after printing"
+python3 - "$work/linux.job" "$work/windows.job" <<'EOF' || e2e_fail "the print jobs differ"
+import sys
+linux, windows = (open(path, "rb").read() for path in sys.argv[1:3])
+if linux.decode("utf-8").encode("cp437") != windows:
+    sys.exit("linux job %r\nwindows job %r" % (linux[:400], windows[:400]))
+if b"\xab" not in windows or b"\r\n" not in windows:
+    sys.exit("the card has no half sign or no CR LF, so it proves nothing: %r" % windows[:400])
+EOF
+
+# Escape packs the bets; the two packets are the same bytes, dated the frozen moment.
+both e2e_keys Escape
+both e2e_wait_for "tallyroom exited with 0" 30 || e2e_fail "the program did not end well"
+both e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" || e2e_fail "no upload notice"
+same_screens "the last screen after the end"
+cmp "$work/linux/run/upload/WGR_PFB.UP" "$work/windows/run/upload/WGR_PFB.UP" ||
+  e2e_fail "the upload packets differ"
+python3 - "$work/windows/run/upload/WGR_PFB.UP" "$CARD" "$MOMENT" <<'EOF' || e2e_fail "the upload packet is wrong"
+import sys, time, zipfile
+packet, card = zipfile.ZipFile(sys.argv[1]), int(sys.argv[2])
+moment = tuple(time.strptime(sys.argv[3], "%Y-%m-%d %H:%M:%S")[:6])
+names = sorted(packet.namelist())
+wanted = sorted(["STRAIT.%03d" % card, "PARLAY.%03d" % card, "KVCONFIG.DAT"])
+if names != wanted:
+    sys.exit("members %s, not %s" % (names, wanted))
+for info in packet.infolist():
+    if info.date_time != moment:
+        sys.exit("%s is dated %s, not the frozen %s" % (info.filename, info.date_time, moment))
+EOF
+echo "PASS"
