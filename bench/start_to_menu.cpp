@@ -4,8 +4,9 @@
 //    kvunzip beside the program directory; the time runs from the call to the first key wait.
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
 //    from the fork to the menu title on the terminal, paired in each round with the four
-//    unpacks of the start run alone (the same kvunzip and packets, by argument list): the
-//    medians of both, their ratio and its spread over the rounds. Escape then ends the run;
+//    unpacks of the start run alone (the same kvunzip and packets, by argument list, into empty
+//    folders as the start unpacks into new staging folders): the medians of both, their ratio
+//    and its spread over the rounds. Escape then ends the run;
 //    its peak memory is the program's VmHWM, read from /proc at its exit (the run is traced
 //    to stop it there), never the resource use of the forked child, which would count this
 //    process's own memory from before the exec and the archivers the program waited for.
@@ -231,6 +232,26 @@ bool StartTraced(const std::string& program, TracedRun& run, int& master) {
   return false;
 }
 
+// Reads the terminal (the program blocks when its output is not read) and lets the traced
+// program run on to its end, for at most ten seconds when waiting is true; false, the program
+// killed, when it has not ended.
+bool LetTracedRunEnd(int master, TracedRun& run, bool waiting) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (waiting && !run.ended && Clock::now() < deadline) {
+    char buffer[4096];
+    PumpTraced(run);
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) && read(master, buffer, sizeof buffer) < 0) {
+      usleep(20000);
+    }
+  }
+  if (run.ended) return true;
+  kill(run.pid, SIGKILL);
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  return false;
+}
+
 // Runs the archiver as the start does, by argument list, its output read from a pipe; false
 // when it fails.
 bool RunArchiver(const std::string& archiver, const std::string& packet, const std::string& dir) {
@@ -308,10 +329,13 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     }
     close(master);
 
+    // Into empty folders, as the start unpacks into new staging folders.
+    bench_season::RemoveTree(install.root + "/alone");
+    for (const char* packet : kPackets)
+      std::filesystem::create_directories(install.root + "/alone/" + packet);
     const auto helpersStart = Clock::now();
     for (const char* packet : kPackets) {
       const std::string dir = install.root + "/alone/" + packet;
-      std::filesystem::create_directories(dir);
       if (!RunArchiver(archiver, install.root + "/download/" + packet, dir))
         state.SkipWithError("an unpack alone failed");
     }
@@ -332,22 +356,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     }
     const bool ended = SendKeysUntil(master, run, "", "Offline Betting Menu", 20) &&
                        SendKeysUntil(master, run, "\x1b", "No Bets Made", 20);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (ended && !run.ended && Clock::now() < deadline) {
-      char buffer[4096];
-      PumpTraced(run);
-      pollfd fd{master, POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
-          read(master, buffer, sizeof buffer) < 0) {
-        usleep(20000);
-      }
-    }
-    if (!run.ended) {
-      state.SkipWithError("the traced program did not end");
-      kill(run.pid, SIGKILL);
-      int status = 0;
-      waitpid(run.pid, &status, 0);
-    }
+    if (!LetTracedRunEnd(master, run, ended)) state.SkipWithError("the traced program did not end");
     close(master);
     hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
   }
@@ -434,22 +443,7 @@ void BM_WholeRunWithBets(benchmark::State& state) {
     reached = reached && SendKeysUntil(master, run, "\x1b", "No Bets Made", 60);
     if (!reached) state.SkipWithError("the run did not go through the review to its end");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!run.ended && Clock::now() < deadline) {
-      char buffer[4096];
-      PumpTraced(run);
-      pollfd fd{master, POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
-          read(master, buffer, sizeof buffer) < 0) {
-        usleep(20000);
-      }
-    }
-    if (!run.ended) {
-      state.SkipWithError("the program did not end");
-      kill(run.pid, SIGKILL);
-      int status = 0;
-      waitpid(run.pid, &status, 0);
-    }
+    if (!LetTracedRunEnd(master, run, true)) state.SkipWithError("the program did not end");
     hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
     close(master);
   }

@@ -18,9 +18,10 @@
 namespace {
 
 constexpr int kCannotStart = 127;
-// While the child runs, the runner also looks every so often whether it has ended, for a
-// child that leaves a background program holding the terminal open.
-constexpr int kExitCheckMilliseconds = 200;
+// When the child has been quiet this long, the runner tells the sink (so that it can show what
+// it holds back) and looks whether the child has ended, for a child that leaves a background
+// program holding the terminal open.
+constexpr int kQuietMilliseconds = 20;
 // What a child wrote just before it ended reaches this side of the terminal a moment later.
 constexpr int kLastOutputMilliseconds = 20;
 
@@ -105,12 +106,13 @@ int RunOnTerminal(const char* program, char* const* argv, ChildOutputSink passOu
   bool reaped = false;
   for (;;) {
     pollfd fd{master, POLLIN, 0};
-    const int ready = poll(&fd, 1, kExitCheckMilliseconds);
+    const int ready = poll(&fd, 1, kQuietMilliseconds);
     if (ready > 0) {
       if (!PassOutput(master, passOutput)) break;
       continue;
     }
     if (ready < 0 && errno != EINTR) break;
+    if (ready == 0) passOutput({});
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
       reaped = true;

@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the runner does with the child's output bytes as they arrive: the console confinement
-// of a child program.
+// of a child program. It is also called without bytes when the child has been quiet a moment.
 using ChildOutputSink = void (*)(std::string_view bytes);
 
 // Runs the program file with the arguments (the program's name first; the program's path when

@@ -1,6 +1,7 @@
 // Runs a program by its file and argument list in a pseudo-terminal: nothing reads the
 // arguments on the way, so none needs quoting. Its output goes through the console
-// (ConsoleWrite), so an active console window confines it, and is shown as it arrives.
+// (ConsoleWrite), so an active console window confines it, and is shown as it arrives (output
+// that comes in quick succession in one update).
 #pragma once
 
 #include <string>

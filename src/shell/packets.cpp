@@ -29,11 +29,52 @@ namespace {
   ClosingScreen(kExitFailure);
 }
 
-// Unpacks the sport's download packet into its staging folder and moves what it holds into
-// the work directory only when the archiver has finished without a fault: a packet refused
+// The packet's files in the staging folder, moved one by one into the work directory: the way
+// when the folder cannot take the work directory's place. Only ordinary files go, and none of
+// the program's own names.
+bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& workDir,
+                                const std::vector<std::string>& names) {
+  bool moved = true;
+  for (const std::string& name : names) {
+    const std::string from = JoinPath(staging, name);
+    FileStatus status;
+    if (IsOwnFileName(name) || StatusOfEntry(from, status) != FileError::kNone ||
+        status.kind != FileKind::kRegular) {
+      continue;
+    }
+    if (RenameFile(from, JoinPath(workDir, name)) != FileError::kNone) moved = false;
+  }
+  return moved;
+}
+
+// The staging folder, once it holds only the packet's ordinary files of names not the program's
+// own, becomes the work directory by one rename: the work directory is empty at this point of
+// the start (cleared, the journal included), so no bet is in it. Where the system renames no
+// folder over another, the empty work directory goes first; a stop between the two leaves no
+// work directory, which the next start makes again. False when the folder could not take its
+// place (the work directory is then as it was).
+bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
+                                 const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(staging, name);
+    FileStatus status;
+    const bool ordinary =
+        StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
+    if ((IsOwnFileName(name) || !ordinary) && RemoveFile(path) != FileError::kNone) return false;
+  }
+  if (RenameFile(staging, workDir) == FileError::kNone) return true;
+  if (RemoveDirectory(workDir) != FileError::kNone) return false;
+  if (RenameFile(staging, workDir) == FileError::kNone) return true;
+  MakeDirectory(workDir);
+  return false;
+}
+
+// Unpacks the sport's download packet into its staging folder and puts what it holds into the
+// work directory only when the archiver has finished without a fault: a packet refused
 // half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
 bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
-  const std::string staging = runState.sportWorkDir[sport] + ".NEW";
+  const std::string& workDir = runState.sportWorkDir[sport];
+  const std::string staging = workDir + ".NEW";
   if (!MakeEmptyStaging(staging)) return false;
   const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
@@ -45,20 +86,10 @@ bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::stri
     RemoveStaging(staging);
     return false;
   }
-  bool moved = true;
-  for (const std::string& name : names) {
-    const std::string from = JoinPath(staging, name);
-    FileStatus status;
-    if (IsOwnFileName(name) || StatusOfName(from, status) != FileError::kNone ||
-        status.kind != FileKind::kRegular) {
-      continue;
-    }
-    if (RenameFile(from, JoinPath(runState.sportWorkDir[sport], name)) != FileError::kNone) {
-      moved = false;
-    }
-  }
-  // The moves are not synced: the packet is unpacked again at every start, and the first bet
-  // file made in the folder syncs it before the bet counts.
+  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
+  // made in the folder syncs it before the bet counts.
+  if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
+  const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
   return moved;
 }

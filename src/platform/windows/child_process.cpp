@@ -109,6 +109,7 @@ void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput)
       }
       break;
     }
+    passOutput({});  // quiet a moment: the sink shows what it held back
   }
 }
 
