@@ -69,6 +69,13 @@ bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& 
   return false;
 }
 
+// The work directories that the start's clearing took away and no unpacked packet replaced.
+void MakeMissingWorkDirectories() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (!DirExists(runState.sportWorkDir[s])) MakeDirectory(runState.sportWorkDir[s]);
+  }
+}
+
 // Unpacks the sport's download packet into its staging folder and puts what it holds into the
 // work directory only when the archiver has finished without a fault: a packet refused
 // half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
@@ -160,6 +167,7 @@ void UnpackPackets() {
     anyFound = true;
   }
   if (!anyFound) {
+    MakeMissingWorkDirectories();
     EndWithNothingToDo("Cannot Locate Offline Download Packet",
                        "Download And/Or Copy Files To '" + runState.downloadDir + "'");
   }
@@ -179,6 +187,8 @@ void UnpackPackets() {
       runState.sportAvailable[s] = 0;
     }
   }
+
+  MakeMissingWorkDirectories();
 
   runState.currentSport = 0;
   for (int s = kSportCount; s >= 1; --s) {
