@@ -56,16 +56,26 @@ void ShowChildOutput(std::string_view bytes) {
 
 }  // namespace
 
-int RunChildProgram(const ChildCommand& command, std::string* lastLine) {
-  keptLines = KeptLines{};
-  showing = Showing{false, std::chrono::steady_clock::now()};
+bool StartChildProgram(const ChildCommand& command, StartedChild& started) {
   // The program's name, as a command interpreter would give it, is the path it was run by.
   std::vector<std::string> arguments{command.program};
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-  const int status = RunChildProcess(command.program, arguments, ShowChildOutput);
+  return StartChildProcess(command.program, arguments, started);
+}
+
+int FinishChildProgram(StartedChild& started, std::string* lastLine) {
+  keptLines = KeptLines{};
+  showing = Showing{false, std::chrono::steady_clock::now()};
+  const int status = FinishChildProcess(started, ShowChildOutput);
   ShowChildOutput({});  // the end of the output, as the child left it
   if (lastLine != nullptr)
     *lastLine = keptLines.current.empty() ? keptLines.last : keptLines.current;
   keptLines = KeptLines{};
   return status;
+}
+
+int RunChildProgram(const ChildCommand& command, std::string* lastLine) {
+  StartedChild started;
+  StartChildProgram(command, started);
+  return FinishChildProgram(started, lastLine);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pty_runner.h"
+
 // A program to run: its file and the arguments that follow its name.
 struct ChildCommand {
   std::string program;
@@ -18,3 +20,9 @@ struct ChildCommand {
 // of what the program wrote (at most 200 bytes of it, without the line end), so that a reason
 // the program gave can be shown after its output is gone from the screen.
 int RunChildProgram(const ChildCommand& command, std::string* lastLine = nullptr);
+
+// The same in two steps, so that a program can work while the output of an earlier one is
+// shown: the start runs the program, its output waiting (false when it could not be started;
+// the finish then gives 127); the finish shows the output as it comes and returns as above.
+bool StartChildProgram(const ChildCommand& command, StartedChild& started);
+int FinishChildProgram(StartedChild& started, std::string* lastLine = nullptr);

@@ -76,19 +76,49 @@ void MakeMissingWorkDirectories() {
   }
 }
 
-// Unpacks the sport's download packet into its staging folder and puts what it holds into the
-// work directory only when the archiver has finished without a fault: a packet refused
-// half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
-bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
+std::string StagingOf(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
+
+// The archivers of the start, each started on its sport's packet into the sport's staging
+// folder before the first window shows, so that each unpacks while the windows before it show
+// their output. One whose window never came (the start ended first) is ended and its folder
+// removed.
+struct StartedUnpacks {
+  StartedChild child[kSportCount + 1];
+  bool staged[kSportCount + 1] = {false, false, false, false, false};
+  StartedUnpacks() = default;
+  StartedUnpacks(const StartedUnpacks&) = delete;
+  StartedUnpacks& operator=(const StartedUnpacks&) = delete;
+  ~StartedUnpacks() {
+    for (int s = 1; s <= kSportCount; ++s) {
+      if (!staged[s]) continue;
+      AbandonChildProcess(child[s]);
+      RemoveStaging(StagingOf(s));
+    }
+  }
+};
+
+// Starts the archiver on the packet into a new staging folder; false when the folder cannot be
+// made. An archiver that cannot be started is told when its window comes.
+bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpacks) {
+  if (!MakeEmptyStaging(StagingOf(sport))) return false;
+  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingOf(sport)}),
+                    unpacks.child[sport]);
+  unpacks.staged[sport] = true;
+  return true;
+}
+
+// Shows the sport's archiver in its window and puts what it unpacked into the work directory
+// only when it has finished without a fault: a packet refused half-way leaves nothing behind.
+// A refusal comes with the archiver's reason, when it gave one.
+bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
   const std::string& workDir = runState.sportWorkDir[sport];
-  const std::string staging = workDir + ".NEW";
-  if (!MakeEmptyStaging(staging)) return false;
-  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
+  const std::string staging = StagingOf(sport);
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
-  if (RunInDosWindow(command, title, &lastLine) != 0 ||
-      ListDirectory(staging, names) != FileError::kNone) {
+  const int status = ShowInDosWindow(unpacks.child[sport], title, &lastLine);
+  unpacks.staged[sport] = false;
+  if (status != 0 || ListDirectory(staging, names) != FileError::kNone) {
     reason = ArchiverReason(lastLine, "kvunzip");
     RemoveStaging(staging);
     return false;
@@ -172,13 +202,20 @@ void UnpackPackets() {
                        "Download And/Or Copy Files To '" + runState.downloadDir + "'");
   }
 
+  // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
+  bool ordinary[kSportCount + 1] = {false, false, false, false, false};
+  bool started[kSportCount + 1] = {false, false, false, false, false};
+  StartedUnpacks unpacks;
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
     NoteDownloadPacketTime(s, packetPath[s]);
-    // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
-    const bool ordinary = FileExists(packetPath[s]);
-    std::string reason = ordinary ? "" : "It Is Not An Ordinary File";
-    if (!ordinary || !UnpackIntoWorkDirectory(s, packetPath[s], reason)) {
+    ordinary[s] = FileExists(packetPath[s]);
+    started[s] = ordinary[s] && StartUnpack(s, packetPath[s], unpacks);
+  }
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (runState.sportAvailable[s] != 1) continue;
+    std::string reason = ordinary[s] ? "" : "It Is Not An Ordinary File";
+    if (!started[s] || !FinishUnpack(s, unpacks, reason)) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
       if (!reason.empty()) CenterMessage(reason, 0);
@@ -187,7 +224,6 @@ void UnpackPackets() {
       runState.sportAvailable[s] = 0;
     }
   }
-
   MakeMissingWorkDirectories();
 
   runState.currentSport = 0;
