@@ -292,7 +292,8 @@ bool FinishArchiver(pid_t pid, int output) {
 double TimeUnpacksAlone(const std::string& root, const std::string& archiver,
                         const std::vector<std::string>& packets, bool atOnce) {
   bench_season::RemoveTree(root + "/alone");
-  for (const std::string& packet : packets) std::filesystem::create_directories(root + "/alone/" + packet);
+  for (const std::string& packet : packets)
+    std::filesystem::create_directories(root + "/alone/" + packet);
   bool ok = true;
   const auto start = Clock::now();
   std::vector<std::pair<pid_t, int>> running;
@@ -329,7 +330,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   const std::string program = install.programDir + "/tallyroom";
   const std::string archiver = install.programDir + "/kvunzip";
   const std::vector<std::string> packets = {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN",
-                                             "WGR_CBB.DWN"};
+                                            "WGR_CBB.DWN"};
   long hwmAtExit = 0;
   std::vector<double> startMs;
   std::vector<double> helpersMs;

@@ -3,8 +3,8 @@
 // an end of input instead of waiting for an answer that cannot come.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>

@@ -334,7 +334,8 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
     for (const FileSize& file : FilesIn(WorkDir(2))) atMenu.push_back(file.name);
     asideAtMenu = FileExists(aside);
   });
-  AtKeyWait("Place Another Straight Bet?", [&] { journalAtBet = ReadFileBytes(Work(2, "BETS.JNL")); });
+  AtKeyWait("Place Another Straight Bet?",
+            [&] { journalAtBet = ReadFileBytes(Work(2, "BETS.JNL")); });
   QueueBetLine();
   QueueAnswer("S", 2);
   QueueStraightBet(1, 2, 30, "N");
