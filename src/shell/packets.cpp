@@ -48,11 +48,11 @@ bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& w
 }
 
 // The staging folder, once it holds only the packet's ordinary files of names not the program's
-// own, becomes the work directory by one rename: the work directory is empty at this point of
-// the start (cleared, the journal included), so no bet is in it. Where the system renames no
-// folder over another, the empty work directory goes first; a stop between the two leaves no
-// work directory, which the next start makes again. False when the folder could not take its
-// place (the work directory is then as it was).
+// own, becomes the work directory by one rename: at this point of the start the work directory
+// is set aside or empty (cleared, the journal included), so no bet is in it. Where the system
+// renames no folder over an empty one, the empty work directory goes first; a stop between the
+// two leaves no work directory, which the next start makes again. False when the folder could
+// not take its place (the work directory is then as it was).
 bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
                                  const std::vector<std::string>& names) {
   for (const std::string& name : names) {

@@ -29,8 +29,10 @@
 // Staging: a packet is unpacked into the folder beside the work directory (WGR_PFB.NEW), so
 // that a packet refused half-way leaves nothing behind; a download packet's folder then takes
 // the work directory's place by one rename, after the start has moved the old directory aside
-// whole (WGR_PFB.OLD, removed once the menu is shown). A folder of either name that a stopped
-// run left is removed at the next start; neither is ever read for bets.
+// whole (WGR_PFB.OLD, removed once the menu is shown). Where either rename cannot be made (a
+// folder of the player's in the work directory), the old files are deleted one by one, the
+// journal last, and the packet's files are moved in one by one. A folder of either name that a
+// stopped run left is removed at the next start; neither is ever read for bets.
 #include "shell/recovery.h"
 
 #include <algorithm>
