@@ -4,8 +4,10 @@
 //    kvunzip beside the program directory; the time runs from the call to the first key wait.
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
 //    from the fork to the menu title on the terminal, paired in each round with the four
-//    unpacks of the start run alone (the same kvunzip and packets, by argument list): the
-//    medians of both, their ratio and its spread over the rounds. Escape then ends the run;
+//    unpacks of the start run alone (the same kvunzip and packets, by argument list, into empty
+//    folders as the start unpacks into new staging folders), one after the other and then all
+//    four started at once, as the start now runs them: the medians, the start's ratio to each
+//    and its spread over the rounds. Escape then ends the run;
 //    its peak memory is the program's VmHWM, read from /proc at its exit (the run is traced
 //    to stop it there), never the resource use of the forked child, which would count this
 //    process's own memory from before the exec and the archivers the program waited for.
@@ -231,11 +233,32 @@ bool StartTraced(const std::string& program, TracedRun& run, int& master) {
   return false;
 }
 
-// Runs the archiver as the start does, by argument list, its output read from a pipe; false
-// when it fails.
-bool RunArchiver(const std::string& archiver, const std::string& packet, const std::string& dir) {
+// Reads the terminal (the program blocks when its output is not read) and lets the traced
+// program run on to its end, for at most ten seconds when waiting is true; false, the program
+// killed, when it has not ended.
+bool LetTracedRunEnd(int master, TracedRun& run, bool waiting) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (waiting && !run.ended && Clock::now() < deadline) {
+    char buffer[4096];
+    PumpTraced(run);
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) && read(master, buffer, sizeof buffer) < 0) {
+      usleep(20000);
+    }
+  }
+  if (run.ended) return true;
+  kill(run.pid, SIGKILL);
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  return false;
+}
+
+// Starts the archiver as the start does, by argument list, its output going to a pipe; the
+// process, and the pipe's reading end in output.
+pid_t StartArchiver(const std::string& archiver, const std::string& packet, const std::string& dir,
+                    int& output) {
   int out[2];
-  if (pipe(out) != 0) return false;
+  if (pipe(out) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -247,13 +270,45 @@ bool RunArchiver(const std::string& archiver, const std::string& packet, const s
     _exit(127);
   }
   close(out[1]);
+  output = out[0];
+  return pid;
+}
+
+// Reads the archiver's output to its end and waits for it; false when it failed.
+bool FinishArchiver(pid_t pid, int output) {
+  if (pid < 0) return false;
   char buffer[4096];
-  while (read(out[0], buffer, sizeof buffer) > 0) {
+  while (read(output, buffer, sizeof buffer) > 0) {
   }
-  close(out[0]);
+  close(output);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The unpacks of the packets, one after the other or all started at once, into empty folders
+// under alone/ (made before the timing, as the start's staging folders are); the milliseconds
+// they took, or -1 when one failed.
+double TimeUnpacksAlone(const std::string& root, const std::string& archiver,
+                        const std::vector<std::string>& packets, bool atOnce) {
+  bench_season::RemoveTree(root + "/alone");
+  for (const std::string& packet : packets)
+    std::filesystem::create_directories(root + "/alone/" + packet);
+  bool ok = true;
+  const auto start = Clock::now();
+  std::vector<std::pair<pid_t, int>> running;
+  for (const std::string& packet : packets) {
+    int output = -1;
+    const pid_t pid =
+        StartArchiver(archiver, root + "/download/" + packet, root + "/alone/" + packet, output);
+    running.emplace_back(pid, output);
+    if (!atOnce) ok = FinishArchiver(pid, output) && ok;
+  }
+  if (atOnce) {
+    for (const auto& [pid, output] : running) ok = FinishArchiver(pid, output) && ok;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return ok ? ms : -1;
 }
 
 double Median(std::vector<double> values) {
@@ -274,10 +329,13 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   }
   const std::string program = install.programDir + "/tallyroom";
   const std::string archiver = install.programDir + "/kvunzip";
-  const char* const kPackets[] = {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN", "WGR_CBB.DWN"};
+  const std::vector<std::string> packets = {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN",
+                                            "WGR_CBB.DWN"};
   long hwmAtExit = 0;
   std::vector<double> startMs;
   std::vector<double> helpersMs;
+  std::vector<double> atOnceTimes;
+  std::vector<double> atOnceRatios;
   std::vector<double> ratios;
   for (auto _ : state) {
     int master = -1;
@@ -308,18 +366,14 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     }
     close(master);
 
-    const auto helpersStart = Clock::now();
-    for (const char* packet : kPackets) {
-      const std::string dir = install.root + "/alone/" + packet;
-      std::filesystem::create_directories(dir);
-      if (!RunArchiver(archiver, install.root + "/download/" + packet, dir))
-        state.SkipWithError("an unpack alone failed");
-    }
-    const double aloneMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - helpersStart).count();
+    const double aloneMs = TimeUnpacksAlone(install.root, archiver, packets, false);
+    const double atOnceMs = TimeUnpacksAlone(install.root, archiver, packets, true);
+    if (aloneMs < 0 || atOnceMs < 0) state.SkipWithError("an unpack alone failed");
     startMs.push_back(programMs);
     helpersMs.push_back(aloneMs);
     ratios.push_back(programMs / aloneMs);
+    atOnceTimes.push_back(atOnceMs);
+    atOnceRatios.push_back(programMs / atOnceMs);
   }
   // The peak memory from three more runs, traced to be stopped at their exit (the tracing
   // slows the start, so these runs are not timed).
@@ -332,22 +386,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     }
     const bool ended = SendKeysUntil(master, run, "", "Offline Betting Menu", 20) &&
                        SendKeysUntil(master, run, "\x1b", "No Bets Made", 20);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (ended && !run.ended && Clock::now() < deadline) {
-      char buffer[4096];
-      PumpTraced(run);
-      pollfd fd{master, POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
-          read(master, buffer, sizeof buffer) < 0) {
-        usleep(20000);
-      }
-    }
-    if (!run.ended) {
-      state.SkipWithError("the traced program did not end");
-      kill(run.pid, SIGKILL);
-      int status = 0;
-      waitpid(run.pid, &status, 0);
-    }
+    if (!LetTracedRunEnd(master, run, ended)) state.SkipWithError("the traced program did not end");
     close(master);
     hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
   }
@@ -358,6 +397,13 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   if (!ratios.empty()) {
     state.counters["ratio_p10"] = ratios[ratios.size() / 10];
     state.counters["ratio_p90"] = ratios[ratios.size() * 9 / 10];
+  }
+  std::sort(atOnceRatios.begin(), atOnceRatios.end());
+  state.counters["unpacks_at_once_ms"] = Median(atOnceTimes);
+  state.counters["ratio_at_once"] = Median(startMs) / std::max(Median(atOnceTimes), 1e-9);
+  if (!atOnceRatios.empty()) {
+    state.counters["at_once_p10"] = atOnceRatios[atOnceRatios.size() / 10];
+    state.counters["at_once_p90"] = atOnceRatios[atOnceRatios.size() * 9 / 10];
   }
   state.counters["VmHWM_kB"] = static_cast<double>(hwmAtExit);
   bench_season::RemoveTree(install.root);
@@ -434,22 +480,7 @@ void BM_WholeRunWithBets(benchmark::State& state) {
     reached = reached && SendKeysUntil(master, run, "\x1b", "No Bets Made", 60);
     if (!reached) state.SkipWithError("the run did not go through the review to its end");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!run.ended && Clock::now() < deadline) {
-      char buffer[4096];
-      PumpTraced(run);
-      pollfd fd{master, POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN) &&
-          read(master, buffer, sizeof buffer) < 0) {
-        usleep(20000);
-      }
-    }
-    if (!run.ended) {
-      state.SkipWithError("the program did not end");
-      kill(run.pid, SIGKILL);
-      int status = 0;
-      waitpid(run.pid, &status, 0);
-    }
+    if (!LetTracedRunEnd(master, run, true)) state.SkipWithError("the program did not end");
     hwmAtExit = std::max(hwmAtExit, run.hwmAtExit);
     close(master);
   }

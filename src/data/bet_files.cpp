@@ -67,14 +67,19 @@ void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, i
 
 namespace {
 
+void (*workBeforeEachBet)(const LoadedSport& sport) = nullptr;
+
 // Appends one encoded entry to the file of the sport's card. Fixed-size records go at the
 // record boundary (a trailing partial record is overwritten); byte streams go at the end.
 void AppendEntry(const LoadedSport& sport, std::string_view base, const std::vector<uint8_t>& bytes,
                  int recordSize) {
+  if (workBeforeEachBet != nullptr) workBeforeEachBet(sport);
   AppendToBetFile(BetFilePath(sport, base), bytes, recordSize);
 }
 
 }  // namespace
+
+void RunBeforeEachBet(void (*work)(const LoadedSport& sport)) { workBeforeEachBet = work; }
 
 void AppendStraightBet(const LoadedSport& sport, const StraightBetRecord& bet) {
   std::vector<uint8_t> bytes(kStraightBetSize, 0);

@@ -52,6 +52,9 @@ void AppendStraightBet(const LoadedSport& sport, const StraightBetRecord& bet);
 void AppendOverUnderBet(const LoadedSport& sport, const OverUnderBetRecord& bet);
 // base kParlayBase or kTeaserBase
 void AppendCombo(const LoadedSport& sport, std::string_view base, const ComboBet& bet);
+// Has the work run before each bet of the Append calls above is stored (the shell's journal of
+// the sport's bets must be on the disk before its first bet is); nullptr for none.
+void RunBeforeEachBet(void (*work)(const LoadedSport& sport));
 // The same for encoded entries and any bet file: fixed records (recordSize above 0) go at the
 // record boundary, byte streams (0) at the end; the file is flushed to the disk before return.
 void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize);

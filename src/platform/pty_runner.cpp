@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,9 +19,10 @@
 namespace {
 
 constexpr int kCannotStart = 127;
-// While the child runs, the runner also looks every so often whether it has ended, for a
-// child that leaves a background program holding the terminal open.
-constexpr int kExitCheckMilliseconds = 200;
+// When the child has been quiet this long, the runner tells the sink (so that it can show what
+// it holds back) and looks whether the child has ended, for a child that leaves a background
+// program holding the terminal open.
+constexpr int kQuietMilliseconds = 20;
 // What a child wrote just before it ended reaches this side of the terminal a moment later.
 constexpr int kLastOutputMilliseconds = 20;
 
@@ -85,32 +87,38 @@ int ExitCodeOf(int status) {
 namespace {
 
 // Forks a child on a new terminal that execs the program with the argument vector (made before
-// the fork, so that the child only calls what is safe after it), then passes the output on
-// until the child has ended.
-int RunOnTerminal(const char* program, char* const* argv, ChildOutputSink passOutput) {
+// the fork, so that the child only calls what is safe after it).
+bool StartOnTerminal(const char* program, char* const* argv, StartedChild& started) {
   winsize size{};
   size.ws_row = kScreenRows;
   size.ws_col = kScreenCols;
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return kCannotStart;
+  if (child < 0) return false;
   if (child == 0) {
     PrepareChild();
     execv(program, argv);
     _exit(kCannotStart);
   }
-
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  started.process = child;
+  started.output = master;
+  return true;
+}
+
+// Passes the output on until the child has ended.
+int PassOutputUntilEnd(pid_t child, int master, ChildOutputSink passOutput) {
   int status = 0;
   bool reaped = false;
   for (;;) {
     pollfd fd{master, POLLIN, 0};
-    const int ready = poll(&fd, 1, kExitCheckMilliseconds);
+    const int ready = poll(&fd, 1, kQuietMilliseconds);
     if (ready > 0) {
       if (!PassOutput(master, passOutput)) break;
       continue;
     }
     if (ready < 0 && errno != EINTR) break;
+    if (ready == 0) passOutput({});
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) {
       reaped = true;
@@ -131,15 +139,41 @@ bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_vie
 
 }  // namespace
 
-int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
-                    ChildOutputSink passOutput) {
-  if (program.empty() || HoldsNul(program)) return kCannotStart;
+bool StartChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                       StartedChild& child) {
+  child = StartedChild{};
+  if (program.empty() || HoldsNul(program)) return false;
   for (const std::string& argument : arguments) {
-    if (HoldsNul(argument)) return kCannotStart;
+    if (HoldsNul(argument)) return false;
   }
   const std::string path(program);
   std::vector<std::string> words = arguments;
   if (words.empty()) words.push_back(path);
   const std::vector<char*> argv = ArgumentVector(words);
-  return RunOnTerminal(path.c_str(), argv.data(), passOutput);
+  return StartOnTerminal(path.c_str(), argv.data(), child);
+}
+
+int FinishChildProcess(StartedChild& child, ChildOutputSink passOutput) {
+  if (child.process < 0) return kCannotStart;
+  const int code = PassOutputUntilEnd(child.process, child.output, passOutput);
+  child = StartedChild{};
+  return code;
+}
+
+void AbandonChildProcess(StartedChild& child) {
+  if (child.process > 0) {
+    kill(child.process, SIGKILL);
+    int status = 0;
+    while (waitpid(child.process, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(child.output);
+  }
+  child = StartedChild{};
+}
+
+int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                    ChildOutputSink passOutput) {
+  StartedChild child;
+  StartChildProcess(program, arguments, child);
+  return FinishChildProcess(child, passOutput);
 }

@@ -1,10 +1,13 @@
 // Runs a program by its file and argument list in a pseudo-terminal: nothing reads the
 // arguments on the way, so none needs quoting. Its output goes through the console
-// (ConsoleWrite), so an active console window confines it, and is shown as it arrives.
+// (ConsoleWrite), so an active console window confines it, and is shown as it arrives (output
+// that comes in quick succession in one update).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/pty_runner.h"
 
 // A program to run: its file and the arguments that follow its name.
 struct ChildCommand {
@@ -17,3 +20,9 @@ struct ChildCommand {
 // of what the program wrote (at most 200 bytes of it, without the line end), so that a reason
 // the program gave can be shown after its output is gone from the screen.
 int RunChildProgram(const ChildCommand& command, std::string* lastLine = nullptr);
+
+// The same in two steps, so that a program can work while the output of an earlier one is
+// shown: the start runs the program, its output waiting (false when it could not be started;
+// the finish then gives 127); the finish shows the output as it comes and returns as above.
+bool StartChildProgram(const ChildCommand& command, StartedChild& started);
+int FinishChildProgram(StartedChild& started, std::string* lastLine = nullptr);

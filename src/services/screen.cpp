@@ -245,14 +245,30 @@ EditorSettingsGroup1 GetEditorSettings1() { return console.settings1; }
 EditorSettingsGroup2 GetEditorSettings2() { return console.settings2; }
 EditorSettingsGroup3 GetEditorSettings3() { return console.settings3; }
 
+namespace {
+
+void (*workAtKeyWait)() = nullptr;
+
+void RunWorkAtKeyWait() {
+  void (*const work)() = workAtKeyWait;
+  workAtKeyWait = nullptr;
+  if (work != nullptr) work();
+}
+
+}  // namespace
+
+void RunAtNextKeyWait(void (*work)()) { workAtKeyWait = work; }
+
 std::string InKey() {
   PresentScreen();
+  RunWorkAtKeyWait();
   std::string key;
   return ReadKeyFromBackend(key, false) ? key : std::string();
 }
 
 std::string WaitKey() {
   PresentScreen();
+  RunWorkAtKeyWait();
   std::string key;
   while (!ReadKeyFromBackend(key, true)) {
   }

@@ -111,6 +111,10 @@ EditorSettingsGroup3 GetEditorSettings3();
 std::string InKey();
 // Waits, without using the processor, until a key is pressed and returns it.
 std::string WaitKey();
+// Has the work run once, the next time the program waits for a key with the screen shown (or
+// looks for one): work that need not hold up the screen before it. A later call replaces work
+// not yet run.
+void RunAtNextKeyWait(void (*work)());
 // True once no key will come any more (a hang-up, the end of input, a request to end): the
 // Escape just read was not pressed, and a question that Escape does not answer must not wait.
 bool KeysEnded();

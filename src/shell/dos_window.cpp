@@ -5,6 +5,12 @@
 #include "services/screen.h"
 
 int RunInDosWindow(const ChildCommand& command, std::string_view title, std::string* lastLine) {
+  StartedChild started;
+  StartChildProgram(command, started);
+  return ShowInDosWindow(started, title, lastLine);
+}
+
+int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine) {
   ScreenBuffer saved;
   SaveScreen(saved, 0);
   // The cursor and colours are given back too, so that messages after the window go below
@@ -32,7 +38,7 @@ int RunInDosWindow(const ChildCommand& command, std::string_view title, std::str
   Locate(15, 6);
   ConsoleWindowOn(7, 6, 15, 74, 30);
   PresentScreen();
-  const int status = RunChildProgram(command, lastLine);
+  const int status = FinishChildProgram(started, lastLine);
   ConsoleWindowOff();
 
   RestoreScreen(saved, 0);

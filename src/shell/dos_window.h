@@ -11,6 +11,9 @@
 // the program wrote.
 int RunInDosWindow(const ChildCommand& command, std::string_view title,
                    std::string* lastLine = nullptr);
+// The same for a program started earlier (StartChildProgram): its output so far, and the rest
+// as it comes.
+int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine = nullptr);
 
 // The reason an archiver helper gave for failing: its last line reads PROGRAM ": " REASON.
 // The reason as one screen line (printable characters only, at most 78 of them); empty when

@@ -29,36 +29,104 @@ namespace {
   ClosingScreen(kExitFailure);
 }
 
-// Unpacks the sport's download packet into its staging folder and moves what it holds into
-// the work directory only when the archiver has finished without a fault: a packet refused
-// half-way leaves nothing behind. A refusal comes with the archiver's reason, when it gave one.
-bool UnpackIntoWorkDirectory(int sport, const std::string& packetPath, std::string& reason) {
-  const std::string staging = runState.sportWorkDir[sport] + ".NEW";
-  if (!MakeEmptyStaging(staging)) return false;
-  const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
-  const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
-  std::vector<std::string> names;
-  std::string lastLine;
-  if (RunInDosWindow(command, title, &lastLine) != 0 ||
-      ListDirectory(staging, names) != FileError::kNone) {
-    reason = ArchiverReason(lastLine, "kvunzip");
-    RemoveStaging(staging);
-    return false;
-  }
+// The packet's files in the staging folder, moved one by one into the work directory: the way
+// when the folder cannot take the work directory's place. Only ordinary files go, and none of
+// the program's own names.
+bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& workDir,
+                                const std::vector<std::string>& names) {
   bool moved = true;
   for (const std::string& name : names) {
     const std::string from = JoinPath(staging, name);
     FileStatus status;
-    if (IsOwnFileName(name) || StatusOfName(from, status) != FileError::kNone ||
+    if (IsOwnFileName(name) || StatusOfEntry(from, status) != FileError::kNone ||
         status.kind != FileKind::kRegular) {
       continue;
     }
-    if (RenameFile(from, JoinPath(runState.sportWorkDir[sport], name)) != FileError::kNone) {
-      moved = false;
+    if (RenameFile(from, JoinPath(workDir, name)) != FileError::kNone) moved = false;
+  }
+  return moved;
+}
+
+// The staging folder, once it holds only the packet's ordinary files of names not the program's
+// own, becomes the work directory by one rename: at this point of the start the work directory
+// is set aside or empty (cleared, the journal included), so no bet is in it. Where the system
+// renames no folder over an empty one, the empty work directory goes first; a stop between the
+// two leaves no work directory, which the next start makes again. False when the folder could
+// not take its place (the work directory is then as it was).
+bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
+                                 const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(staging, name);
+    FileStatus status;
+    const bool ordinary =
+        StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
+    if ((IsOwnFileName(name) || !ordinary) && RemoveFile(path) != FileError::kNone) return false;
+  }
+  if (RenameFile(staging, workDir) == FileError::kNone) return true;
+  if (RemoveDirectory(workDir) != FileError::kNone) return false;
+  if (RenameFile(staging, workDir) == FileError::kNone) return true;
+  MakeDirectory(workDir);
+  return false;
+}
+
+// The work directories that the start's clearing took away and no unpacked packet replaced.
+void MakeMissingWorkDirectories() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (!DirExists(runState.sportWorkDir[s])) MakeDirectory(runState.sportWorkDir[s]);
+  }
+}
+
+std::string StagingOf(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
+
+// The archivers of the start, each started on its sport's packet into the sport's staging
+// folder before the first window shows, so that each unpacks while the windows before it show
+// their output. One whose window never came (the start ended first) is ended and its folder
+// removed.
+struct StartedUnpacks {
+  StartedChild child[kSportCount + 1];
+  bool staged[kSportCount + 1] = {false, false, false, false, false};
+  StartedUnpacks() = default;
+  StartedUnpacks(const StartedUnpacks&) = delete;
+  StartedUnpacks& operator=(const StartedUnpacks&) = delete;
+  ~StartedUnpacks() {
+    for (int s = 1; s <= kSportCount; ++s) {
+      if (!staged[s]) continue;
+      AbandonChildProcess(child[s]);
+      RemoveStaging(StagingOf(s));
     }
   }
-  // The moves are not synced: the packet is unpacked again at every start, and the first bet
-  // file made in the folder syncs it before the bet counts.
+};
+
+// Starts the archiver on the packet into a new staging folder; false when the folder cannot be
+// made. An archiver that cannot be started is told when its window comes.
+bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpacks) {
+  if (!MakeEmptyStaging(StagingOf(sport))) return false;
+  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingOf(sport)}),
+                    unpacks.child[sport]);
+  unpacks.staged[sport] = true;
+  return true;
+}
+
+// Shows the sport's archiver in its window and puts what it unpacked into the work directory
+// only when it has finished without a fault: a packet refused half-way leaves nothing behind.
+// A refusal comes with the archiver's reason, when it gave one.
+bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
+  const std::string& workDir = runState.sportWorkDir[sport];
+  const std::string staging = StagingOf(sport);
+  const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
+  std::vector<std::string> names;
+  std::string lastLine;
+  const int status = ShowInDosWindow(unpacks.child[sport], title, &lastLine);
+  unpacks.staged[sport] = false;
+  if (status != 0 || ListDirectory(staging, names) != FileError::kNone) {
+    reason = ArchiverReason(lastLine, "kvunzip");
+    RemoveStaging(staging);
+    return false;
+  }
+  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
+  // made in the folder syncs it before the bet counts.
+  if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
+  const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
   return moved;
 }
@@ -129,17 +197,25 @@ void UnpackPackets() {
     anyFound = true;
   }
   if (!anyFound) {
+    MakeMissingWorkDirectories();
     EndWithNothingToDo("Cannot Locate Offline Download Packet",
                        "Download And/Or Copy Files To '" + runState.downloadDir + "'");
   }
 
+  // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
+  bool ordinary[kSportCount + 1] = {false, false, false, false, false};
+  bool started[kSportCount + 1] = {false, false, false, false, false};
+  StartedUnpacks unpacks;
   for (int s = 1; s <= kSportCount; ++s) {
     if (runState.sportAvailable[s] != 1) continue;
     NoteDownloadPacketTime(s, packetPath[s]);
-    // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
-    const bool ordinary = FileExists(packetPath[s]);
-    std::string reason = ordinary ? "" : "It Is Not An Ordinary File";
-    if (!ordinary || !UnpackIntoWorkDirectory(s, packetPath[s], reason)) {
+    ordinary[s] = FileExists(packetPath[s]);
+    started[s] = ordinary[s] && StartUnpack(s, packetPath[s], unpacks);
+  }
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (runState.sportAvailable[s] != 1) continue;
+    std::string reason = ordinary[s] ? "" : "It Is Not An Ordinary File";
+    if (!started[s] || !FinishUnpack(s, unpacks, reason)) {
       Beep();
       CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
       if (!reason.empty()) CenterMessage(reason, 0);
@@ -148,6 +224,7 @@ void UnpackPackets() {
       runState.sportAvailable[s] = 0;
     }
   }
+  MakeMissingWorkDirectories();
 
   runState.currentSport = 0;
   for (int s = kSportCount; s >= 1; --s) {

@@ -41,6 +41,7 @@ int RunProgram() {
     EndOfRun(ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
+    RemoveClearedWorkDirectories();  // when no key wait came after the start
     return ended.exitCode;
   }
 }

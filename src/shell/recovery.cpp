@@ -5,14 +5,17 @@
 // Every change of a bet's home is the rename of a whole file, flushed with its folder.
 //
 // States, each with the one home of the run's bets that the next start reads:
-//   begun       CARD, DOWNLOAD (the download packet's time) and SETTINGS, written at the
-//               sport's first load: the bets are in the bet files of that card in the work
-//               directory. The next start packs and delivers them (RecoverInterruptedBets).
-//   joining     JOINING name: the bets of an upload packet of this card, newer than the
-//               download packet or delivered by this start (the player has not been online
-//               since), are being renamed
-//               into the bet files before any bet of this run is placed. Their home is still
-//               that packet: a start that finds no JOINED packs nothing from here.
+//   begun       CARD, DOWNLOAD (the download packet's time) and SETTINGS, written before the
+//               sport's first bet of the run is stored (until then the work directory holds no
+//               bet, and a start or a run without bets writes no journal): the bets are in the
+//               bet files of that card in the work directory. The next start packs and
+//               delivers them (RecoverInterruptedBets).
+//   joining     JOINING name, with the begun state's lines, written at the sport's first
+//               load: the bets of an upload packet of this card, newer than the download packet
+//               or delivered by this start (the player has not been online since), unpacked
+//               into the staging folder, are being renamed into the bet files before any bet of
+//               this run is placed. Their home is still that packet: a start that finds no
+//               JOINED packs nothing from here.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
 //               holds them all, goes to that packet's name and replaces it.
 //   delivering  DELIVERING name: the packet is copied to that name in the upload directory
@@ -22,6 +25,14 @@
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
 // when the run stopped before that, at the next start.
+//
+// Staging: a packet is unpacked into the folder beside the work directory (WGR_PFB.NEW), so
+// that a packet refused half-way leaves nothing behind; a download packet's folder then takes
+// the work directory's place by one rename, after the start has moved the old directory aside
+// whole (WGR_PFB.OLD, removed once the menu is shown). Where either rename cannot be made (a
+// folder of the player's in the work directory), the old files are deleted one by one, the
+// journal last, and the packet's files are moved in one by one. A folder of either name that a
+// stopped run left is removed at the next start; neither is ever read for bets.
 #include "shell/recovery.h"
 
 #include <algorithm>
@@ -300,6 +311,7 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
       RemoveStaging(StagingDir(sport));
       return;
     }
+    runState.journalOwed[sport] = false;
     for (const WholeFile& file : files) {
       if (RenameDurably(JoinPath(StagingDir(sport), file.name), JoinPath(dir, file.name)) != 0) {
         RemoveStaging(StagingDir(sport));
@@ -315,6 +327,27 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
 }
 
 int64_t downloadTime[2][kSportCount + 1];
+
+// The journal's first state for the sport's card: the download packet's time and the settings.
+BetJournal BegunJournal(int sport, int card) {
+  BetJournal journal;
+  journal.card = card;
+  journal.downloadSeconds = downloadTime[0][sport];
+  journal.downloadNanoseconds = downloadTime[1][sport];
+  journal.allowLineChange = runState.allowLineChange;
+  journal.tolerance = ToleranceConfigText(runState.lineTolerance);
+  return journal;
+}
+
+// Before the first bet of a sport whose journal is still owed is stored. A failure leaves the
+// work directory without a journal, which the next start judges by its files.
+void WriteOwedJournal(const LoadedSport& loaded) {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (!runState.journalOwed[s] || runState.sportWorkDir[s] != loaded.workDir) continue;
+    runState.journalOwed[s] = false;
+    WriteBetJournal(runState.sportWorkDir[s], BegunJournal(s, loaded.card));
+  }
+}
 
 // The tolerance of its text in KVCONFIG.DAT (".5", "7"); 0 for anything else.
 float ToleranceOfText(const std::string& text) {
@@ -399,13 +432,9 @@ void RecoverInterruptedBets() {
 void BeginSportBets(int sport, const LoadedSport& loaded) {
   if (runState.betsBegun[sport]) return;
   runState.betsBegun[sport] = true;
-  BetJournal journal;
-  journal.card = loaded.card;
-  journal.downloadSeconds = downloadTime[0][sport];
-  journal.downloadNanoseconds = downloadTime[1][sport];
-  journal.allowLineChange = runState.allowLineChange;
-  journal.tolerance = ToleranceConfigText(runState.lineTolerance);
-  if (WriteBetJournal(runState.sportWorkDir[sport], journal) != 0) return;
+  runState.journalOwed[sport] = true;
+  RunBeforeEachBet(WriteOwedJournal);
+  BetJournal journal = BegunJournal(sport, loaded.card);
   JoinEarlierPacket(sport, loaded, journal);
 }
 

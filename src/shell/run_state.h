@@ -35,8 +35,10 @@ struct RunState {
   // its data cannot be read again: the card (0 while never loaded) and the sport's name.
   int16_t knownCard[kSportCount + 1] = {0, 0, 0, 0, 0};
   std::string knownSportName[kSportCount + 1];
-  // The journal of the sport's bets was begun at its first load in this run.
+  // The journal of the sport's bets was begun at its first load in this run; its first state
+  // is still to be written, before the sport's first bet is stored.
   bool betsBegun[kSportCount + 1] = {false, false, false, false, false};
+  bool journalOwed[kSportCount + 1] = {false, false, false, false, false};
   // The name in the upload directory that the sport's packet reached last, and the one the
   // start's recovery delivered to (empty when none).
   std::string deliveredName[kSportCount + 1];

@@ -40,20 +40,43 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
   for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
 }
 
+// The folder that a work directory's old files go to at the start, for removal later.
+std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
+
 }  // namespace
 
+void RemoveClearedWorkDirectories() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    if (!runState.sportWorkDir[s].empty()) RemoveStaging(ClearedFolder(runState.sportWorkDir[s]));
+  }
+}
+
 void ClearWorkDirectory(std::string_view dir) {
+  std::vector<std::string> files;
+  SearchBuffer search;
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
+    files.push_back(FoundName(search));
+  }
+  // A directory of ordinary files only goes aside whole by one rename, the journal with the
+  // files it speaks for, so nothing of it is read again; its removal waits until the first
+  // screen after the start is shown. A directory that also holds what is not cleared (folders,
+  // hidden files) is emptied here.
+  std::vector<std::string> names;
+  if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
+      RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
+    RunAtNextKeyWait(RemoveClearedWorkDirectories);
+    return;
+  }
   // The journal goes last: until then it tells the next start that these bets were delivered.
   bool journalThere = false;
   bool ownFilesRemoved = false;
-  SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
-    if (FoundName(search) == kJournalName) {
+  for (const std::string& name : files) {
+    if (name == kJournalName) {
       journalThere = true;
       continue;
     }
-    ownFilesRemoved = ownFilesRemoved || IsOwnFileName(FoundName(search));
-    DeleteOrEnd(JoinPath(dir, FoundName(search)));
+    ownFilesRemoved = ownFilesRemoved || IsOwnFileName(name);
+    DeleteOrEnd(JoinPath(dir, name));
   }
   if (journalThere) {
     // Only the run's own files (bets, packets) need to be gone before the journal is: the
@@ -112,6 +135,7 @@ void StartUp() {
     RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
     RemoveStaging(runState.sportWorkDir[s] + ".NEW");
   }
+  RemoveClearedWorkDirectories();  // what a stopped run had not removed yet
 
   ClearScreen();
   TitleBanner();

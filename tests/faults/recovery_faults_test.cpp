@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,6 +307,49 @@ TEST_F(RecoveryFaults, ARecoveredPacketCarriesThePlayersSettings) {
   QueueKey(KeyEscape());
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(settings, "COLLEGE FOOTBALL\r\nN\r\n0\r\n");
+}
+
+// A start moves the last run's work directory aside whole and removes it once the menu is
+// shown, never reading it: not even bets under way in a folder that a stopped start left
+// there. The journal is first written just before the run's first bet is stored.
+TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 25, "N");
+  QueueKey(KeyEscape());
+  ASSERT_EQ(Run(), 0);
+  EmptyUploadDir();
+  const std::string aside = WorkDir(2) + ".OLD";
+  ::mkdir(aside.c_str(), 0755);
+  WriteFileBytes(aside + "/STRAIT.007", EncodeStraightBets({StoredStraightBet(2, 40)}));
+  WriteFileBytes(aside + "/BETS.JNL", "CARD 7\r\nDOWNLOAD 1 0\r\nSETTINGS Y 7\r\nEND\r\n");
+
+  NewRun();
+  std::vector<std::string> atMenu;
+  bool asideAtMenu = true;
+  std::string journalAtBet;
+  AtKeyWait("Offline Betting Menu", [&] {
+    for (const FileSize& file : FilesIn(WorkDir(2))) atMenu.push_back(file.name);
+    asideAtMenu = FileExists(aside);
+  });
+  AtKeyWait("Place Another Straight Bet?",
+            [&] { journalAtBet = ReadFileBytes(Work(2, "BETS.JNL")); });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 2, 30, "N");
+  QueueKey(KeyEscape());
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(ScreensShowing(kRecovered).empty());
+  EXPECT_FALSE(asideAtMenu);
+  EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "BETS.JNL"), 0);
+  EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "STRAIT.007"), 0);
+  EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "KAVEL.DAT"), 1);
+  EXPECT_TRUE(journalAtBet.starts_with("CARD 7\r\nDOWNLOAD ")) << journalAtBet;
+  EXPECT_FALSE(journalAtBet.starts_with("CARD 7\r\nDOWNLOAD 0 ")) << journalAtBet;
+  EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
+            EncodeStraightBets({StoredStraightBet(2, 30)}));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "services/child_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "services/screen.h"
 #include "testing/headless_console.h"
@@ -105,4 +109,51 @@ TEST_F(ChildProgram, LongLinesWrapAndScrollInsideTheConfinedRectangle) {
       }
     }
   }
+}
+
+// Output that comes in quick succession goes to the terminal in a few updates, not one for each
+// line; output that comes after a pause is shown at once, before the child ends.
+TEST_F(ChildProgram, OutputIsShownAsItComesButNotLineByLine) {
+  int presents = 0;
+  SetPresentObserver([&] { ++presents; });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunChildProgram(Shell("i=0; while [ $i -lt 200 ]; do echo line$i; i=$((i+1)); done")),
+            0);
+  // At most one update in each 15 ms, and one at the end.
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LE(presents, took / std::chrono::milliseconds(15) + 2);
+  EXPECT_LT(presents, 200);
+
+  std::vector<std::string> shown;
+  SetPresentObserver([&] { shown.push_back(ScreenText()); });
+  Locate(1, 1);
+  EXPECT_EQ(RunChildProgram(Shell("echo first; sleep 0.3; echo second; sleep 0.3")), 0);
+  SetPresentObserver(nullptr);
+  const auto showsOnlyFirst = [](const std::string& screen) {
+    return screen.find("first") != std::string::npos && screen.find("second") == std::string::npos;
+  };
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), showsOnlyFirst));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().find("second"), std::string::npos);
+}
+
+// A program started ahead of its window works meanwhile; its output waits and is all shown
+// when it is finished. One whose output is not wanted any more is ended at once.
+TEST_F(ChildProgram, StartedAheadItsOutputWaitsForTheFinish) {
+  StartedChild started;
+  ASSERT_TRUE(StartChildProgram(Shell("echo early; echo 'kvunzip: Done' >&2; exit 5"), started));
+  ::usleep(200 * 1000);
+  EXPECT_EQ(RowPart(1, 1, 5), "     ");
+  std::string lastLine;
+  Locate(1, 1);
+  EXPECT_EQ(FinishChildProgram(started, &lastLine), 5);
+  EXPECT_EQ(RowPart(1, 1, 5), "early");
+  EXPECT_EQ(lastLine, "kvunzip: Done");
+
+  StartedChild endless;
+  ASSERT_TRUE(StartChildProgram(Shell("sleep 30"), endless));
+  const auto before = std::chrono::steady_clock::now();
+  AbandonChildProcess(endless);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_EQ(FinishChildProgram(endless), 127);  // nothing started any more
 }

@@ -109,6 +109,7 @@ void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput)
       }
       break;
     }
+    passOutput({});  // quiet a moment: the sink shows what it held back
   }
 }
 
@@ -176,3 +177,22 @@ int RunChildProcess(std::string_view program, const std::vector<std::string>& ar
     return kCannotStart;
   return Run(application.c_str(), std::move(commandLine), passOutput);
 }
+
+// Here the child runs only when its output is wanted: the command is kept until then.
+bool StartChildProcess(std::string_view program, const std::vector<std::string>& arguments,
+                       StartedChild& child) {
+  child = StartedChild{};
+  child.process = 0;
+  child.program = std::string(program);
+  child.arguments = arguments;
+  return true;
+}
+
+int FinishChildProcess(StartedChild& child, ChildOutputSink passOutput) {
+  if (child.process < 0) return kCannotStart;
+  const int code = RunChildProcess(child.program, child.arguments, passOutput);
+  child = StartedChild{};
+  return code;
+}
+
+void AbandonChildProcess(StartedChild& child) { child = StartedChild{}; }
