@@ -46,17 +46,9 @@ file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/p
 target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})
 target_link_libraries(tallyroom_platform PUBLIC winspool)
 tallyroom_program_layers()
-target_compile_definitions(tallyroom_shell PRIVATE TALLYROOM_VERSION="${PROJECT_VERSION}")
-tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
-
-add_library(tallyroom_host INTERFACE)
-target_sources(tallyroom_host INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/host_system.cpp)
-add_library(tallyroom_test_hooks INTERFACE)
-target_sources(tallyroom_test_hooks INTERFACE ${CMAKE_SOURCE_DIR}/src/testing/test_hooks.cpp)
-target_link_libraries(tallyroom_testing INTERFACE tallyroom_test_hooks)
 target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip tallyroom_tool_system)
 target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-# Built only for a Windows test program that needs it (none does yet).
+# Built only for the test programs, which need it.
 set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
@@ -132,4 +124,18 @@ if(BUILD_TESTING)
   set_tests_properties(windows_packages PROPERTIES TIMEOUT 180)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
+
+  # The headless test programs of the modules (cmake/module_tests.cmake), run by wine. Left out
+  # are the programs about the POSIX system itself: platform (the pty, the terminfo terminal,
+  # the POSIX files; tests/platform/windows stands for it), tools (run against the .exe
+  # helpers from the Linux build, above) and season.
+  include(cmake/module_tests.cmake)
+  tallyroom_test_support(EXCLUDE file_size_cap.cpp pipe_watch.cpp)
+  foreach(module betting console data services shell faults)
+    tallyroom_module_test(${module} DISCOVERY DISCOVERY_MODE PRE_TEST)
+  endforeach()
+  # The card's print through CUPS is a POSIX test; the spooler has windows_printer.
+  tallyroom_module_test(views EXCLUDE print_card_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
+  # The packets' tests read them back with minizip.
+  target_link_libraries(test_data PRIVATE tallyroom_minizip)
 endif()
