@@ -130,10 +130,14 @@ if(BUILD_TESTING)
   # the POSIX files; tests/platform/windows stands for it), tools (run against the .exe
   # helpers from the Linux build, above) and season.
   include(cmake/module_tests.cmake)
-  tallyroom_test_support(EXCLUDE file_size_cap.cpp pipe_watch.cpp)
-  foreach(module betting console data services shell faults)
+  tallyroom_test_support(EXCLUDE pipe_watch.cpp)
+  foreach(module betting console data faults)
     tallyroom_module_test(${module} DISCOVERY DISCOVERY_MODE PRE_TEST)
   endforeach()
+  # Links, named pipes, devices and flock are POSIX's.
+  tallyroom_module_test(services EXCLUDE links_and_pipes_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
+  # The data folder under HOME and XDG_DATA_HOME with its modes is the POSIX one.
+  tallyroom_module_test(shell EXCLUDE home_folder_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
   # The card's print through CUPS is a POSIX test; the spooler has windows_printer.
   tallyroom_module_test(views EXCLUDE print_card_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
   # The packets' tests read them back with minizip.

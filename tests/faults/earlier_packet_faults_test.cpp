@@ -13,6 +13,7 @@
 #include "data/bet_files.h"
 #include "data/bet_records.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/screen.h"
@@ -116,8 +117,8 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
 
 TEST_F(EarlierPacketFaults, WhatAStoppedCopyOrUnpackLeftIsRemovedAtTheNextStart) {
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
-  ::mkdir(WorkDir(2).c_str(), 0755);
-  ::mkdir((WorkDir(2) + ".NEW").c_str(), 0755);
+  MakeDirectory(WorkDir(2));
+  MakeDirectory(WorkDir(2) + ".NEW");
   const std::string left[] = {uploadDir + "/.WGR_CFB.UP.4242-1", uploadDir + "/.WGR_PFB2.UP.77-3",
                               Work(2, ".BETS.JNL.4242"), WorkDir(2) + ".NEW/STRAIT.007"};
   for (const std::string& path : left) WriteFileBytes(path, "left by a stopped run");

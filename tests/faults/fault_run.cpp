@@ -9,11 +9,13 @@
 #include <cstdlib>
 
 #include "data/offline_data.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "support/build_programs.h"
 #include "support/sample_packets.h"
 #include "support/shell_quote.h"
 #include "testing/headless_console.h"
@@ -23,15 +25,10 @@ void FaultRun::SetUp() {
   NewRun();
   downloadDir = temp.Join("download");
   uploadDir = temp.Join("upload");
-  ::mkdir(downloadDir.c_str(), 0755);
-  ::mkdir(uploadDir.c_str(), 0755);
+  MakeDirectory(downloadDir);
+  MakeDirectory(uploadDir);
   WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
-  archiversThere = true;
-  for (const char* name : {"kvunzip", "kvzip"}) {
-    const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
-    if (::access(tool.c_str(), X_OK) != 0 || ::symlink(tool.c_str(), temp.Join(name).c_str()) != 0)
-      archiversThere = false;
-  }
+  archiversThere = InstallBuiltHelper("kvunzip", temp.path) && InstallBuiltHelper("kvzip", temp.path);
   SetProgramDirForTests(temp.path);
 }
 
@@ -178,7 +175,7 @@ FolderState TakeFolder(const std::string& dir) {
 }
 
 void PutBackFolder(const std::string& dir, const FolderState& state) {
-  ::mkdir(dir.c_str(), 0755);
+  MakeDirectory(dir);
   for (const FileSize& file : FilesIn(dir)) ::unlink((dir + "/" + file.name).c_str());
   for (const FolderState::File& file : state.files) {
     const std::string path = dir + "/" + file.name;

@@ -12,6 +12,7 @@
 
 #include "data/bet_files.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/screen.h"
@@ -77,7 +78,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     SCOPED_TRACE(c.what);
     NewRun();
     ForgetEarlierRuns();
-    ::mkdir(upload.c_str(), 0755);
+    MakeDirectory(upload);
     for (const FileSize& file : FilesIn(upload)) ::unlink((upload + "/" + file.name).c_str());
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap sizeCap;
@@ -96,7 +97,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     std::vector<FileSize> uploadFiles = FilesIn(upload);
     const std::string olderPacketAfter = ReadFileBytes(upload + "/WGR_CFB.UP");
     if (mounted) mounted = Shell("umount " + ShellQuote(upload)) != 0;
-    ::mkdir(upload.c_str(), 0755);
+    MakeDirectory(upload);
     ::chmod(upload.c_str(), 0755);
     if (!faultInPlace) {
       std::printf("note: %s could not be made here; case left out\n", c.what);
@@ -146,7 +147,7 @@ TEST_F(PackingFaults, UploadDirectoryNotWritableAtTheStartEndsBeforeAnythingIsEm
     mounted = Shell("mount -t tmpfs -o ro,size=64k tmpfs " + ShellQuote(uploadDir)) == 0;
   }
   if (::access(uploadDir.c_str(), W_OK) == 0) GTEST_SKIP() << "no read-only directory here";
-  ::mkdir(WorkDir(1).c_str(), 0755);
+  MakeDirectory(WorkDir(1));
   WriteFileBytes(Work(1, "STRAIT.007"), std::string(kStraightBetSize, '\1'));
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_PFB.DWN"), OpenCardPacket("PRO FOOTBALL")));
   const int exitCode = Run();

@@ -12,6 +12,7 @@
 
 #include "data/bet_files.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
@@ -26,7 +27,7 @@ class RecoveryFaults : public FaultRun {
   // The work directory as a killed run leaves it: the packet unpacked and the bet files.
   void LeaveKilledRun(const std::vector<PacketMember>& betFiles) {
     ForgetEarlierRuns();
-    ::mkdir(WorkDir(2).c_str(), 0755);
+    MakeDirectory(WorkDir(2));
     WritePacketFiles(WorkDir(2), OpenCardPacket());
     for (const PacketMember& file : betFiles) WriteFileBytes(Work(2, file.name), file.bytes);
   }
