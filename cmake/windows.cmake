@@ -131,9 +131,10 @@ if(BUILD_TESTING)
   # helpers from the Linux build, above) and season.
   include(cmake/module_tests.cmake)
   tallyroom_test_support(EXCLUDE pipe_watch.cpp)
-  foreach(module betting console data faults)
+  foreach(module betting console data)
     tallyroom_module_test(${module} DISCOVERY DISCOVERY_MODE PRE_TEST)
   endforeach()
+  tallyroom_module_test(faults EXCLUDE link_faults_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
   # Links, named pipes, devices and flock are POSIX's.
   tallyroom_module_test(services EXCLUDE links_and_pipes_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
   # The data folder under HOME and XDG_DATA_HOME with its modes is the POSIX one.

@@ -17,6 +17,7 @@
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/screen.h"
+#include "support/file_times.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 
@@ -24,12 +25,7 @@ namespace {
 
 using EarlierPacketFaults = FaultRun;
 
-void MakeOlder(const std::string& path) {
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  const timespec times[2] = {{status.st_atime - 3600, 0}, {status.st_mtime - 3600, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+void MakeOlder(const std::string& path) { ASSERT_TRUE(MoveTimesOf(path, -3600)); }
 
 GameBetTotals GameOneTotals(const std::string& gameStatPath) {
   GameBetTotals totals;

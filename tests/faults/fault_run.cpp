@@ -16,10 +16,15 @@
 #include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "support/build_programs.h"
+#include "support/file_times.h"
 #include "support/sample_packets.h"
 #include "support/shell_quote.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
+
+#ifdef _WIN32
+#include "platform/windows/child_process.h"
+#endif
 
 void FaultRun::SetUp() {
   NewRun();
@@ -141,9 +146,16 @@ std::vector<std::string> ScreensShowing(std::string_view text) {
 
 std::string ZipMember(const std::string& zipPath, const std::string& name) {
   TempDir out;
+#ifdef _WIN32
+  // Windows has no /bin/sh: the helper by its argument list, its output dropped.
+  const std::string tool = JoinPath(TALLYROOM_BIN_DIR, ProgramFileName("kvunzip"));
+  if (RunChildProcess(tool, {tool, "-o", zipPath, out.path}, [](std::string_view) {}) != 0)
+    return {};
+#else
   const std::string command = ShellQuote(std::string(TALLYROOM_BIN_DIR) + "/kvunzip") + " -o " +
                               ShellQuote(zipPath) + " " + ShellQuote(out.path) + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
+#endif
   return ReadFileBytes(out.Join(name));
 }
 
@@ -167,9 +179,7 @@ FolderState TakeFolder(const std::string& dir) {
   FolderState state;
   for (const FileSize& file : FilesIn(dir)) {
     const std::string path = dir + "/" + file.name;
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    state.files.push_back({file.name, ReadFileBytes(path), st.st_mtim});
+    state.files.push_back({file.name, ReadFileBytes(path), TimesOf(path)});
   }
   return state;
 }
@@ -180,8 +190,8 @@ void PutBackFolder(const std::string& dir, const FolderState& state) {
   for (const FolderState::File& file : state.files) {
     const std::string path = dir + "/" + file.name;
     WriteFileBytes(path, file.bytes);
-    const timespec times[2] = {file.modified, file.modified};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    SetTimesOf(path, {file.modified.modifySeconds, file.modified.modifyNanoseconds,
+                      file.modified.modifySeconds, file.modified.modifyNanoseconds});
   }
 }
 

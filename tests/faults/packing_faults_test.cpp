@@ -29,6 +29,7 @@ int Shell(const std::string& command) {
 using PackingFaults = FaultRun;
 
 TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
+  if (kOnWindows) GTEST_SKIP() << "permission bits, tmpfs mounts and file size caps are POSIX's";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   const std::string bets = EncodeStraightBets({StoredStraightBet(1, 25)});
   const std::string olderPacket = "an older packet of the same name, not uploaded yet";
@@ -36,7 +37,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
   // The cap lets UPLOAD.LST and KVCONFIG.DAT be written but not the archive, which holds
   // two headers of 76 bytes, the names and the directory's end record at least.
   const std::string listFile = Work(2, "STRAIT.007") + "\r\n" + Work(2, "KVCONFIG.DAT") + "\r\n";
-  const rlim_t cap = listFile.size() + 8;
+  const uint64_t cap = listFile.size() + 8;
   ASSERT_LT(cap, 200u) << "temporary directory name too long for the cap";
 
   bool mounted = false;
@@ -93,7 +94,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     QueueStraightBet(1, 1, 25, "N");
     QueueKey(KeyEscape());
     const int exitCode = Run();
-    sizeCap.Set(RLIM_INFINITY);
+    sizeCap.Set(UINT64_MAX);
     std::vector<FileSize> uploadFiles = FilesIn(upload);
     const std::string olderPacketAfter = ReadFileBytes(upload + "/WGR_CFB.UP");
     if (mounted) mounted = Shell("umount " + ShellQuote(upload)) != 0;

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "support/file_times.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 
@@ -47,10 +48,7 @@ class RecoveryFaults : public FaultRun {
   }
   // The file's modification time moved by that many seconds.
   static void MoveTime(const std::string& path, int seconds) {
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    const timespec times[2] = {{status.st_atime + seconds, 0}, {status.st_mtime + seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(MoveTimesOf(path, seconds));
   }
   static void MakeOlder(const std::string& path) { MoveTime(path, -3600); }
   void EmptyUploadDir() {

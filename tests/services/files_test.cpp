@@ -14,6 +14,7 @@
 #include "services/failure.h"
 #include "services/text_files.h"
 #include "support/file_size_cap.h"
+#include "support/file_times.h"
 #include "support/on_windows.h"
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
@@ -24,13 +25,6 @@ int64_t ModificationSeconds(const std::string& path) {
   FileStatus status;
   if (StatusOfName(path, status) != FileError::kNone) return -1;
   return status.times.modifySeconds;
-}
-
-bool SetModificationSeconds(const std::string& path, int64_t seconds) {
-  FileHandle file = kNoFile;
-  if (OpenFile(path, kOpenWrite, file) != FileError::kNone) return false;
-  const bool set = SetFileTimes(file, {seconds, 0, seconds, 0}) == FileError::kNone;
-  return CloseFile(file) == FileError::kNone && set;
 }
 
 int FailureOf(void (*action)(const std::string&), const std::string& path) {
@@ -102,7 +96,7 @@ TEST(Files, CopyOfExactlyOneBlockKeepsContentsAndDate) {
   const std::string destination = dir.Join("COPY.UPL");
   WriteFileBytes(source, contents);
   WriteFileBytes(destination, std::string(40000, 'z'));  // replaced, not overwritten in part
-  ASSERT_TRUE(SetModificationSeconds(source, 1000000000));
+  ASSERT_TRUE(SetTimesOf(source, {1000000000, 0, 1000000000, 0}));
 
   EXPECT_EQ(CopyFile(source, destination), 0);
   EXPECT_EQ(ReadFileBytes(destination), contents);
