@@ -125,22 +125,30 @@ if(BUILD_TESTING)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 
-  # The headless test programs of the modules (cmake/module_tests.cmake), run by wine. Left out
-  # are the programs about the POSIX system itself: platform (the pty, the terminfo terminal,
-  # the POSIX files; tests/platform/windows stands for it), tools (run against the .exe
-  # helpers from the Linux build, above) and season.
+  # The headless test programs of the modules (cmake/module_tests.cmake), run by wine, each of
+  # them without the files that are about POSIX alone; a POSIX-only case in a shared file skips
+  # itself with its reason. Left out whole: platform (the pty, the terminfo terminal, the POSIX
+  # files: tests/platform/windows stands for it), tools (windows_archivers runs it against the
+  # .exe helpers) and season (the Linux build's kvseason, run through the shell).
   include(cmake/module_tests.cmake)
-  tallyroom_test_support(EXCLUDE pipe_watch.cpp)
-  foreach(module betting console data)
-    tallyroom_module_test(${module} DISCOVERY DISCOVERY_MODE PRE_TEST)
+  tallyroom_test_support(EXCLUDE pipe_watch.cpp)  # named pipes
+  set(discovery DISCOVERY DISCOVERY_MODE PRE_TEST)
+  tallyroom_module_test(betting ${discovery})
+  tallyroom_module_test(console ${discovery})
+  tallyroom_module_test(data ${discovery})
+  # Links, named pipes and devices in the program's way.
+  tallyroom_module_test(faults EXCLUDE link_faults_test.cpp ${discovery})
+  # Links, named pipes, devices and flock.
+  tallyroom_module_test(services EXCLUDE links_and_pipes_test.cpp ${discovery})
+  # The data folder under HOME and XDG_DATA_HOME, with its modes.
+  tallyroom_module_test(shell EXCLUDE home_folder_test.cpp ${discovery})
+  # The card printed through CUPS (the spooler has windows_printer).
+  tallyroom_module_test(views EXCLUDE print_card_test.cpp ${discovery})
+  # Debug information is of no use to a test program under wine and doubles its compile time.
+  foreach(module betting console data faults services shell views)
+    target_compile_options(test_${module} PRIVATE -g0)
   endforeach()
-  tallyroom_module_test(faults EXCLUDE link_faults_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
-  # Links, named pipes, devices and flock are POSIX's.
-  tallyroom_module_test(services EXCLUDE links_and_pipes_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
-  # The data folder under HOME and XDG_DATA_HOME with its modes is the POSIX one.
-  tallyroom_module_test(shell EXCLUDE home_folder_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
-  # The card's print through CUPS is a POSIX test; the spooler has windows_printer.
-  tallyroom_module_test(views EXCLUDE print_card_test.cpp DISCOVERY DISCOVERY_MODE PRE_TEST)
+  target_compile_options(tallyroom_test_support PRIVATE -g0)
   # The packets' tests read them back with minizip.
   target_link_libraries(test_data PRIVATE tallyroom_minizip)
 endif()

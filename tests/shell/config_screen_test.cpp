@@ -123,6 +123,7 @@ TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
 }
 
 TEST(DirectoryFromAnswer, Forms) {
+  if (kOnWindows) GTEST_SKIP() << "the POSIX forms of an answer: a / root, ~ for HOME";
   char name[4096];
   ASSERT_NE(::getcwd(name, sizeof name), nullptr);
   const std::string start = name;
