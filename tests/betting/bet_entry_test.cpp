@@ -7,8 +7,8 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/text_forms.h"
-#include "testing/headless_console.h"
 #include "support/file_size_cap.h"
+#include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
 namespace {

@@ -33,7 +33,8 @@ void FaultRun::SetUp() {
   MakeDirectory(downloadDir);
   MakeDirectory(uploadDir);
   WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
-  archiversThere = InstallBuiltHelper("kvunzip", temp.path) && InstallBuiltHelper("kvzip", temp.path);
+  archiversThere =
+      InstallBuiltHelper("kvunzip", temp.path) && InstallBuiltHelper("kvzip", temp.path);
   SetProgramDirForTests(temp.path);
 }
 

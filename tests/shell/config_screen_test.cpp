@@ -1,5 +1,4 @@
 // The first-start questions with long, relative, home and tab-completed directory answers.
-#include "platform/file_system.h"
 #include "shell/config_screen.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "shell/program.h"
 #include "shell/run_state.h"

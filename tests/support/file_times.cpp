@@ -16,6 +16,6 @@ bool SetTimesOf(const std::string& path, const FileTimes& times) {
 bool MoveTimesOf(const std::string& path, int64_t seconds) {
   FileStatus status;
   if (StatusOfName(path, status) != FileError::kNone) return false;
-  return SetTimesOf(path, {status.times.accessSeconds + seconds, 0,
-                           status.times.modifySeconds + seconds, 0});
+  return SetTimesOf(
+      path, {status.times.accessSeconds + seconds, 0, status.times.modifySeconds + seconds, 0});
 }
