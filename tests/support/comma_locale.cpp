@@ -16,7 +16,7 @@ bool MakeLocaleIn(const std::string& folder, const char* source, const char* cha
 }
 
 bool MakeCommaLocale(const std::string& folder) {
-  return MakeLocaleIn(folder, "de_DE", "UTF-8", kCommaLocale);
+  return kOnWindows || MakeLocaleIn(folder, "de_DE", "UTF-8", kCommaLocale);
 }
 
 bool MakeLatin1Locale(const std::string& folder) {
