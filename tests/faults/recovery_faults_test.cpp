@@ -321,7 +321,7 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
   ASSERT_EQ(Run(), 0);
   EmptyUploadDir();
   const std::string aside = WorkDir(2) + ".OLD";
-  ::mkdir(aside.c_str(), 0755);
+  MakeDirectory(aside);
   WriteFileBytes(aside + "/STRAIT.007", EncodeStraightBets({StoredStraightBet(2, 40)}));
   WriteFileBytes(aside + "/BETS.JNL", "CARD 7\r\nDOWNLOAD 1 0\r\nSETTINGS Y 7\r\nEND\r\n");
 
