@@ -35,9 +35,11 @@ function(tallyroom_layer name)
   endforeach()
 endfunction()
 
-# The layers above platform, declared alike for every system once its platform layer is:
-# services <- console (the screen's dialogue pieces) and data (the files of a sport) side by
-# side <- views <- betting <- shell.
+# The libraries above platform, declared alike for every system once its platform layer is:
+# the layers services <- console (the screen's dialogue pieces) and data (the files of a sport)
+# side by side <- views <- betting <- shell; and what tests, fuzz targets, benchmarks and the
+# season builder use besides the program: the testing library (the headless console, the packet
+# writers and the test hooks).
 macro(tallyroom_program_layers)
   tallyroom_layer(services BELOW platform)
   tallyroom_layer(console BELOW services)
@@ -45,4 +47,15 @@ macro(tallyroom_program_layers)
   tallyroom_layer(views BELOW console data)
   tallyroom_layer(betting BELOW views)
   tallyroom_layer(shell BELOW betting)
+  target_compile_definitions(tallyroom_shell PRIVATE TALLYROOM_VERSION="${PROJECT_VERSION}")
+  tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
+
+  # Where the program is and what time it is (platform/host.h): the machine's own answers for
+  # the program, answers that tests can set for everything that links the testing library. Each
+  # is compiled into the program that uses it, so that exactly one of them is linked.
+  add_library(tallyroom_host INTERFACE)
+  target_sources(tallyroom_host INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/host_system.cpp)
+  add_library(tallyroom_test_hooks INTERFACE)
+  target_sources(tallyroom_test_hooks INTERFACE ${CMAKE_SOURCE_DIR}/src/testing/test_hooks.cpp)
+  target_link_libraries(tallyroom_testing INTERFACE tallyroom_test_hooks)
 endmacro()

@@ -46,17 +46,9 @@ file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/p
 target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})
 target_link_libraries(tallyroom_platform PUBLIC winspool)
 tallyroom_program_layers()
-target_compile_definitions(tallyroom_shell PRIVATE TALLYROOM_VERSION="${PROJECT_VERSION}")
-tallyroom_layer(testing BELOW shell EXCLUDE test_hooks.cpp)
-
-add_library(tallyroom_host INTERFACE)
-target_sources(tallyroom_host INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/host_system.cpp)
-add_library(tallyroom_test_hooks INTERFACE)
-target_sources(tallyroom_test_hooks INTERFACE ${CMAKE_SOURCE_DIR}/src/testing/test_hooks.cpp)
-target_link_libraries(tallyroom_testing INTERFACE tallyroom_test_hooks)
 target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip tallyroom_tool_system)
 target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-# Built only for a Windows test program that needs it (none does yet).
+# Built only for the test programs, which need it.
 set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
@@ -132,4 +124,36 @@ if(BUILD_TESTING)
   set_tests_properties(windows_packages PROPERTIES TIMEOUT 180)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
+
+  # The headless test programs of the modules (cmake/module_tests.cmake), run by wine, each of
+  # them without the files that are about POSIX alone; a POSIX-only case in a shared file skips
+  # itself with its reason. Left out whole: platform (the pty, the terminfo terminal, the POSIX
+  # files: tests/platform/windows stands for it), tools (windows_archivers runs it against the
+  # .exe helpers) and season (the Linux build's kvseason, run through the shell).
+  include(cmake/module_tests.cmake)
+  tallyroom_test_support(EXCLUDE pipe_watch.cpp)  # named pipes
+  set(discovery DISCOVERY DISCOVERY_MODE PRE_TEST)
+  tallyroom_module_test(betting ${discovery})
+  tallyroom_module_test(console ${discovery})
+  tallyroom_module_test(data ${discovery})
+  # Links, named pipes and devices in the program's way.
+  tallyroom_module_test(faults EXCLUDE link_faults_test.cpp ${discovery})
+  # Links, named pipes, devices and flock.
+  tallyroom_module_test(services EXCLUDE links_and_pipes_test.cpp ${discovery})
+  # The data folder under HOME and XDG_DATA_HOME, with its modes.
+  tallyroom_module_test(shell EXCLUDE home_folder_test.cpp ${discovery})
+  # The card printed through CUPS (the spooler has windows_printer).
+  tallyroom_module_test(views EXCLUDE print_card_test.cpp ${discovery})
+  # Debug information is of no use to a test program under wine and costs a quarter of the
+  # compile time of the test programs.
+  foreach(module betting console data faults services shell views)
+    target_compile_options(test_${module} PRIVATE -g0)
+  endforeach()
+  target_compile_options(tallyroom_test_support PRIVATE -g0)
+  # The packets' tests read them back with minizip.
+  target_link_libraries(test_data PRIVATE tallyroom_minizip)
+  # Every program that links the platform layer loads winspool, and wine's winspool brings the
+  # prefix's printers into line with the print system the program sees when it starts: a test
+  # program started beside the print tests would take their private queue away.
+  set_tests_properties(windows_printer windows_e2e PROPERTIES RUN_SERIAL TRUE)
 endif()

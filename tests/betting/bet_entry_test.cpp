@@ -7,12 +7,9 @@
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/text_forms.h"
+#include "support/file_size_cap.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace {
 
@@ -585,15 +582,12 @@ namespace {
 TEST(BetEntry, DiskFullGoesToTheErrorHandlerAndKeepsEarlierBets) {
   BettingFixture fixture;
   fixture.Install();
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   // The disk fills up while the second bet is confirmed.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*savedHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  FileSizeCap cap;
   SetKeyWaitObserver([&] {
     if (ScreenText().find("You Bet $10 On Team 3") == std::string::npos) return;
-    rlimit full = saved;
-    full.rlim_cur = 30;
-    setrlimit(RLIMIT_FSIZE, &full);
+    cap.Set(30);
   });
   Answer("1", 2);
   Answer("O", 4);
@@ -611,8 +605,6 @@ TEST(BetEntry, DiskFullGoesToTheErrorHandlerAndKeepsEarlierBets) {
     failure = e.number;
   }
   SetKeyWaitObserver(nullptr);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, savedHandler);
   EXPECT_EQ(failure, 61);
   EXPECT_EQ(ReadOverUnderBets(fixture.File("OVER.007")).size(), 1u);
   EXPECT_TRUE(openPicks.empty());

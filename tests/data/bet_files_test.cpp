@@ -1,8 +1,6 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include "data_fixture.h"
 #include "services/failure.h"
+#include "support/file_size_cap.h"
 
 namespace {
 
@@ -66,13 +64,10 @@ TEST_F(BetFilesTest, AppendThatRunsOutOfSpaceLeavesWholeRecords) {
   const std::string before = EncodeStraightBets({Straight(12, 1, 0, 10)});
   Write("STRAIT.007", before);
   Write("PARLAY.007", EncodeComboBets({Combo(12, 2, 0, 10)}));
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   // The file size limit lets part of the next record through, then refuses the rest.
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 50;
-  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeCap cap;
+  cap.Set(50);
   int straightFailure = 0;
   int parlayFailure = 0;
   try {
@@ -86,8 +81,6 @@ TEST_F(BetFilesTest, AppendThatRunsOutOfSpaceLeavesWholeRecords) {
   } catch (const ProgramFailure& failure) {
     parlayFailure = failure.number;
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(straightFailure, kFailDiskFull);
   EXPECT_EQ(parlayFailure, kFailDiskFull);
   EXPECT_EQ(ReadFileBytes(Path("STRAIT.007")).size(), 40u);

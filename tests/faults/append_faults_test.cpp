@@ -32,6 +32,7 @@ ComboBet TwoPickParlay(int amount) {
 }
 
 TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   // The cap of 70 bytes lets the game's schedule record (62 bytes) and totals (24) be written
   // back in place, and stops the bet file in the middle of its next entry: the fourth
@@ -80,13 +81,14 @@ TEST_F(AppendFaults, DiskFullDuringAnAppendKeepsWholeBetsOnly) {
 }
 
 TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   NewRun();
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
   FileSizeCap cap;
   AtKeyWait("Offline Betting Menu", [&cap] { cap.Set(70); });
   // The player makes room while the failure is shown, then presses a key.
-  AtKeyWait("Error! #61", [&cap] { cap.Set(RLIM_INFINITY); });
+  AtKeyWait("Error! #61", [&cap] { cap.Set(UINT64_MAX); });
   QueueBetLine();
   QueueAnswer("S", 2);
   for (int k = 0; k < 4; ++k) QueueStraightBet(1, 1, 10 + k, "Y");
@@ -102,6 +104,7 @@ TEST_F(AppendFaults, BetsStoredBeforeTheDiskFilledStillReachTheUploadPacket) {
 }
 
 TEST_F(AppendFaults, AFirstBetThatCouldNotBeStoredEndsWithNoBetsMade) {
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   NewRun();
   ForgetEarlierRuns();

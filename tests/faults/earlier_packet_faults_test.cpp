@@ -13,9 +13,11 @@
 #include "data/bet_files.h"
 #include "data/bet_records.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/screen.h"
+#include "support/file_times.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 
@@ -23,12 +25,7 @@ namespace {
 
 using EarlierPacketFaults = FaultRun;
 
-void MakeOlder(const std::string& path) {
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  const timespec times[2] = {{status.st_atime - 3600, 0}, {status.st_mtime - 3600, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+void MakeOlder(const std::string& path) { ASSERT_TRUE(MoveTimesOf(path, -3600)); }
 
 GameBetTotals GameOneTotals(const std::string& gameStatPath) {
   GameBetTotals totals;
@@ -116,8 +113,8 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
 
 TEST_F(EarlierPacketFaults, WhatAStoppedCopyOrUnpackLeftIsRemovedAtTheNextStart) {
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
-  ::mkdir(WorkDir(2).c_str(), 0755);
-  ::mkdir((WorkDir(2) + ".NEW").c_str(), 0755);
+  MakeDirectory(WorkDir(2));
+  MakeDirectory(WorkDir(2) + ".NEW");
   const std::string left[] = {uploadDir + "/.WGR_CFB.UP.4242-1", uploadDir + "/.WGR_PFB2.UP.77-3",
                               Work(2, ".BETS.JNL.4242"), WorkDir(2) + ".NEW/STRAIT.007"};
   for (const std::string& path : left) WriteFileBytes(path, "left by a stopped run");

@@ -9,29 +9,32 @@
 #include <cstdlib>
 
 #include "data/offline_data.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "support/build_programs.h"
+#include "support/file_times.h"
 #include "support/sample_packets.h"
 #include "support/shell_quote.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
+#ifdef _WIN32
+#include "platform/windows/child_process.h"
+#endif
+
 void FaultRun::SetUp() {
   NewRun();
   downloadDir = temp.Join("download");
   uploadDir = temp.Join("upload");
-  ::mkdir(downloadDir.c_str(), 0755);
-  ::mkdir(uploadDir.c_str(), 0755);
+  MakeDirectory(downloadDir);
+  MakeDirectory(uploadDir);
   WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
-  archiversThere = true;
-  for (const char* name : {"kvunzip", "kvzip"}) {
-    const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
-    if (::access(tool.c_str(), X_OK) != 0 || ::symlink(tool.c_str(), temp.Join(name).c_str()) != 0)
-      archiversThere = false;
-  }
+  archiversThere =
+      InstallBuiltHelper("kvunzip", temp.path) && InstallBuiltHelper("kvzip", temp.path);
   SetProgramDirForTests(temp.path);
 }
 
@@ -144,9 +147,16 @@ std::vector<std::string> ScreensShowing(std::string_view text) {
 
 std::string ZipMember(const std::string& zipPath, const std::string& name) {
   TempDir out;
+#ifdef _WIN32
+  // Windows has no /bin/sh: the helper by its argument list, its output dropped.
+  const std::string tool = JoinPath(TALLYROOM_BIN_DIR, ProgramFileName("kvunzip"));
+  if (RunChildProcess(tool, {tool, "-o", zipPath, out.path}, [](std::string_view) {}) != 0)
+    return {};
+#else
   const std::string command = ShellQuote(std::string(TALLYROOM_BIN_DIR) + "/kvunzip") + " -o " +
                               ShellQuote(zipPath) + " " + ShellQuote(out.path) + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
+#endif
   return ReadFileBytes(out.Join(name));
 }
 
@@ -170,21 +180,19 @@ FolderState TakeFolder(const std::string& dir) {
   FolderState state;
   for (const FileSize& file : FilesIn(dir)) {
     const std::string path = dir + "/" + file.name;
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    state.files.push_back({file.name, ReadFileBytes(path), st.st_mtim});
+    state.files.push_back({file.name, ReadFileBytes(path), TimesOf(path)});
   }
   return state;
 }
 
 void PutBackFolder(const std::string& dir, const FolderState& state) {
-  ::mkdir(dir.c_str(), 0755);
+  MakeDirectory(dir);
   for (const FileSize& file : FilesIn(dir)) ::unlink((dir + "/" + file.name).c_str());
   for (const FolderState::File& file : state.files) {
     const std::string path = dir + "/" + file.name;
     WriteFileBytes(path, file.bytes);
-    const timespec times[2] = {file.modified, file.modified};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    SetTimesOf(path, {file.modified.modifySeconds, file.modified.modifyNanoseconds,
+                      file.modified.modifySeconds, file.modified.modifyNanoseconds});
   }
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "data/bet_records.h"
+#include "platform/file_system.h"
 #include "support/file_size_cap.h"
+#include "support/on_windows.h"
 #include "support/temp_dir.h"
 #include "testing/packet_writer.h"
 
@@ -91,7 +93,7 @@ struct FolderState {
   struct File {
     std::string name;
     std::string bytes;
-    timespec modified{};
+    FileTimes modified;
   };
   std::vector<File> files;
 };

@@ -12,6 +12,7 @@
 
 #include "data/bet_files.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/screen.h"
@@ -28,6 +29,7 @@ int Shell(const std::string& command) {
 using PackingFaults = FaultRun;
 
 TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
+  if (kOnWindows) GTEST_SKIP() << "permission bits, tmpfs mounts and file size caps are POSIX's";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   const std::string bets = EncodeStraightBets({StoredStraightBet(1, 25)});
   const std::string olderPacket = "an older packet of the same name, not uploaded yet";
@@ -35,7 +37,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
   // The cap lets UPLOAD.LST and KVCONFIG.DAT be written but not the archive, which holds
   // two headers of 76 bytes, the names and the directory's end record at least.
   const std::string listFile = Work(2, "STRAIT.007") + "\r\n" + Work(2, "KVCONFIG.DAT") + "\r\n";
-  const rlim_t cap = listFile.size() + 8;
+  const uint64_t cap = listFile.size() + 8;
   ASSERT_LT(cap, 200u) << "temporary directory name too long for the cap";
 
   bool mounted = false;
@@ -77,7 +79,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     SCOPED_TRACE(c.what);
     NewRun();
     ForgetEarlierRuns();
-    ::mkdir(upload.c_str(), 0755);
+    MakeDirectory(upload);
     for (const FileSize& file : FilesIn(upload)) ::unlink((upload + "/" + file.name).c_str());
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     FileSizeCap sizeCap;
@@ -92,11 +94,11 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     QueueStraightBet(1, 1, 25, "N");
     QueueKey(KeyEscape());
     const int exitCode = Run();
-    sizeCap.Set(RLIM_INFINITY);
+    sizeCap.Set(UINT64_MAX);
     std::vector<FileSize> uploadFiles = FilesIn(upload);
     const std::string olderPacketAfter = ReadFileBytes(upload + "/WGR_CFB.UP");
     if (mounted) mounted = Shell("umount " + ShellQuote(upload)) != 0;
-    ::mkdir(upload.c_str(), 0755);
+    MakeDirectory(upload);
     ::chmod(upload.c_str(), 0755);
     if (!faultInPlace) {
       std::printf("note: %s could not be made here; case left out\n", c.what);
@@ -146,7 +148,7 @@ TEST_F(PackingFaults, UploadDirectoryNotWritableAtTheStartEndsBeforeAnythingIsEm
     mounted = Shell("mount -t tmpfs -o ro,size=64k tmpfs " + ShellQuote(uploadDir)) == 0;
   }
   if (::access(uploadDir.c_str(), W_OK) == 0) GTEST_SKIP() << "no read-only directory here";
-  ::mkdir(WorkDir(1).c_str(), 0755);
+  MakeDirectory(WorkDir(1));
   WriteFileBytes(Work(1, "STRAIT.007"), std::string(kStraightBetSize, '\1'));
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_PFB.DWN"), OpenCardPacket("PRO FOOTBALL")));
   const int exitCode = Run();

@@ -12,8 +12,10 @@
 
 #include "data/bet_files.h"
 #include "fault_run.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
+#include "support/file_times.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
 
@@ -26,7 +28,7 @@ class RecoveryFaults : public FaultRun {
   // The work directory as a killed run leaves it: the packet unpacked and the bet files.
   void LeaveKilledRun(const std::vector<PacketMember>& betFiles) {
     ForgetEarlierRuns();
-    ::mkdir(WorkDir(2).c_str(), 0755);
+    MakeDirectory(WorkDir(2));
     WritePacketFiles(WorkDir(2), OpenCardPacket());
     for (const PacketMember& file : betFiles) WriteFileBytes(Work(2, file.name), file.bytes);
   }
@@ -46,10 +48,7 @@ class RecoveryFaults : public FaultRun {
   }
   // The file's modification time moved by that many seconds.
   static void MoveTime(const std::string& path, int seconds) {
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    const timespec times[2] = {{status.st_atime + seconds, 0}, {status.st_mtime + seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(MoveTimesOf(path, seconds));
   }
   static void MakeOlder(const std::string& path) { MoveTime(path, -3600); }
   void EmptyUploadDir() {
@@ -322,7 +321,7 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
   ASSERT_EQ(Run(), 0);
   EmptyUploadDir();
   const std::string aside = WorkDir(2) + ".OLD";
-  ::mkdir(aside.c_str(), 0755);
+  MakeDirectory(aside);
   WriteFileBytes(aside + "/STRAIT.007", EncodeStraightBets({StoredStraightBet(2, 40)}));
   WriteFileBytes(aside + "/BETS.JNL", "CARD 7\r\nDOWNLOAD 1 0\r\nSETTINGS Y 7\r\nEND\r\n");
 

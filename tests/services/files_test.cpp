@@ -9,19 +9,22 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/file_system.h"
 #include "services/dos_errors.h"
 #include "services/failure.h"
 #include "services/text_files.h"
 #include "support/file_size_cap.h"
+#include "support/file_times.h"
+#include "support/on_windows.h"
 #include "support/shell_quote.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 int64_t ModificationSeconds(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return -1;
-  return info.st_mtim.tv_sec;
+  FileStatus status;
+  if (StatusOfName(path, status) != FileError::kNone) return -1;
+  return status.times.modifySeconds;
 }
 
 int FailureOf(void (*action)(const std::string&), const std::string& path) {
@@ -36,6 +39,7 @@ int FailureOf(void (*action)(const std::string&), const std::string& path) {
 }  // namespace
 
 TEST(Files, JoinPath) {
+  if (kOnWindows) GTEST_SKIP() << "POSIX paths; tests/platform/windows has the Windows ones";
   EXPECT_EQ(JoinPath("/work/PFB", "CARD.007"), "/work/PFB/CARD.007");
   EXPECT_EQ(JoinPath("", "KAVEL.CFG"), "/KAVEL.CFG");
   EXPECT_EQ(JoinPath("/", "KAVEL.CFG"), "/KAVEL.CFG");
@@ -62,6 +66,7 @@ TEST(Files, ExistenceQuestions) {
       {std::string("KAVEL\0DAT", 9), false, false},
   };
   for (const Case& c : cases) {
+    if (kOnWindows && c.name == "C:") continue;  // a drive there
     EXPECT_EQ(FileExists(c.name), c.file) << c.name;
     EXPECT_EQ(DirExists(c.name), c.directory) << c.name;
   }
@@ -91,8 +96,7 @@ TEST(Files, CopyOfExactlyOneBlockKeepsContentsAndDate) {
   const std::string destination = dir.Join("COPY.UPL");
   WriteFileBytes(source, contents);
   WriteFileBytes(destination, std::string(40000, 'z'));  // replaced, not overwritten in part
-  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+  ASSERT_TRUE(SetTimesOf(source, {1000000000, 0, 1000000000, 0}));
 
   EXPECT_EQ(CopyFile(source, destination), 0);
   EXPECT_EQ(ReadFileBytes(destination), contents);
@@ -125,6 +129,7 @@ TEST(Files, CopyFailures) {
 }
 
 TEST(Files, CopyToAFullDiskFailsAndKeepsTheOlderFile) {
+  if (!FileSizeCap::kAvailable) GTEST_SKIP() << "no cap on file sizes to fill the disk";
   TempDir dir;
   WriteFileBytes(dir.Join("SRC"), std::string(100, 'x'));
   WriteFileBytes(dir.Join("DST"), "older");
@@ -169,7 +174,7 @@ TEST(Files, FindFirstAndNext) {
 TEST(Files, ProgramPathIsTheTestProgram) {
   const std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.front(), '/');
+  EXPECT_TRUE(IsAbsolutePath(path)) << path;
   EXPECT_TRUE(FileExists(path));
   EXPECT_NE(path.find("test_services"), std::string::npos);
 }
@@ -197,6 +202,7 @@ TEST(Files, DosErrorTexts) {
 }
 
 TEST(Files, ShellQuoteKeepsOneWord) {
+  if (kOnWindows) GTEST_SKIP() << "the quoting is for /bin/sh";
   EXPECT_EQ(ShellQuote(""), "''");
   EXPECT_EQ(ShellQuote("/tmp/a b"), "'/tmp/a b'");
   EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
@@ -248,6 +254,7 @@ TEST(TextFiles, FailuresGoToTheErrorHandler) {
   EXPECT_EQ(FailureOf(read, dir.Join("MISSING")), kFailFileNotFound);
   EXPECT_EQ(FailureOf(read, dir.Join("SUB")), kFailFileNotFound);
   EXPECT_EQ(FailureOf(write, dir.Join("NO/X")), kFailPathNotFound);
+  if (!FileSizeCap::kAvailable) return;  // no cap on file sizes to fill the disk
   FileSizeCap full;
   full.Set(0);
   EXPECT_EQ(FailureOf(write, dir.Join("FULL")), kFailDiskFull);

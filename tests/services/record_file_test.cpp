@@ -92,7 +92,7 @@ TEST(RecordFile, FailuresGoToTheErrorHandler) {
               OpenOrCreateDataFile(file, dir.Join("NO/X"));
             }),
             kFailPathNotFound);
-  {
+  if (FileSizeCap::kAvailable) {  // Windows has no cap on file sizes to fill the disk
     DataFile full;
     OpenOrCreateDataFile(full, dir.Join("FULL"));
     FileSizeCap cap;

@@ -11,6 +11,7 @@
 #include "data/payoffs.h"
 #include "services/screen.h"
 #include "support/comma_locale.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "testing/test_hooks.h"
 
@@ -29,7 +30,7 @@ TEST(TextFormsTest, NumberTexts) {
 TEST(TextFormsTest, NumbersKeepTheirFormUnderACommaLocale) {
   TempDir folder;
   if (!MakeCommaLocale(folder.path)) GTEST_SKIP() << "localedef cannot make " << kCommaLocale;
-  setenv("LOCPATH", folder.path.c_str(), 1);
+  const ScopedEnv locales("LOCPATH", folder.path.c_str());
   ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
@@ -49,7 +50,6 @@ TEST(TextFormsTest, NumbersKeepTheirFormUnderACommaLocale) {
   EXPECT_EQ(ClockText("1930"), " 7:30 p");
 
   std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
   EXPECT_EQ(printed, "1,5");
 }
 

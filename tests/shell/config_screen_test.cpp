@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "support/on_windows.h"
 #include "support/scoped_env.h"
 #include "testing/headless_console.h"
 
@@ -25,8 +27,8 @@ std::string MakeDirectoryOfLength(const std::string& base, size_t length) {
   while (path.size() + 1 < length) {
     const size_t remaining = length - path.size();  // a separator and a step's characters
     const size_t step = remaining <= 51 ? remaining - 1 : std::min<size_t>(50, remaining - 3);
-    path += "/" + std::string(step, 'd');
-    ::mkdir(path.c_str(), 0755);
+    path = JoinPath(path, std::string(step, 'd'));
+    MakeDirectory(path);
   }
   return path;
 }
@@ -67,21 +69,22 @@ TEST_F(ConfigScreenTest, LongAnswersScrollAndStayWhole) {
 }
 
 TEST_F(ConfigScreenTest, RelativeAnswersAreStoredFromTheStartFolder) {
-  ::mkdir(temp.Join("Dl/sub").c_str(), 0755);
+  MakeDirectory(temp.Join("Dl/sub"));
   WorkingFolder here(temp.path);
   QueueText("./Dl/sub");
   QueueKey(KeyEnter());
   QueueText("uP");
   QueueKey(KeyEnter());
   RunProgram();
-  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")),
-            temp.Join("Dl/sub") + "\r\n" + uploadDir + "\r\n");
-  EXPECT_EQ(runState.downloadDir, temp.Join("Dl/sub"));
+  const std::string sub = JoinPath(temp.Join("Dl"), "sub");
+  EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), sub + "\r\n" + uploadDir + "\r\n");
+  EXPECT_EQ(runState.downloadDir, sub);
 }
 
 // What a shell user types: the home folder as "~" and the separator that tab completion adds.
 TEST_F(ConfigScreenTest, HomeAndTrailingSeparatorAnswersAreStoredClean) {
-  ::mkdir(temp.Join("Dl").c_str(), 0755);
+  if (kOnWindows) GTEST_SKIP() << "~ for HOME is the POSIX shell's";
+  MakeDirectory(temp.Join("Dl"));
   ScopedEnv home("HOME", temp.path.c_str());
   WorkingFolder here(temp.path);
   QueueText("~/Dl/");
@@ -93,13 +96,13 @@ TEST_F(ConfigScreenTest, HomeAndTrailingSeparatorAnswersAreStoredClean) {
 }
 
 TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
-  const std::string download = downloadDir + "/BBS Downloads";
-  const std::string upload = uploadDir +
-                             "/T\xC3\xA9"
-                             "l\xC3\xA9"
-                             "chargements";  // in UTF-8
-  ::mkdir(download.c_str(), 0755);
-  ::mkdir(upload.c_str(), 0755);
+  const std::string download = JoinPath(downloadDir, "BBS Downloads");
+  const std::string upload = JoinPath(uploadDir,
+                                      "T\xC3\xA9"
+                                      "l\xC3\xA9"
+                                      "chargements");  // in UTF-8
+  MakeDirectory(download);
+  MakeDirectory(upload);
   QueueText(download);
   QueueKey(KeyEnter());
   // The keyboard gives an accented letter as its byte of the screen's character set.
@@ -120,6 +123,7 @@ TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
 }
 
 TEST(DirectoryFromAnswer, Forms) {
+  if (kOnWindows) GTEST_SKIP() << "the POSIX forms of an answer: a / root, ~ for HOME";
   char name[4096];
   ASSERT_NE(::getcwd(name, sizeof name), nullptr);
   const std::string start = name;

@@ -14,6 +14,7 @@
 #include "shell/run_state.h"
 #include "shell/upload_packet.h"
 #include "shell_fixture.h"
+#include "support/on_windows.h"
 #include "support/shell_quote.h"
 #include "testing/headless_console.h"
 
@@ -75,6 +76,7 @@ TEST_F(EndOfRunTest, NoBetsMadeStartsNoArchiver) {
 }
 
 TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
+  if (kOnWindows) GTEST_SKIP() << "the independent ZIP reader is the host's python3";
   ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   PrepareSport(2, SamplePacket("COLLEGE FOOTBALL", 12));
   WriteFileBytes(Work(2, "PARLAY.012"), std::string(kComboHeaderSize + 2 * kComboPickSize, '\1'));
@@ -94,6 +96,7 @@ TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
 }
 
 TEST_F(EndOfRunTest, AListThatCameWithThePacketPacksNothingOfItsOwn) {
+  if (kOnWindows) GTEST_SKIP() << "the independent ZIP reader is the host's python3";
   ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   PrepareSport(2, SamplePacket("COLLEGE FOOTBALL", 12));
   const std::string secret = programDir + "/secret.txt";
@@ -128,6 +131,7 @@ TEST_F(EndOfRunTest, SettingsFileCarriesTheLineChangeSettings) {
 }
 
 TEST_F(EndOfRunTest, BetsOfTwoSportsGoIntoTwoPacketsInSportOrder) {
+  if (kOnWindows) GTEST_SKIP() << "the fake archiver is a shell script";
   InstallFakeArchiver("kvzip", "echo \"$1\" >> \"$(dirname \"$0\")/order.txt\"\n: > \"$1\"");
   // The sport in use has no card; that keeps neither its own stray file nor the bets of the
   // sports after it from being looked at by their own cards.
@@ -153,6 +157,7 @@ TEST_F(EndOfRunTest, BetsOfTwoSportsGoIntoTwoPacketsInSportOrder) {
 }
 
 TEST_F(EndOfRunTest, ArchiverGetsTheListFileAsOneWord) {
+  if (kOnWindows) GTEST_SKIP() << "the fake archiver is a shell script";
   InstallFakeArchiver("kvzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
   PrepareSport(1, SamplePacket("PRO FOOTBALL", 7));
   WriteFileBytes(Work(1, "STRAIT.007"), std::string(kStraightBetSize, '\0'));
@@ -162,6 +167,7 @@ TEST_F(EndOfRunTest, ArchiverGetsTheListFileAsOneWord) {
 }
 
 TEST_F(EndOfRunTest, PackingOrCopyingThatFailsIsShownAndKeepsTheBets) {
+  if (kOnWindows) GTEST_SKIP() << "the fake archiver is a shell script";
   const struct {
     const char* name;
     int archiverStatus;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/home_folder.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
+#include "support/build_programs.h"
 #include "support/scoped_env.h"
 #include "support/shell_quote.h"
 #include "testing/headless_console.h"
@@ -31,8 +33,8 @@ class HomeFolderTest : public ShellTest {
     ShellTest::SetUp();
     installDir = temp.Join("lib");
     home = temp.Join("home");
-    ::mkdir(installDir.c_str(), 0755);
-    ::mkdir(home.c_str(), 0755);
+    MakeDirectory(installDir);
+    MakeDirectory(home);
     SetProgramDirForTests(installDir);
   }
 
@@ -40,12 +42,7 @@ class HomeFolderTest : public ShellTest {
 
   // The archivers of the build beside the program; false when they are not built.
   bool InstallHelpers() {
-    for (const char* name : {"kvunzip", "kvzip"}) {
-      const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
-      if (::access(tool.c_str(), X_OK) != 0) return false;
-      if (::symlink(tool.c_str(), JoinPath(installDir, name).c_str()) != 0) return false;
-    }
-    return true;
+    return InstallBuiltHelper("kvunzip", installDir) && InstallBuiltHelper("kvzip", installDir);
   }
 
   void AnswerFirstStart() {

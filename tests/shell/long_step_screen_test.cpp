@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
@@ -17,7 +18,7 @@ using LongStepScreenTest = ShellTest;
 TEST_F(LongStepScreenTest, ClearingWorkDirectoriesIsShownBeforeTheClearingStarts) {
   WriteConfig();
   const std::string work = temp.Join("WGR_PFB");
-  ::mkdir(work.c_str(), 0755);
+  MakeDirectory(work);
   WriteFileBytes(work + "/STRAIT.007", "old bets");
   int shownWhileFilesRemain = 0;
   SetPresentObserver([&] {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/offline_data.h"
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
 #include "shell/dos_window.h"
@@ -14,6 +15,7 @@
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell_fixture.h"
+#include "support/on_windows.h"
 #include "support/shell_quote.h"
 #include "support/zip_bytes.h"
 #include "testing/headless_console.h"
@@ -185,9 +187,10 @@ TEST_F(PacketsTest, NoPacketEndsWithWhereToPutThem) {
 }
 
 TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
+  if (kOnWindows) GTEST_SKIP() << "the fake archiver is a shell script";
   // A download directory whose name would run commands if it were not quoted.
   const std::string oddDir = temp.Join("dl 'q' $(touch pwned);x");
-  ::mkdir(oddDir.c_str(), 0755);
+  MakeDirectory(oddDir);
   WriteConfig(oddDir, uploadDir);
   WriteFileBytes(oddDir + "/wgr_cbb.DWN", "any");
   InstallFakeArchiver("kvunzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3");
@@ -205,15 +208,26 @@ TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
 }
 
 TEST_F(PacketsTest, PacketNamesAreFoundWithoutRegardToCase) {
-  WriteFileBytes(downloadDir + "/Wgr_Pfb.dwn", "x");
-  WriteFileBytes(downloadDir + "/WGR_CFB.DWN", "x");
-  WriteFileBytes(downloadDir + "/wgr_cfb.dwn", "x");
-  EXPECT_EQ(FindDownloadPacket(downloadDir, "WGR_PFB.DWN"), downloadDir + "/Wgr_Pfb.dwn");
-  EXPECT_EQ(FindDownloadPacket(downloadDir, "WGR_CFB.DWN"), downloadDir + "/WGR_CFB.DWN");
+  // Windows keeps one file of the two twins and finds it under any case of its name: the name
+  // found must name the file meant.
+  const auto sameFile = [](const std::string& found, const std::string& meant) {
+    FileStatus first;
+    FileStatus second;
+    return StatusOfName(found, first) == FileError::kNone &&
+           StatusOfName(meant, second) == FileError::kNone && SameFile(first, second);
+  };
+  WriteFileBytes(JoinPath(downloadDir, "Wgr_Pfb.dwn"), "x");
+  WriteFileBytes(JoinPath(downloadDir, "WGR_CFB.DWN"), "x");
+  WriteFileBytes(JoinPath(downloadDir, "wgr_cfb.dwn"), "x");
+  EXPECT_TRUE(sameFile(FindDownloadPacket(downloadDir, "WGR_PFB.DWN"),
+                       JoinPath(downloadDir, "Wgr_Pfb.dwn")));
+  EXPECT_TRUE(sameFile(FindDownloadPacket(downloadDir, "WGR_CFB.DWN"),
+                       JoinPath(downloadDir, "WGR_CFB.DWN")));
   EXPECT_EQ(FindDownloadPacket(downloadDir, "WGR_PBB.DWN"), "");
 }
 
 TEST_F(PacketsTest, CommandWindowGivesTheScreenBackAndTheExitCode) {
+  if (kOnWindows) GTEST_SKIP() << "the fake archiver is a shell script";
   SetColour(7, 0);
   ClearScreen();
   for (int row = 1; row <= 25; ++row) {

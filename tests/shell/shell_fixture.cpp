@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "data/offline_data.h"
+#include "platform/file_system.h"
 #include "services/screen.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
+#include "support/build_programs.h"
 #include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
@@ -16,8 +18,8 @@ void ShellTest::SetUp() {
   programDir = temp.path;
   downloadDir = temp.Join("Dl");
   uploadDir = temp.Join("uP");
-  ::mkdir(downloadDir.c_str(), 0755);
-  ::mkdir(uploadDir.c_str(), 0755);
+  MakeDirectory(downloadDir);
+  MakeDirectory(uploadDir);
   SetProgramDirForTests(programDir);
   runState = RunState{};
 }
@@ -32,12 +34,7 @@ void ShellTest::WriteConfig(const std::string& download, const std::string& uplo
 }
 
 bool ShellTest::InstallRealArchivers() {
-  for (const char* name : {"kvunzip", "kvzip"}) {
-    const std::string tool = std::string(TALLYROOM_BIN_DIR) + "/" + name;
-    if (::access(tool.c_str(), X_OK) != 0) return false;
-    if (::symlink(tool.c_str(), temp.Join(name).c_str()) != 0) return false;
-  }
-  return true;
+  return InstallBuiltHelper("kvunzip", temp.path) && InstallBuiltHelper("kvzip", temp.path);
 }
 
 void ShellTest::InstallFakeArchiver(const std::string& name, const std::string& body) {
@@ -51,7 +48,7 @@ void ShellTest::PrepareWorkDirectories() {
   runState.downloadDir = downloadDir;
   runState.uploadDir = uploadDir;
   FillSportTable();
-  for (int s = 1; s <= kSportCount; ++s) ::mkdir(runState.sportWorkDir[s].c_str(), 0755);
+  for (int s = 1; s <= kSportCount; ++s) MakeDirectory(runState.sportWorkDir[s]);
 }
 
 void ShellTest::PrepareSport(int sport, const DownloadPacket& packet) {

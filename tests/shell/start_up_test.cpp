@@ -1,17 +1,20 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/file_system.h"
 #include "services/files.h"
 #include "services/screen.h"
 #include "shell/program.h"
 #include "shell/run_state.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
+#include "support/held_lock.h"
+#include "support/on_windows.h"
 #include "testing/headless_console.h"
 
 namespace {
@@ -84,9 +87,12 @@ TEST_F(StartUpTest, ConfigurationNamingAMissingDirectoryEndsTheProgram) {
 TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBeforeEmptying) {
   // Every start empties the work directories: the player's packets there would be deleted.
   const std::string work = temp.Join("WGR_CFB");
-  ::mkdir(work.c_str(), 0755);
+  MakeDirectory(work);
   const std::string link = temp.Join("link-to-work");
-  ASSERT_EQ(::symlink(work.c_str(), link.c_str()), 0);
+  // Windows gives plain users no links: the case of the link is left out there.
+  std::error_code linkError;
+  if (!kOnWindows) std::filesystem::create_directory_symlink(work, link, linkError);
+  ASSERT_FALSE(linkError) << linkError.message();
   const struct {
     bool firstStart;
     std::string download;
@@ -100,6 +106,7 @@ TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBefor
       {true, downloadDir, work, "Upload Directory Cannot Be A Work Directory..."},
   };
   for (const auto& c : cases) {
+    if (kOnWindows && c.upload == link) continue;
     SCOPED_TRACE(c.message);
     StartHeadlessConsole();
     ::unlink(temp.Join("KAVEL.CFG").c_str());
@@ -122,17 +129,16 @@ TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBefor
 TEST_F(StartUpTest, ASecondCopyOnTheSameFolderEndsBeforeTouchingTheFirstOnesBets) {
   WriteConfig();
   const std::string work = temp.Join("WGR_PFB");
-  ::mkdir(work.c_str(), 0755);
+  MakeDirectory(work);
   WriteFileBytes(work + "/STRAIT.007", std::string(20, 'b'));  // a bet of the running copy
   // The first copy holds the lock for as long as it runs.
-  const int first = ::open(temp.Join("KAVEL.LCK").c_str(), O_RDWR | O_CREAT, 0600);
-  ASSERT_GE(first, 0);
-  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
+  HeldLock first;
+  ASSERT_TRUE(first.Take(temp.Join("KAVEL.LCK")));
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_NE(RowContaining("Another Copy Of The Utility Is Running In This Folder..."), 0);
   EXPECT_EQ(ReadFileBytes(work + "/STRAIT.007"), std::string(20, 'b'));
   // Once the first copy has ended, the next start goes on.
-  ::close(first);
+  first.Release();
   StartHeadlessConsole();
   RunProgram();
   EXPECT_TRUE(ScreensShowing("Another Copy Of The Utility Is Running").empty());
@@ -152,8 +158,8 @@ TEST_F(StartUpTest, ConfigurationWithOneLineIsInputPastEndOfFile) {
 TEST_F(StartUpTest, WorkDirectoriesAreReusedAndEmptiedUnderABlinkingMessage) {
   WriteConfig();
   const std::string work = temp.Join("WGR_PBB");
-  ::mkdir(work.c_str(), 0755);
-  ::mkdir((work + "/keep").c_str(), 0755);
+  MakeDirectory(work);
+  MakeDirectory(JoinPath(work, "keep"));
   WriteFileBytes(work + "/STRAIT.007", "old bets");
   WriteFileBytes(work + "/.hidden", "left");
   WriteFileBytes(work + "/keep/inner", "kept");

@@ -4,10 +4,15 @@
 
 #include <string>
 
+// Windows has its locales built in, under names of its own, and no localedef.
+#ifdef _WIN32
+inline constexpr const char* kCommaLocale = "German_Germany.1252";
+#else
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
 
 // Makes de_DE.UTF-8 under the folder; false when localedef cannot. The locale is used with
-// LOCPATH set to the folder.
+// LOCPATH set to the folder. On Windows nothing is made: the system's German locale is there.
 bool MakeCommaLocale(const std::string& folder);
 
 // A locale whose character set is not UTF-8, made the same way.

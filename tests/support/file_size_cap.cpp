@@ -1,5 +1,13 @@
 #include "support/file_size_cap.h"
 
+#ifdef _WIN32
+
+FileSizeCap::FileSizeCap() = default;
+FileSizeCap::~FileSizeCap() = default;
+void FileSizeCap::Set(uint64_t /*bytes*/) {}
+
+#else
+
 #include <algorithm>
 #include <csignal>
 
@@ -13,8 +21,10 @@ FileSizeCap::~FileSizeCap() {
   std::signal(SIGXFSZ, savedHandler);
 }
 
-void FileSizeCap::Set(rlim_t bytes) {
+void FileSizeCap::Set(uint64_t bytes) {
   rlimit cap = saved;
-  cap.rlim_cur = std::min(bytes, saved.rlim_max);
+  cap.rlim_cur = std::min<rlim_t>(bytes, saved.rlim_max);
   setrlimit(RLIMIT_FSIZE, &cap);
 }
+
+#endif

@@ -1,4 +1,5 @@
-// A fresh directory under /tmp for one test, removed with everything in it afterwards.
+// A fresh directory under /tmp (on Windows the user's folder for temporary files) for one test,
+// removed with everything in it afterwards.
 #pragma once
 
 #include <string>

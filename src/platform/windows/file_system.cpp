@@ -191,8 +191,12 @@ FileError WriteSystem(FileHandle handle, int64_t offset, const void* data, size_
     DWORD put = 0;
     OVERLAPPED place = At(offset + static_cast<int64_t>(done));
     if (!WriteFile(system, static_cast<const char*>(data) + done, Chunk(size - done), &put,
-                   offset < 0 ? nullptr : &place))
+                   offset < 0 ? nullptr : &place)) {
+      // A handle opened for reading only is refused as "access denied"; it is a handle that
+      // cannot write, as on POSIX.
+      if (GetLastError() == ERROR_ACCESS_DENIED) return FileError::kBadHandle;
       return LastSystemError();
+    }
     if (put == 0) return FileError::kNoSpace;
     done += put;
   }
