@@ -126,12 +126,17 @@ int PassOutputUntilEnd(pid_t child, int master, ChildOutputSink passOutput) {
       break;
     }
   }
-  close(master);
+  // The terminal stays open until the child is reaped: a child that closes its output before
+  // it exits (printf does, at exit) would otherwise be hung up by the closing and end by SIGHUP.
   if (!reaped) {
     while (waitpid(child, &status, 0) < 0) {
-      if (errno != EINTR) return kCannotStart;
+      if (errno != EINTR) {
+        close(master);
+        return kCannotStart;
+      }
     }
   }
+  close(master);
   return ExitCodeOf(status);
 }
 
