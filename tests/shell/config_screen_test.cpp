@@ -160,4 +160,25 @@ TEST(DirectoryFromAnswer, Forms) {
   }
 }
 
+TEST(DirectoryFromAnswer, WindowsForms) {
+  if (!kOnWindows) GTEST_SKIP() << "drive letters, shares and the user's profile are Windows'";
+  ScopedEnv profile("USERPROFILE", "C:\\Users\\me");
+  const std::string start = CurrentDirectory();
+  struct Case {
+    std::string answer, stored;
+  };
+  const Case cases[] = {
+      {"D:\\Board\\Download", "D:\\Board\\Download"},
+      {"D:\\Board\\.\\Download\\\\", "D:\\Board\\Download"},
+      {"D:\\", "D:\\"},  // a drive's root keeps its separator: "D:" is the drive's own folder
+      {"D:/Board/Download/", "D:/Board\\Download"},
+      {"\\\\server\\share\\up\\", "\\\\server\\share\\up"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"~\\download", "C:\\Users\\me\\download"},
+      {"~/download", "C:\\Users\\me\\download"},
+      {"Board\\Download", JoinPath(JoinPath(start, "Board"), "Download")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DirectoryFromAnswer(c.answer), c.stored) << c.answer;
+}
+
 }  // namespace
