@@ -140,8 +140,8 @@ TEST_F(EarlierPacketFaults, AJoinThatFailsPartWayIsTakenBackBeforeTheFirstBet) {
                                           {"OVER.007", earlierOver},
                                           {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
       // The college football bets are joined when the player switches to that sport.
-      AtKeyWait("Offline Betting Menu", [&] { ::mkdir(Work(2, blocked).c_str(), 0755); });
-      AtKeyWait("Bet COLLEGE FOOTBALL Games", [&] { ::rmdir(Work(2, blocked).c_str()); });
+      AtKeyWait("Offline Betting Menu", [&] { MakeDirectory(Work(2, blocked)); });
+      AtKeyWait("Bet COLLEGE FOOTBALL Games", [&] { RemoveDirectory(Work(2, blocked)); });
       FolderState work;
       FolderState upload;
       AtKeyWait("Place Another Straight Bet?", [&] {
@@ -164,7 +164,7 @@ TEST_F(EarlierPacketFaults, AJoinThatFailsPartWayIsTakenBackBeforeTheFirstBet) {
         QueueKey(KeyEnter());  // the note on the earlier packet
         EXPECT_EQ(Run(), 0);
       }
-      // (The end of the next run joins the earlier packet and packs it again, as it was.)
+      // (After a stop, the end of the next run joins the earlier packet again: packed as it was.)
       EXPECT_EQ(ZipMember(earlierPacket, "STRAIT.007"), earlierStraight);
       EXPECT_EQ(ZipMember(earlierPacket, "OVER.007"), earlierOver);
       EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"),
