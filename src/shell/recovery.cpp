@@ -15,7 +15,9 @@
 //               or delivered by this start (the player has not been online since), unpacked
 //               into the staging folder, are being renamed into the bet files before any bet of
 //               this run is placed. Their home is still that packet: a start that finds no
-//               JOINED packs nothing from here.
+//               JOINED packs nothing from here. A rename that fails takes the join back (the
+//               files moved in are removed, then the begun state is written); where that fails
+//               too, the run ends before any bet and its end packs nothing from here either.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
 //               holds them all, goes to that packet's name and replaces it.
 //   delivering  DELIVERING name: the packet is copied to that name in the upload directory
@@ -45,6 +47,7 @@
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
+#include "services/dos_errors.h"
 #include "services/durable_file.h"
 #include "services/failure.h"
 #include "services/files.h"
@@ -280,6 +283,34 @@ void CountJoinedStraightBets(const LoadedSport& loaded, const std::vector<WholeF
   CloseDataFile(gameStat);
 }
 
+// The failure number for a DOS error code of a file operation.
+int FailureNumberForCode(int code) {
+  for (const FileError error :
+       {FileError::kNoSpace, FileError::kReadOnly, FileError::kPermission}) {
+    if (code == DosErrorFromFileError(error)) return FailureNumberFor(error);
+  }
+  return kFailDeviceIo;
+}
+
+// A join that could not finish is taken back before any bet of the run is placed: the files
+// already moved in leave the work directory, which held no bet of the card before, and the
+// journal goes back to the begun state; the packet stays the home of its bets. Where that
+// cannot be done the run ends, its journal still at JOINING: neither the end of the run nor
+// the next start packs what is there.
+void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& journal) {
+  const std::string& dir = runState.sportWorkDir[sport];
+  RemoveStaging(StagingDir(sport));
+  for (const WholeFile& file : moved) {
+    if (const int code = RemoveDurably(JoinPath(dir, file.name)); code != 0) {
+      Fail(FailureNumberForCode(code));
+    }
+  }
+  journal.joining.clear();
+  journal.carried.clear();
+  journal.joined = false;
+  if (const int code = WriteBetJournal(dir, journal); code != 0) Fail(FailureNumberForCode(code));
+}
+
 // The bets of an earlier packet in the upload directory join this run when that packet is of
 // the card now current, of this player, and newer than the download packet or delivered by this
 // start (whatever the times say, the player has not been online since); its name is kept in
@@ -312,16 +343,21 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
       return;
     }
     runState.journalOwed[sport] = false;
-    for (const WholeFile& file : files) {
+    for (size_t moved = 0; moved < files.size(); ++moved) {
+      const WholeFile& file = files[moved];
       if (RenameDurably(JoinPath(StagingDir(sport), file.name), JoinPath(dir, file.name)) != 0) {
-        RemoveStaging(StagingDir(sport));
-        return;  // JOINING without JOINED: the packet stays their home
+        TakeBackJoin(sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
+                     journal);
+        return;
       }
     }
     journal.joined = true;
-    WriteBetJournal(dir, journal);
+    if (WriteBetJournal(dir, journal) != 0) {
+      TakeBackJoin(sport, files, journal);
+      return;
+    }
     RemoveStaging(StagingDir(sport));
-    if (journal.joined) CountJoinedStraightBets(loaded, files);
+    CountJoinedStraightBets(loaded, files);
     return;
   }
 }

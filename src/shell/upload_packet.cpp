@@ -129,6 +129,11 @@ PacketOutcome BuildUploadPacket(int sport) {
   // whose data can no longer be read, does not keep the bets of the others from being packed.
   const int16_t card = runState.knownCard[sport];
   if (card <= 0) return PacketOutcome::kNoBets;
+  // A join that could not be taken back ended the run before its first bet: what it moved in
+  // is still in the earlier packet.
+  if (const BetJournal onDisk = ReadBetJournal(dir); !onDisk.joining.empty() && !onDisk.joined) {
+    return PacketOutcome::kNoBets;
+  }
   std::vector<std::string> betPaths;
   for (std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
     const std::string betPath = JoinPath(dir, BetFileName(base, card));

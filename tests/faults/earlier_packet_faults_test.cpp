@@ -111,6 +111,69 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
   }
 }
 
+// A join whose rename fails (a folder of the player's stands under a bet file's name) is
+// taken back before the first bet: this run's packet holds its own bet and none of the earlier
+// ones, also when the run is stopped after the bet and the next start packs it, and the
+// earlier packet is kept as it was. Whichever order the files are moved in, one of the two
+// names blocked fails after the other file has been moved in.
+TEST_F(EarlierPacketFaults, AJoinThatFailsPartWayIsTakenBackBeforeTheFirstBet) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  OverUnderBetRecord over;
+  over.playerNumber = 42;
+  over.game = 1;
+  over.total = 40.5f;
+  over.amount = 17;
+  const std::string earlierStraight = EncodeStraightBets({StoredStraightBet(1, 11)});
+  const std::string earlierOver = EncodeOverUnderBets({over});
+  for (const std::string blocked : {"STRAIT.007", "OVER.007"}) {
+    for (const bool stopped : {false, true}) {
+      SCOPED_TRACE(blocked + (stopped ? ", stopped after the bet" : ""));
+      NewRun();
+      ForgetEarlierRuns();
+      for (const FileSize& file : FilesIn(uploadDir))
+        ::unlink((uploadDir + "/" + file.name).c_str());
+      ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_PFB.DWN"), OpenCardPacket("PRO FOOTBALL")));
+      ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+      const std::string earlierPacket = uploadDir + "/WGR_CFB.UP";
+      ASSERT_TRUE(
+          WriteZipArchive(earlierPacket, {{"STRAIT.007", earlierStraight},
+                                          {"OVER.007", earlierOver},
+                                          {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
+      // The college football bets are joined when the player switches to that sport.
+      AtKeyWait("Offline Betting Menu", [&] { MakeDirectory(Work(2, blocked)); });
+      AtKeyWait("Bet COLLEGE FOOTBALL Games", [&] { RemoveDirectory(Work(2, blocked)); });
+      FolderState work;
+      FolderState upload;
+      AtKeyWait("Place Another Straight Bet?", [&] {
+        work = TakeFolder(WorkDir(2));
+        upload = TakeFolder(uploadDir);
+      });
+      QueueKey(KeyEnter());  // the first line: the next sport
+      QueueBetLine();
+      QueueAnswer("S", 2);
+      QueueStraightBet(1, 2, 30, "N");
+      QueueKey(KeyEscape());
+      QueueKey(KeyEnter());  // the note on the earlier packet
+      EXPECT_EQ(Run(), 0);
+      if (stopped) {
+        PutBackFolder(WorkDir(2), work);
+        PutBackFolder(uploadDir, upload);
+        NewRun();
+        QueueKey(KeyEnter());  // the recovery's message
+        QueueKey(KeyEscape());
+        QueueKey(KeyEnter());  // the note on the earlier packet
+        EXPECT_EQ(Run(), 0);
+      }
+      // (After a stop, the end of the next run joins the earlier packet again: packed as it was.)
+      EXPECT_EQ(ZipMember(earlierPacket, "STRAIT.007"), earlierStraight);
+      EXPECT_EQ(ZipMember(earlierPacket, "OVER.007"), earlierOver);
+      EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"),
+                EncodeStraightBets({StoredStraightBet(2, 30)}));
+      EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "OVER.007"), "");
+    }
+  }
+}
+
 TEST_F(EarlierPacketFaults, WhatAStoppedCopyOrUnpackLeftIsRemovedAtTheNextStart) {
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
   MakeDirectory(WorkDir(2));
