@@ -126,7 +126,8 @@ if(BUILD_TESTING)
   add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:ctrl_break>
     ${packaged})
-  set_tests_properties(windows_packages PROPERTIES TIMEOUT 180)
+  # The installed program loads winspool, which brings the prefix's printers into line.
+  set_tests_properties(windows_packages PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   gtest_discover_tests(test_windows_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 
