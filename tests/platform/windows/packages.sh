@@ -19,7 +19,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
-ctrl_break="$4"
+ctrl_break=$(realpath "$4")
 shift 4
 programs=("$@")
 source "$source_dir/tests/e2e/lib.sh"
