@@ -100,15 +100,16 @@ user_data=${users[0]}/Tallyroom
 # in_pane COMMAND...: the command run by wine in a tmux pane of 80 x 25 in the test's folder,
 # its exit status printed under it and its error output kept in $work/errors.
 in_pane() {
-  e2e_start "$work" bash -c '"$@" 2>>"$0"; echo "tallyroom exited with $?"; exec sleep 600' "$work/errors" \
-    env -u DISPLAY "WINEPREFIX=$WINEPREFIX" WINEDEBUG=-all "WINEDLLOVERRIDES=$WINEDLLOVERRIDES" \
-    wine "$@"
+  local keep='"$@" 2>>"$0"; echo "tallyroom exited with $?"; exec sleep 600'
+  e2e_start "$work" bash -c "$keep" "$work/errors" env -u DISPLAY "WINEPREFIX=$WINEPREFIX" \
+    WINEDEBUG=-all "WINEDLLOVERRIDES=$WINEDLLOVERRIDES" wine "$@"
 }
 
 # check_packet WHAT TEAM: the upload folder's WGR_PFB.UP holds one straight bet of $25 on the
 # team, and KVCONFIG.DAT.
 check_packet() {
-  python3 - "$work/season/upload/WGR_PFB.UP" "$2" 25 <<'EOF' || fail "$1: the upload packet"
+  local packet=$work/season/upload/WGR_PFB.UP
+  python3 - "$packet" "$2" 25 <<'EOF' || fail "$1: the upload packet"
 import struct, sys, zipfile
 path, team, amount = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 with zipfile.ZipFile(path) as z:
@@ -139,7 +140,7 @@ bet_and_back() {
 # check_runs WINDOWS_FOLDER UNIX_FOLDER: the installed program's first start, then a run
 # stopped by Ctrl-Break and one whose window closes, each after one straight bet.
 check_runs() {
-  local windows_dir="$1" dir="$2" installed team
+  local windows_dir="$1" dir="$2" installed team program
   installed=$(cd "$dir" && ls -A)
   rm -rf "$user_data" "$work/season" "$work/break"
   mkdir -p "$work/season/upload"
@@ -164,7 +165,7 @@ check_runs() {
 
   # Ctrl-Break in the menu after a bet: the run winds down and packs the bet.
   in_pane "$ctrl_break" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
-  team=$(bet_and_back)
+  team=$(bet_and_back) || exit 1
   touch "$work/break"
   e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "Ctrl-Break did not wind the run down"
   e2e_kill
@@ -176,7 +177,7 @@ check_runs() {
   # The window closes after a bet. Wine ends the program outright when its terminal hangs up
   # (no CTRL_CLOSE_EVENT reaches it), so the next start must deliver the bet.
   in_pane "$windows_dir\\tallyroom.exe"
-  team=$(bet_and_back)
+  team=$(bet_and_back) || exit 1
   program=$(ps -o pid= --ppid "$(e2e_pid)")
   e2e_tmux kill-session -t "$E2E_SESSION"
   e2e_wait_until 10 process_gone "$program" || fail "the program outlived its window"
@@ -190,7 +191,8 @@ check_runs() {
     e2e_keys Enter
     e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the delivery"
     e2e_keys Escape
-    e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "the run after the delivery did not end well"
+    e2e_wait_for "tallyroom exited with 0" 20 ||
+      e2e_fail "the run after the delivery did not end well"
     e2e_kill
   fi
   check_packet "after the window closed" "$team"
