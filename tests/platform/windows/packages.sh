@@ -6,12 +6,23 @@
 #      build's wine prefix: the programs as in the zip, the README, the install marker and a
 #      Start-menu entry for the program; a second silent run into a folder of its own (/D=)
 #      installs there too, the installed kvunzip.exe unpacks a packet into a folder named with
-#      a blank and an é, and each silent uninstall takes away what its install put down.
-# Usage: packages.sh BUILD_DIR PROGRAM...   (PROGRAM: the .exe names the zip must hold)
+#      a blank and an é, and each silent uninstall takes away what its install put down;
+#   3. the copy in Program Files, run in a tmux pane: its first start keeps KAVEL.CFG and the
+#      work directories in the user's AppData\Local\Tallyroom and writes nothing beside the
+#      program; a run started on its console by CTRL_BREAK (a probe program) is stopped by a
+#      Ctrl-Break after one confirmed straight bet and must pack that bet into the upload
+#      packet; a run whose window closes after a bet (wine ends it outright) must have the
+#      bet delivered by the next start. The uninstall leaves the user's data where it is.
+# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CTRL_BREAK PROGRAM...
+#   (PROGRAM: the .exe names the zip must hold; the Linux build's kvseason writes the season)
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
-shift
+source_dir="$2"
+linux_build=$(cd "$3" && pwd -P)
+ctrl_break=$(realpath "$4")
+shift 4
 programs=("$@")
+source "$source_dir/tests/e2e/lib.sh"
 packages=$build/packages
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -21,7 +32,7 @@ installer=$packages/tallyroom-2.4-win64.exe
   fail "no packages in $packages: scripts/build-windows.sh makes them"
 
 work=$(mktemp -d /tmp/tallyroom-windows-packages.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap 'e2e_kill; rm -rf "$work"' EXIT
 
 # ---- 1. the zip ----
 python3 - "$zip_file" "$work/zip" "${programs[@]}" <<'EOF' || fail "the zip"
@@ -78,11 +89,122 @@ gone() {
   done
 }
 
-# check_install WINDOWS_FOLDER UNIX_FOLDER [/D=...]: a silent install, its files, its
-# uninstall.
+# windows_path UNIX_PATH: the path as wine's programs name it, on drive Z:.
+windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
+
+# The user's own data folder in the prefix, as the program finds it through %LOCALAPPDATA%.
+users=("$drive"/users/*/AppData/Local)
+[ -d "${users[0]}" ] || fail "no user's AppData\\Local in $drive/users"
+user_data=${users[0]}/Tallyroom
+
+# in_pane COMMAND...: the command run by wine in a tmux pane of 80 x 25 in the test's folder,
+# its exit status printed under it and its error output kept in $work/errors.
+in_pane() {
+  local keep='"$@" 2>>"$0"; echo "tallyroom exited with $?"; exec sleep 600'
+  e2e_start "$work" bash -c "$keep" "$work/errors" env -u DISPLAY "WINEPREFIX=$WINEPREFIX" \
+    WINEDEBUG=-all "WINEDLLOVERRIDES=$WINEDLLOVERRIDES" wine "$@"
+}
+
+# check_packet WHAT TEAM: the upload folder's WGR_PFB.UP holds one straight bet of $25 on the
+# team, and KVCONFIG.DAT.
+check_packet() {
+  local packet=$work/season/upload/WGR_PFB.UP
+  python3 - "$packet" "$2" 25 <<'EOF' || fail "$1: the upload packet"
+import struct, sys, zipfile
+path, team, amount = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+with zipfile.ZipFile(path) as z:
+    strait = [n for n in z.namelist() if n.startswith("STRAIT.")]
+    assert len(strait) == 1 and "KVCONFIG.DAT" in z.namelist(), z.namelist()
+    data = z.read(strait[0])
+assert len(data) == 20, "STRAIT holds %d bytes" % len(data)
+picked, result, stake = struct.unpack("<6xh6xhi", data)
+assert (picked, result, stake) == (team, 0, amount), (picked, result, stake)
+EOF
+}
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# bet_and_back: from the menu, one straight bet of $25 confirmed and back in the menu; prints
+# the team.
+bet_and_back() {
+  local team
+  e2e_open_straight_bets
+  team=$(e2e_choose_open_game) || exit 1
+  e2e_confirm_straight_bet "$team" 25 >&2
+  e2e_type N
+  e2e_keys Enter
+  e2e_wait_for "ESC To Quit" || e2e_fail "not back in the menu"
+  echo "$team"
+}
+
+# check_runs WINDOWS_FOLDER UNIX_FOLDER: the installed program's first start, then a run
+# stopped by Ctrl-Break and one whose window closes, each after one straight bet.
+check_runs() {
+  local windows_dir="$1" dir="$2" installed team program
+  installed=$(cd "$dir" && ls -A)
+  rm -rf "$user_data" "$work/season" "$work/break"
+  mkdir -p "$work/season/upload"
+  "$linux_build/kvseason" "$work/season/download" --date "$(date -d '+3 days' +%F)" >/dev/null ||
+    fail "kvseason did not write the sample season"
+  in_pane "$windows_dir\\tallyroom.exe"
+  e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no first-start question"
+  e2e_type "$(windows_path "$work/season/download")"
+  e2e_keys Enter
+  e2e_wait_for "Enter Directory To Place WGR Uploads : " || e2e_fail "no upload question"
+  e2e_type "$(windows_path "$work/season/upload")"
+  e2e_keys Enter
+  e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the first start"
+  e2e_keys Escape
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "the first run did not end well"
+  e2e_kill
+  [ -f "$user_data/KAVEL.CFG" ] || fail "no KAVEL.CFG in the user's AppData\\Local\\Tallyroom"
+  compgen -G "$user_data/WGR_*/" >/dev/null ||
+    fail "no work directories in $user_data: $(ls -A "$user_data")"
+  [ "$(cd "$dir" && ls -A)" = "$installed" ] ||
+    fail "the first start wrote beside the installed program: $(cd "$dir" && ls -A)"
+
+  # Ctrl-Break in the menu after a bet: the run winds down and packs the bet.
+  in_pane "$ctrl_break" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
+  team=$(bet_and_back) || exit 1
+  touch "$work/break"
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "Ctrl-Break did not wind the run down"
+  e2e_kill
+  ! grep -q "no Ctrl-Break" "$work/errors" ||
+    echo "note: this wine sends no Ctrl-Break; a Ctrl-C event from the probe stood for it"
+  check_packet "after Ctrl-Break" "$team"
+  rm -f "$work/season/upload/"*
+
+  # The window closes after a bet. Wine ends the program outright when its terminal hangs up
+  # (no CTRL_CLOSE_EVENT reaches it), so the next start must deliver the bet.
+  in_pane "$windows_dir\\tallyroom.exe"
+  team=$(bet_and_back) || exit 1
+  program=$(ps -o pid= --ppid "$(e2e_pid)")
+  e2e_tmux kill-session -t "$E2E_SESSION"
+  e2e_wait_until 10 process_gone "$program" || fail "the program outlived its window"
+  e2e_kill
+  if [ -e "$work/season/upload/WGR_PFB.UP" ]; then
+    echo "note: the closed window wound the run down itself"
+  else
+    in_pane "$windows_dir\\tallyroom.exe"
+    e2e_wait_for "The Bets Of A Run That Did Not Finish Are Now In Your Upload Directory" 20 ||
+      e2e_fail "the next start did not deliver the bet of the closed window"
+    e2e_keys Enter
+    e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the delivery"
+    e2e_keys Escape
+    e2e_wait_for "tallyroom exited with 0" 20 ||
+      e2e_fail "the run after the delivery did not end well"
+    e2e_kill
+  fi
+  check_packet "after the window closed" "$team"
+  [ "$(cd "$dir" && ls -A)" = "$installed" ] ||
+    fail "the run wrote beside the installed program: $(cd "$dir" && ls -A)"
+}
+
+# check_install WINDOWS_FOLDER UNIX_FOLDER RUNS [/D=...]: a silent install, its files (with
+# RUNS "runs": the installed program's runs, check_runs), its uninstall.
 check_install() {
-  local windows_dir="$1" dir="$2"
-  shift 2
+  local windows_dir="$1" dir="$2" runs="$3"
+  shift 3
   # What a run stopped half-way may have left: the installer would first run an uninstaller
   # that is no more.
   wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyroom' /f \
@@ -108,13 +230,16 @@ check_install() {
     </dev/null >/dev/null 2>&1 || fail "the installed kvunzip.exe did not unpack a packet"
   cmp -s "$work/KAVEL.DAT" "$work/Zé dir/KAVEL.DAT" || fail "the installed kvunzip.exe unpacked it wrong"
   rm -rf "$work/Zé dir" "$work/packet.dwn"
+  [ "$runs" != runs ] || check_runs "$windows_dir" "$dir"
   wine "$windows_dir\\Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstall failed"
   gone "$dir" || fail "the uninstall left $windows_dir: $(ls -A "$dir")"
   gone "$menu" || fail "the uninstall left the Start-menu entries"
+  # The user's KAVEL.CFG and work directories are the user's: they outlive the program.
+  [ "$runs" != runs ] || [ -f "$user_data/KAVEL.CFG" ] || fail "the uninstall took the user's data"
 }
 
-check_install 'C:\Program Files\Tallyroom' "$drive/Program Files/Tallyroom"
-echo "install into Program Files passed"
-check_install 'C:\Games\Tallyroom' "$drive/Games/Tallyroom" '/D=C:\Games\Tallyroom'
+check_install 'C:\Program Files\Tallyroom' "$drive/Program Files/Tallyroom" runs
+echo "install into Program Files, its first start and a stop by Ctrl-Break passed"
+check_install 'C:\Games\Tallyroom' "$drive/Games/Tallyroom" - '/D=C:\Games\Tallyroom'
 echo "install into a folder of its own passed"
 echo "windows packages passed"
