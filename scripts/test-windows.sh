@@ -28,9 +28,9 @@ wineserver -p || true  # one left running by an earlier run is used as it is
 trap 'wineserver -k' EXIT
 wineboot </dev/null >/dev/null 2>&1
 # A test that fails is run once more, and fails the stage only when it fails again: with many
-# programs starting at once, wine now and then starts one that ends at once with no output at
-# all, or lets a program that has passed keep its output open until the test's time is up
-# (seen about once in five whole runs on 15 cores, a different test each time, never twice).
+# programs starting at once, wine now and then starts one that ends at once, in a hundredth of
+# a second, with no output at all (seen once in a clean run on 15 cores; not seen again in a
+# dozen runs of the same tests since).
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --repeat until-pass:2
 
 # The Windows backend against the project's clang-tidy checks, with the MinGW-w64 headers (the
