@@ -12,7 +12,7 @@
 #include "bet_workload.h"
 #include "platform/console_backend.h"
 #include "platform/keys.h"
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 #include "services/screen.h"
 #include "testing/headless_console.h"
 #include "views/review_bets.h"

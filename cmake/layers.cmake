@@ -1,11 +1,12 @@
-# tallyroom_layer(NAME [BELOW LOWER...] [EXCLUDE FILE...]): the library tallyroom_NAME of the
-# sources in src/NAME (but the files excluded), linked to the layers directly below it. Its
+# tallyroom_layer(NAME [BELOW LOWER...] [EXCLUDE FILE...] [SOURCES FILE...]): the library
+# tallyroom_NAME of the sources in src/NAME (but the files excluded), or of exactly the files
+# named by SOURCES (relative to src/NAME), linked to the layers directly below it. Its
 # include folder (build/layers/NAME) links to src/NAME and to every folder below it, and to
 # nothing else.
 set(TALLYROOM_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
 function(tallyroom_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "BELOW;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "BELOW;EXCLUDE;SOURCES")
   set(folders ${name})
   foreach(below ${LAYER_BELOW})
     get_property(lower GLOBAL PROPERTY TALLYROOM_LAYER_FOLDERS_${below})
@@ -24,10 +25,14 @@ function(tallyroom_layer name)
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${include_dir}/${folder} SYMBOLIC)
   endforeach()
 
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
-  foreach(excluded ${LAYER_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${name}/${excluded})
-  endforeach()
+  if(LAYER_SOURCES)
+    list(TRANSFORM LAYER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/${name}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+    foreach(excluded ${LAYER_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${name}/${excluded})
+    endforeach()
+  endif()
   add_library(tallyroom_${name} STATIC ${sources})
   target_include_directories(tallyroom_${name} PUBLIC ${include_dir})
   foreach(below ${LAYER_BELOW})

@@ -1,6 +1,6 @@
 # The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-posix.cmake; the whole
 # build is scripts/build-windows.sh). The layers are the same libraries as on Linux; the
-# platform layer has the Windows backend (src/platform/windows) in place of the POSIX files.
+# platform layer has the Windows backend (src/platform/windows) in place of src/platform/posix.
 # zlib is Debian's MinGW-w64 build; minizip and libdeflate are built here from Debian's own
 # source packages, which the build script fetches into the build folder.
 enable_language(C)
@@ -37,13 +37,8 @@ add_library(tallyroom_minizip INTERFACE)
 target_link_libraries(tallyroom_minizip INTERFACE tallyroom_minizip_code ${ZLIB_STATIC_LIBRARY})
 
 include(cmake/layers.cmake)
-# The POSIX files of the platform layer; the Windows backend stands for them.
-set(TALLYROOM_POSIX_PLATFORM_FILES
-  clock_posix.cpp cp437_locale.cpp file_system_posix.cpp paths_posix.cpp printer_cups.cpp
-  pty_runner.cpp terminal_console.cpp terminal_output.cpp)
-tallyroom_layer(platform EXCLUDE host_system.cpp ${TALLYROOM_POSIX_PLATFORM_FILES})
-file(GLOB TALLYROOM_WINDOWS_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
-target_sources(tallyroom_platform PRIVATE ${TALLYROOM_WINDOWS_PLATFORM})
+include(cmake/platform_sources.cmake)
+tallyroom_layer(platform SOURCES ${TALLYROOM_PLATFORM_SHARED} ${TALLYROOM_PLATFORM_WINDOWS})
 target_link_libraries(tallyroom_platform PUBLIC winspool)
 tallyroom_program_layers()
 target_link_libraries(tallyroom_testing PRIVATE tallyroom_minizip tallyroom_tool_system)

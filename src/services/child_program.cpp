@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/pty_runner.h"
+#include "platform/child_process.h"
 #include "services/screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pty_runner.h"
+#include "platform/child_process.h"
 
 // A program to run: its file and the arguments that follow its name.
 struct ChildCommand {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pty_runner.h"
+#include "platform/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pty_runner.h"
+#include "platform/child_process.h"
 
 // The command line (UTF-16) that a child splits into the arguments (UTF-8, the program's name
 // first): each in double quotes when it is empty or holds a blank or a quote, with the

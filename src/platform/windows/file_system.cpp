@@ -5,6 +5,8 @@
 // After windows.h, which it needs.
 #include <io.h>
 #include <sddl.h>
+// windows.h names RemoveDirectoryA or RemoveDirectoryW so; the program's own call is meant.
+#undef RemoveDirectory
 
 #include <cstdint>
 #include <string>
@@ -385,6 +387,13 @@ FileError RemoveFile(std::string_view name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return FileError::kIsDirectory;
   return FileErrorFromSystem(error);
+}
+
+FileError RemoveDirectory(std::string_view name) {
+  std::wstring path;
+  if (!SystemPath(name, path)) return FileError::kNotFound;
+  if (!RemoveDirectoryW(path.c_str())) return LastSystemError();
+  return FileError::kNone;
 }
 
 FileError MakeDirectory(std::string_view name) { return MakeFolder(name, nullptr); }

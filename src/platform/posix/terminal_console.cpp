@@ -23,7 +23,7 @@
 #include "platform/console_frame.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 

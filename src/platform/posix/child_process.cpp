@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/console_backend.h"
-#include "platform/pty_runner.h"
 
 namespace {
 
