@@ -95,7 +95,7 @@ FieldResult Confirmation(const BetSession& session) {
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");
-  if (SportIsPro(session.sport.data) || IsOverUnder(session.pick)) Print("The ");
+  if (session.sport.kind.pro || IsOverUnder(session.pick)) Print("The ");
   SetColour(kBrightWhite, kBlack);
   if (session.pick.side == 'O') {
     Print("OVER");

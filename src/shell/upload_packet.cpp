@@ -53,18 +53,18 @@ std::vector<std::string> joinedPackets;
 // of the further names, that is free or holds a packet older than the download packet (the
 // player has been online since it was made) and not delivered by this start. Empty when every
 // name holds newer bets. The note tells the player what became of an earlier packet.
-std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note,
-                             std::string& refused) {
-  const std::string& first = runState.uploadPacketName[sport];
+std::string ChooseUploadName(RunState& run, Sport sport, const BetJournal& journal,
+                             std::string& note, std::string& refused) {
+  const std::string& first = SlotOf(run, sport).uploadPacketName;
   if (journal.joined && !journal.joining.empty()) {
-    if (runState.deliveredAtStart[sport] != journal.joining) {
+    if (SlotOf(run, sport).deliveredAtStart != journal.joining) {
       joinedPackets.push_back(journal.joining);
     }
     return journal.joining;
   }
   for (int k = 1; k <= 9; ++k) {
-    std::string name = UploadPacketNameNumber(sport, k);
-    const std::string path = JoinPath(runState.uploadDir, name);
+    std::string name = UploadPacketNameNumber(run, sport, k);
+    const std::string path = JoinPath(run.uploadDir, name);
     // A link, device or pipe under the name is the player's to clear: nothing goes past it.
     if (!OrdinaryFileOrFree(path)) {
       refused = name;
@@ -82,7 +82,7 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
       return name;
     }
     if (error == FileError::kNone && status.kind == FileKind::kRegular &&
-        journal.downloadSeconds != 0 && runState.deliveredAtStart[sport] != name &&
+        journal.downloadSeconds != 0 && SlotOf(run, sport).deliveredAtStart != name &&
         !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
       note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
       return name;
@@ -115,10 +115,10 @@ void ForgetPacketProblems() {
   joinedPackets.clear();
 }
 
-PacketOutcome BuildUploadPacket(int sport) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  runState.deliveredName[sport].clear();
-  const std::string& packetName = runState.uploadPacketName[sport];
+PacketOutcome BuildUploadPacket(RunState& run, Sport sport) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  SlotOf(run, sport).deliveredName.clear();
+  const std::string& packetName = SlotOf(run, sport).uploadPacketName;
   const std::string packetPath = JoinPath(dir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
     ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
@@ -127,7 +127,7 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The card is the one the run knows for this sport, so that one sport without a card, or
   // whose data can no longer be read, does not keep the bets of the others from being packed.
-  const int16_t card = runState.knownCard[sport];
+  const int16_t card = SlotOf(run, sport).knownCard;
   if (card <= 0) return PacketOutcome::kNoBets;
   // A join that could not be taken back ended the run before its first bet: what it moved in
   // is still in the earlier packet.
@@ -154,8 +154,8 @@ PacketOutcome BuildUploadPacket(int sport) {
   }
   for (const std::string& betPath : betPaths) AppendTextLine(listPath, betPath);
   const std::string configPath = JoinPath(dir, "KVCONFIG.DAT");
-  WriteTextLines(configPath, {runState.knownSportName[sport], runState.allowLineChange,
-                              ToleranceConfigText(runState.lineTolerance)});
+  WriteTextLines(configPath, {SlotOf(run, sport).knownSportName, YesNoText(run.allowLineChange),
+                              ToleranceConfigText(run.lineTolerance)});
   AppendTextLine(listPath, configPath);
 
   // Until the packet has reached the upload directory the mark says so, also to an older
@@ -181,13 +181,13 @@ PacketOutcome BuildUploadPacket(int sport) {
   std::string refused;
   const bool chosenNow = journal.delivering.empty();
   if (chosenNow) {
-    journal.delivering = ChooseUploadName(sport, journal, note, refused);
+    journal.delivering = ChooseUploadName(run, sport, journal, note, refused);
     if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
     if (journal.delivering.empty() || WriteBetJournal(dir, journal) != 0) {
       return NotDelivered(packetPath);
     }
   }
-  const std::string destination = JoinPath(runState.uploadDir, journal.delivering);
+  const std::string destination = JoinPath(run.uploadDir, journal.delivering);
   if (CopyFile(packetPath, destination) != 0) {
     // A failed copy leaves the name as it was: the next try chooses again. A name chosen by
     // an earlier try stays, since that try may have put the packet there before it stopped.
@@ -205,7 +205,7 @@ PacketOutcome BuildUploadPacket(int sport) {
   journal.delivered = true;
   WriteBetJournal(dir, journal);  // without it the next start delivers again
   RemoveDurably(markPath);
-  runState.deliveredName[sport] = journal.delivering;
+  SlotOf(run, sport).deliveredName = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);
   return PacketOutcome::kDelivered;
 }

@@ -51,7 +51,7 @@ BettingFixture::BettingFixture(bool pro) {
 
 void BettingFixture::Install() {
   WritePacketFiles(dir.path, packet);
-  sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
+  sport = LoadedFromData(dir.path, packet.kavel);
 }
 
 std::string BettingFixture::File(const std::string& name) const { return dir.Join(name); }

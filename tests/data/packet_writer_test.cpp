@@ -31,7 +31,7 @@ class PacketWriterTest : public DataFixture {
 
 TEST_F(PacketWriterTest, UnpackedFilesLoadBack) {
   WritePacketFiles(dir.path, packet);
-  sport = LoadSportData(1, dir.path);
+  sport = LoadSportData(Sport::kProFootball, dir.path);
   EXPECT_EQ(sport.data.accountBalance, 2500);
   EXPECT_EQ(TeamAbbrev(sport.data, 2), "DET");
   for (int k = 2; k <= 10; ++k) EXPECT_EQ(sport.data.parlayOdds[k], packet.kavel.parlayOdds[k]);

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "data/loaded_sport.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -49,10 +49,6 @@ LoadedSport FuzzSetUp(bool proSport) {
   SetClock("12-22-2026", "12:00:00");
   for (const auto& entry : std::filesystem::directory_iterator(FuzzWorkDir()))
     std::filesystem::remove_all(entry.path());
-  runState = RunState{};
-  runState.programDir = FuzzWorkDir();
-  runState.currentSport = proSport ? 1 : 2;
-  runState.sportAvailable[runState.currentSport] = 1;
   LoadedSport sport;
   sport.workDir = FuzzWorkDir();
   sport.card = 7;
@@ -75,7 +71,7 @@ LoadedSport FuzzSetUp(bool proSport) {
     if (proSport) data.teamAbbrev[i] = "T" + std::to_string(i);
   }
   for (int k = 2; k <= 10; ++k) data.parlayOdds[k] = static_cast<float>(k) * 1.5f;
-  return sport;
+  return LoadedFromData(sport.workDir, data);
 }
 
 void WriteFuzzFile(std::string_view name, std::string_view bytes) {

@@ -79,7 +79,7 @@ class ViewsFixture : public ::testing::Test {
   // Writes the packet's files and makes them the sport in use.
   void Install() {
     WritePacketFiles(dir.path, packet);
-    sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
+    sport = LoadedFromData(dir.path, packet.kavel);
   }
 
   TempDir dir;
