@@ -189,6 +189,35 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
   }
 }
 
+// Escape at an amount leaves the dialogue at once, whatever was typed, for a straight bet and
+// for the amount of a parlay alike: nothing is stored and no other question follows.
+TEST(BetEntryAmounts, EscapeAtAnAmountLeavesWhateverWasTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> answers;  // up to the amount
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"straight", {{"S", 2}, {"1", 2}, {"1", 4}}, "STRAIT.007"},
+      {"parlay", {{"P", 2}, {"2", 6}}, "PARLAY.007"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingFixture fixture;
+    fixture.packet.kavel.parlaysAllowed = "Y";
+    fixture.Install();
+    for (const auto& [text, width] : c.answers) Answer(text, width);
+    QueueText("20");
+    QueueKey(KeyEscape());
+    BetEntry(fixture.sport);
+    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_FALSE(FileExists(fixture.File(c.file)));
+    const std::vector<std::string>& waits = ScreensAtKeyWaits();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_NE(LastLine(waits.back()).find("Amount $[1-"), std::string::npos) << waits.back();
+  }
+}
+
 // A yes/no answer typed fast as a word fills its field; the rest is refused there rather than
 // answering the next question.
 TEST(BetEntryAmounts, AWordAtAYesNoQuestionStaysInItsField) {
