@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "betting/bet_entry.h"
-#include "betting_fixture.h"
 #include "data/bet_files.h"
 #include "services/files.h"
+#include "support/betting_fixture.h"
 #include "testing/headless_console.h"
 
 namespace {

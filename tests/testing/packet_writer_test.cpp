@@ -2,24 +2,21 @@
 
 #include "services/files.h"
 
-#include "data_fixture.h"
+#include "data/data_fixture.h"
+#include "support/sample_packets.h"
 
 namespace {
 
 class PacketWriterTest : public DataFixture {
  protected:
   PacketWriterTest() {
+    packet.kavel = SampleKavel("PRO FOOTBALL", 7, {"Bears", "Lions"}, {"CHI", "DET"});
     packet.kavel.firstLine = "PLAYER ONE";
-    packet.kavel.sportName = "PRO FOOTBALL";
     packet.kavel.accountBalance = 2500;
     packet.kavel.seasonYear = 93;
-    packet.kavel.currentCard = 7;
     packet.kavel.parlaysAllowed = "Y";
     packet.kavel.teasersAllowed = "N";
     packet.kavel.playerNumber = 12;
-    packet.kavel.teamCount = 2;
-    packet.kavel.teamName = {"", "Bears", "Lions"};
-    packet.kavel.teamAbbrev = {"", "CHI", "DET"};
     for (int k = 2; k <= 10; ++k) packet.kavel.parlayOdds[k] = 2.6f * static_cast<float>(k);
     packet.games.resize(3);
     packet.xStraight = {Straight(12, 1, 0, 40)};
