@@ -35,8 +35,8 @@ constexpr std::string_view SportTitle(Sport sport) {
   return {};
 }
 
-// What the packet's sport name says of it. A name may say neither of a pair (a packet of some
-// other board): the views then show what is common to both.
+// What the packet's sport name says of it. A name may say neither word of a pair (a packet of
+// some other board).
 struct SportKind {
   bool pro = false;
   bool college = false;
