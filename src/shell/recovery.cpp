@@ -101,12 +101,14 @@ size_t WholeLength(const std::string& bytes, const BetFileKind& kind) {
   return at;
 }
 
-// A regular file's bytes; nothing for anything else (a pipe would never end).
+// A regular file's bytes; nothing for anything else (a pipe would never end) or for no file.
+// A file that cannot be looked at or read fails to the error handler: it may hold bets.
 std::string ReadBytes(const std::string& path) {
   FileStatus status;
-  if (StatusOfName(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
-    return {};
-  }
+  const FileError error = StatusOfName(path, status);
+  if (error == FileError::kNotFound || error == FileError::kNotDirectory) return {};
+  if (error != FileError::kNone) FailWith(error);
+  if (status.kind != FileKind::kRegular) return {};
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());
 }

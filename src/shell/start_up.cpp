@@ -18,6 +18,7 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/upload_packet.h"
 
 namespace {
 
@@ -96,7 +97,14 @@ void StartUp() {
   runState.uploadDir.clear();
 
   const std::string configPath = JoinPath(runState.programDir, "KAVEL.CFG");
-  if (FileExists(configPath)) {
+  // Only a start without the file is a first start: one that is there and cannot be read (a
+  // failing disk) ends with its error, so that the questions never replace it.
+  FileStatus configStatus;
+  const FileError configError = StatusOfName(configPath, configStatus);
+  if (configError != FileError::kNone && configError != FileError::kNotFound) {
+    FailWith(configError);
+  }
+  if (configError == FileError::kNone && configStatus.kind == FileKind::kRegular) {
     const std::vector<std::string> lines = ReadTextLines(configPath);
     if (lines.size() < 2) Fail(kFailPastEndOfFile);
     runState.downloadDir = lines[0];
@@ -130,7 +138,7 @@ void StartUp() {
 
   RecoverInterruptedBets();
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(runState.uploadDir, HiddenName("WGR_*.UP.*"));
+  RemoveAbandonedUploadCopies();
   for (int s = 1; s <= kSportCount; ++s) {
     RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
     RemoveStaging(runState.sportWorkDir[s] + ".NEW");

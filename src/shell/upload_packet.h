@@ -18,6 +18,9 @@ enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
 // further ones (WGR_CFB2.UP) that is free or older than the download packet (and not made by
 // this start); a note tells the player of an earlier packet joined, kept or replaced.
 PacketOutcome BuildUploadPacket(int sport);
+// Removes the half-made packets that stopped copies left in the upload directory, never one
+// that a running copy is writing.
+void RemoveAbandonedUploadCopies();
 // The packets kept in work directories that did not reach the upload directory in this run.
 const std::vector<std::string>& KeptPackets();
 // The earlier packets in the upload directory whose bets joined this run's packets (those that

@@ -378,6 +378,18 @@ FileError RenameFile(std::string_view from, std::string_view to) {
   return FileError::kNone;
 }
 
+FileError RenameWithoutReplacing(std::string_view from, std::string_view to) {
+  std::wstring fromPath;
+  std::wstring toPath;
+  if (!SystemPath(from, fromPath) || !SystemPath(to, toPath)) return FileError::kNotFound;
+  if (!MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return FileError::kExists;
+    return FileErrorFromSystem(error);
+  }
+  return FileError::kNone;
+}
+
 FileError RemoveFile(std::string_view name) {
   std::wstring path;
   if (!SystemPath(name, path)) return FileError::kNotFound;
@@ -490,6 +502,29 @@ FileError HoldExclusiveLock(std::string_view name) {
   if (held != kNoFile) _close(held);
   held = file;
   heldName = std::string(name);
+  return FileError::kNone;
+}
+
+FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle) {
+  handle = kNoFile;
+  FileHandle file = kNoFile;
+  const std::string name = JoinPath(dir, HiddenName("TALLYROOM.LCK"));
+  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file);
+      error != FileError::kNone)
+    return error;
+  for (int waited = 0;; waited += 5) {
+    OVERLAPPED whole{};
+    if (LockFileEx(SystemHandle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &whole))
+      break;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) break;  // no locks here
+    if (waited >= milliseconds) {
+      _close(file);
+      return FileError::kBusy;
+    }
+    Sleep(5);
+  }
+  handle = file;
   return FileError::kNone;
 }
 
