@@ -123,8 +123,8 @@ bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
     RemoveStaging(staging);
     return false;
   }
-  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
-  // made in the folder syncs it before the bet counts.
+  // Neither way is synced here: the packet is unpacked again at every start, and the start
+  // flushes the program folder once every work directory has its place (UnpackPackets).
   if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
   const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
@@ -225,6 +225,16 @@ void UnpackPackets() {
     }
   }
   MakeMissingWorkDirectories();
+  // The work directories' names (renamed from the staging folders, or made new) are on the disk
+  // before the first bet is stored in one: a power loss must not bring a directory back under
+  // a staging name, which the next start removes unread.
+  std::string synced;
+  for (int s = 1; s <= kSportCount; ++s) {
+    const std::string folder = DirectoryOf(runState.sportWorkDir[s]);
+    if (folder == synced) continue;
+    if (const FileError error = SyncDirectory(folder); error != FileError::kNone) FailWith(error);
+    synced = folder;
+  }
 
   runState.currentSport = 0;
   for (int s = kSportCount; s >= 1; --s) {

@@ -20,13 +20,40 @@
 //               too, the run ends before any bet and its end packs nothing from here either.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
 //               holds them all, goes to that packet's name and replaces it.
-//   delivering  DELIVERING name: the packet is copied to that name in the upload directory
-//               under a hidden name and renamed over it. Doing it again (after a stop) puts
-//               the same bets under the same name: nothing is ever added twice.
+//   delivering  DELIVERING name length check: under the upload directory's lock, the packet
+//               is copied there under a hidden name and renamed to that name: over the packet
+//               it replaces (a joined or an older one), else only while the name is free, and
+//               to the next name when it is not. A start after a stop looks under the name:
+//               the packet of that length and check number is this one (delivered); anything
+//               else means the copy never got there, and the name is chosen again. Nothing is
+//               ever added twice, and no other copy's packet is overwritten.
 //   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
 // when the run stopped before that, at the next start.
+//
+// What is on the disk when. A power loss keeps only what was flushed: a file's bytes after its
+// flush, a new name, a rename or a removal after a flush of its folder. Each step relies on:
+//   a bet       its bet file flushed (and, for a new file, the work directory) before the
+//               place-another question (data/bet_files.cpp);
+//   the journal written under a hidden name, flushed, renamed, the folder flushed, before the
+//               step it announces is taken (services/durable_file.h);
+//   a work directory  the program folder flushed once the start has renamed the staging
+//               folders into place or made the directories, before any bet is stored there
+//               (UnpackPackets): a name that is not on the disk could come back as the
+//               staging folder, which the next start removes unread;
+//   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
+//               folder before it reports success, and each rename into the work directory is
+//               flushed with both folders before JOINED is written;
+//   DELIVERED   the packet under its name: kvzip flushes the packet and its folder, the copy
+//               in the upload directory is flushed before its rename and the directory after
+//               it, and only then is DELIVERED written; the start empties a work directory
+//               only once DELIVERED is on the disk.
+// Windows flushes files (FlushFileBuffers) and writes each rename through; it cannot flush a
+// folder, so there the renames' own write-through is what the steps rely on.
+//
+// A file the journal relies on that cannot be looked at or read (a failing disk) is never taken
+// for a missing one: the step ends with the error and the bets stay where they are.
 //
 // Staging: a packet is unpacked into the folder beside the work directory (WGR_PFB.NEW), so
 // that a packet refused half-way leaves nothing behind; a download packet's folder then takes
