@@ -169,8 +169,8 @@ void RemoveAbandonedUploadCopies() {
   if (!lock.Held()) return;
   std::vector<std::string> names;
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(runState.uploadDir, HiddenName("WGR_*.UP.*")),
-                            kAttrHidden);
+  for (int code =
+           FindFirst(search, JoinPath(runState.uploadDir, HiddenName("WGR_*.UP.*")), kAttrHidden);
        code == 0; code = FindNext(search)) {
     names.push_back(FoundName(search));
   }
@@ -184,7 +184,8 @@ PacketOutcome Delivered(int sport, BetJournal& journal, const std::string& markP
                         const std::string& note) {
   SyncDirectory(runState.uploadDir);
   journal.delivered = true;
-  WriteBetJournal(runState.sportWorkDir[sport], journal);  // without it the next start delivers again
+  WriteBetJournal(runState.sportWorkDir[sport],
+                  journal);  // without it the next start delivers again
   RemoveDurably(markPath);
   runState.deliveredName[sport] = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);

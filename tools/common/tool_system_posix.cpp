@@ -132,8 +132,9 @@ ToolError FlushFolder(const ToolFolder& folder) {
 
 ToolError FlushFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
   ToolFolder folder;
   if (!OpenFolder(dir, folder)) return ToolError::kOther;
   const ToolError error = FlushFolder(folder);
