@@ -18,6 +18,7 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -41,16 +42,7 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
   for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
 }
 
-// The folder that a work directory's old files go to at the start, for removal later.
-std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
-
 }  // namespace
-
-void RemoveClearedWorkDirectories() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.sportWorkDir[s].empty()) RemoveStaging(ClearedFolder(runState.sportWorkDir[s]));
-  }
-}
 
 void ClearWorkDirectory(std::string_view dir) {
   std::vector<std::string> files;
@@ -141,7 +133,7 @@ void StartUp() {
   RemoveAbandonedUploadCopies();
   for (int s = 1; s <= kSportCount; ++s) {
     RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
-    RemoveStaging(runState.sportWorkDir[s] + ".NEW");
+    RemoveStaging(StagingFolder(s));
   }
   RemoveClearedWorkDirectories();  // what a stopped run had not removed yet
 

@@ -18,7 +18,6 @@
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/program_folder.h"
-#include "shell/recovery.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -28,6 +27,19 @@ constexpr const char* kCompressProblem = "There's A Problem Compressing Your Upl
 bool packetProblemShown = false;
 
 }  // namespace
+
+std::string UploadPacketNameNumber(int sport, int number) {
+  const std::string& name = runState.uploadPacketName[sport];
+  if (number <= 1) return name;
+  const size_t point = name.find('.');
+  return name.substr(0, point) + std::to_string(number) + name.substr(point);
+}
+
+std::vector<std::string> UploadNames(int sport) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(sport, k));
+  return names;
+}
 
 void ShowPacketProblem(std::string_view text) {
   // The menu is still on the screen when the end of the run tells of a packet: the rows from
@@ -66,8 +78,9 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
     }
     return journal.joining;
   }
-  for (int k = 1; k <= 9; ++k) {
-    std::string name = UploadPacketNameNumber(sport, k);
+  const std::vector<std::string> names = UploadNames(sport);
+  for (size_t k = 1; k <= names.size(); ++k) {
+    const std::string& name = names[k - 1];
     const std::string path = JoinPath(runState.uploadDir, name);
     // A link, device or pipe under the name is the player's to clear: nothing goes past it.
     if (!OrdinaryFileOrFree(path)) {
@@ -184,8 +197,8 @@ PacketOutcome Delivered(int sport, BetJournal& journal, const std::string& markP
                         const std::string& note) {
   SyncDirectory(runState.uploadDir);
   journal.delivered = true;
-  WriteBetJournal(runState.sportWorkDir[sport],
-                  journal);  // without it the next start delivers again
+  // Without it the next start delivers again.
+  WriteBetJournal(runState.sportWorkDir[sport], journal);
   RemoveDurably(markPath);
   runState.deliveredName[sport] = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);

@@ -10,6 +10,13 @@
 // directory yet.
 inline constexpr const char* kUnsentMark = "UNSENT.FLG";
 
+// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
+// bets (WGR_CFB2.UP).
+std::string UploadPacketNameNumber(int sport, int number);
+// The packets this program may have left in the upload directory for the sport: its own name,
+// then the second to ninth names used while the first one holds other bets.
+std::vector<std::string> UploadNames(int sport);
+
 enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
 // Packs the sport's new bet files of the card the run knows for it (runState.knownCard) and
 // KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
