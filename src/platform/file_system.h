@@ -127,8 +127,8 @@ FileError HoldExclusiveLock(std::string_view name);
 
 // Locks the folder for this process until the handle is closed, waiting while another process
 // holds it, at most the milliseconds given (then kBusy). POSIX locks the folder itself; Windows,
-// which cannot lock a folder, a hidden file made in it. Where the file system has no locks,
-// nothing is locked and the result is kNone.
+// which cannot lock a folder, holds a hidden file in it open alone, and the file goes with the
+// handle. Where the file system has no locks, nothing is locked and the result is kNone.
 FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle);
 
 // The full path of the running program file; empty when unknown.

@@ -507,25 +507,31 @@ FileError HoldExclusiveLock(std::string_view name) {
 
 FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle) {
   handle = kNoFile;
-  FileHandle file = kNoFile;
-  const std::string name = JoinPath(dir, HiddenName("TALLYROOM.LCK"));
-  if (const FileError error = OpenFile(name, kOpenReadWrite | kOpenCreate, file);
-      error != FileError::kNone)
-    return error;
+  // A folder cannot be locked here: the lock is a hidden file in it, opened by one process at a
+  // time (no sharing) and gone with its last handle, so that nothing stays in the folder.
+  std::wstring path;
+  if (!SystemPath(JoinPath(dir, HiddenName("TALLYROOM.LCK")), path)) return FileError::kNotFound;
   for (int waited = 0;; waited += 5) {
-    OVERLAPPED whole{};
-    if (LockFileEx(SystemHandle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                   MAXDWORD, MAXDWORD, &whole))
-      break;
-    if (GetLastError() != ERROR_LOCK_VIOLATION) break;  // no locks here
-    if (waited >= milliseconds) {
-      _close(file);
-      return FileError::kBusy;
+    const HANDLE system =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (system != INVALID_HANDLE_VALUE) {
+      const int number = _open_osfhandle(reinterpret_cast<intptr_t>(system), 0);
+      if (number < 0) {
+        CloseHandle(system);
+        return FileError::kTooManyOpen;
+      }
+      handle = number;
+      return FileError::kNone;
     }
+    const DWORD error = GetLastError();
+    // Held by another process, or being removed as its holder lets it go.
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+      return FileErrorFromSystem(error);
+    }
+    if (waited >= milliseconds) return FileError::kBusy;
     Sleep(5);
   }
-  handle = file;
-  return FileError::kNone;
 }
 
 std::string ProgramFilePath() {
