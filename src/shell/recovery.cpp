@@ -26,7 +26,8 @@
 //               to the next name when it is not. A start after a stop looks under the name:
 //               the packet of that length and check number is this one (delivered); anything
 //               else means the copy never got there, and the name is chosen again. Nothing is
-//               ever added twice, and no other copy's packet is overwritten.
+//               ever added twice; a packet is replaced only under the lock, and only when its
+//               bets joined this run or it is older than the download packet.
 //   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
