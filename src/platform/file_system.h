@@ -104,6 +104,8 @@ FileError SetFileTimes(FileHandle handle, const FileTimes& times);
 FileError RenameFile(std::string_view from, std::string_view to);
 // Renames only when nothing has the new name at that moment, the look and the rename one step:
 // kExists when something has it, which is left as it was. Two programs never take one name.
+// Where the file system can do neither that nor a second name (FAT, some network shares), the
+// look and the rename are two steps: there only a lock that both programs take keeps them apart.
 FileError RenameWithoutReplacing(std::string_view from, std::string_view to);
 FileError RemoveFile(std::string_view name);
 FileError MakeDirectory(std::string_view name);

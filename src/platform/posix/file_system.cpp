@@ -254,7 +254,15 @@ FileError RenameWithoutReplacing(std::string_view from, std::string_view to) {
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
   // A file system without the flag: a second name that the system gives only when it is free,
   // then the first one goes.
-  if (::link(cFrom.c_str(), cTo.c_str()) != 0) return LastError();
+  if (::link(cFrom.c_str(), cTo.c_str()) != 0) {
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return LastError();
+    // Nor links (FAT, some network shares): a look, then the rename.
+    struct stat info {};
+    if (::lstat(cTo.c_str(), &info) == 0) return FileError::kExists;
+    if (errno != ENOENT) return LastError();
+    if (::rename(cFrom.c_str(), cTo.c_str()) != 0) return LastError();
+    return FileError::kNone;
+  }
   if (::unlink(cFrom.c_str()) != 0) {
     const FileError error = LastError();
     ::unlink(cTo.c_str());
