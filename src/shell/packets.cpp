@@ -17,6 +17,7 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -78,8 +79,6 @@ void MakeMissingWorkDirectories(RunState& run) {
   }
 }
 
-std::string StagingOf(RunState& run, Sport sport) { return SlotOf(run, sport).workDir + ".NEW"; }
-
 // The archivers of the start, each started on its sport's packet into the sport's staging
 // folder before the first window shows, so that each unpacks while the windows before it show
 // their output. One whose window never came (the start ended first) is ended and its folder
@@ -95,7 +94,7 @@ struct StartedUnpacks {
     for (const Sport s : kSports) {
       if (!staged[SportIndex(s)]) continue;
       AbandonChildProcess(child[SportIndex(s)]);
-      RemoveStaging(StagingOf(run, s));
+      RemoveStaging(StagingFolder(run, s));
     }
   }
 };
@@ -104,8 +103,8 @@ struct StartedUnpacks {
 // made. An archiver that cannot be started is told when its window comes.
 bool StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
                  StartedUnpacks& unpacks) {
-  if (!MakeEmptyStaging(StagingOf(run, sport))) return false;
-  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingOf(run, sport)}),
+  if (!MakeEmptyStaging(StagingFolder(run, sport))) return false;
+  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingFolder(run, sport)}),
                     unpacks.child[SportIndex(sport)]);
   unpacks.staged[SportIndex(sport)] = true;
   return true;
@@ -116,7 +115,7 @@ bool StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
 // A refusal comes with the archiver's reason, when it gave one.
 bool FinishUnpack(RunState& run, Sport sport, StartedUnpacks& unpacks, std::string& reason) {
   const std::string& workDir = SlotOf(run, sport).workDir;
-  const std::string staging = StagingOf(run, sport);
+  const std::string staging = StagingFolder(run, sport);
   const std::string title = "DOS Window : Decompressing " + SlotOf(run, sport).title + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
@@ -127,8 +126,8 @@ bool FinishUnpack(RunState& run, Sport sport, StartedUnpacks& unpacks, std::stri
     RemoveStaging(staging);
     return false;
   }
-  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
-  // made in the folder syncs it before the bet counts.
+  // Neither way is synced here: the packet is unpacked again at every start, and the start
+  // flushes the program folder once every work directory has its place (UnpackPackets).
   if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
   const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
@@ -148,20 +147,6 @@ bool IsOwnFileName(std::string_view name) {
     if (upper == own) return true;
   }
   return upper.starts_with("WGR_") && upper.ends_with(".UP");
-}
-
-bool MakeEmptyStaging(const std::string& staging) {
-  RemoveStaging(staging);
-  return MakePrivateDirectory(staging) == FileError::kNone;
-}
-
-void RemoveStaging(const std::string& staging) {
-  // A link or a file of that name goes as a name; only a folder of ours is emptied.
-  if (RemoveFile(staging) == FileError::kNone) return;
-  std::vector<std::string> names;
-  if (ListDirectory(staging, names) != FileError::kNone) return;
-  for (const std::string& name : names) RemoveFile(JoinPath(staging, name));
-  RemoveDirectory(staging);
 }
 
 void LoadSport(RunState& run, Sport sport) {
@@ -232,6 +217,16 @@ void UnpackPackets(RunState& run) {
     }
   }
   MakeMissingWorkDirectories(run);
+  // The work directories' names (renamed from the staging folders, or made new) are on the disk
+  // before the first bet is stored in one: a power loss must not bring a directory back under
+  // a staging name, which the next start removes unread.
+  std::string synced;
+  for (const Sport s : kSports) {
+    const std::string folder = DirectoryOf(SlotOf(run, s).workDir);
+    if (folder == synced) continue;
+    if (const FileError error = SyncDirectory(folder); error != FileError::kNone) FailWith(error);
+    synced = folder;
+  }
 
   const auto first = std::find_if(kSports.begin(), kSports.end(),
                                   [&](Sport s) { return SlotOf(run, s).available; });

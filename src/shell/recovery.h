@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/loaded_sport.h"
+
 #include "shell/run_state.h"
 
 // For every work directory whose journal (or, without one, whose files) shows bets not yet
@@ -22,6 +23,3 @@ void BeginSportBets(RunState& run, Sport sport, const LoadedSport& loaded);
 // The menu's line-change settings changed: the journals keep them for a packet made by the
 // next start.
 void NoteLineChangeSettings(RunState& run);
-// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
-// bets (WGR_CFB2.UP).
-std::string UploadPacketNameNumber(RunState& run, Sport sport, int number);

@@ -18,6 +18,8 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
+#include "shell/upload_packet.h"
 
 namespace {
 
@@ -40,27 +42,14 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
   for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
 }
 
-// The folder that a work directory's old files go to at the start, for removal later.
-std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
-
-void RemoveClearedFolders(const std::vector<std::string>& workDirs) {
-  for (const std::string& dir : workDirs) {
-    if (!dir.empty()) RemoveStaging(ClearedFolder(dir));
-  }
-}
-
-std::vector<std::string> WorkDirectories(const RunState& run) {
-  std::vector<std::string> dirs;
-  dirs.reserve(run.sports.size());
-  for (const SportSlot& slot : run.sports) dirs.push_back(slot.workDir);
+// The work directories as they are now, for a removal that runs later.
+RunState WorkDirectoriesOf(const RunState& run) {
+  RunState dirs;
+  for (const Sport s : kSports) SlotOf(dirs, s).workDir = SlotOf(run, s).workDir;
   return dirs;
 }
 
 }  // namespace
-
-void RemoveClearedWorkDirectories(const RunState& run) {
-  RemoveClearedFolders(WorkDirectories(run));
-}
 
 void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   std::vector<std::string> files;
@@ -75,7 +64,7 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   std::vector<std::string> names;
   if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
       RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
-    RunAtNextKeyWait([dirs = WorkDirectories(run)] { RemoveClearedFolders(dirs); });
+    RunAtNextKeyWait([dirs = WorkDirectoriesOf(run)] { RemoveClearedWorkDirectories(dirs); });
     return;
   }
   // The journal goes last: until then it tells the next start that these bets were delivered.
@@ -107,7 +96,14 @@ void StartUp(RunState& run) {
   run.uploadDir.clear();
 
   const std::string configPath = JoinPath(run.programDir, "KAVEL.CFG");
-  if (FileExists(configPath)) {
+  // Only a start without the file is a first start: one that is there and cannot be read (a
+  // failing disk) ends with its error, so that the questions never replace it.
+  FileStatus configStatus;
+  const FileError configError = StatusOfName(configPath, configStatus);
+  if (configError != FileError::kNone && configError != FileError::kNotFound) {
+    FailWith(configError);
+  }
+  if (configError == FileError::kNone && configStatus.kind == FileKind::kRegular) {
     const std::vector<std::string> lines = ReadTextLines(configPath);
     if (lines.size() < 2) Fail(kFailPastEndOfFile);
     run.downloadDir = lines[0];
@@ -141,10 +137,10 @@ void StartUp(RunState& run) {
 
   RecoverInterruptedBets(run);
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(run.uploadDir, HiddenName("WGR_*.UP.*"));
+  RemoveAbandonedUploadCopies(run);
   for (const Sport s : kSports) {
     RemoveTemporaries(SlotOf(run, s).workDir, HiddenName("*.*"));
-    RemoveStaging(SlotOf(run, s).workDir + ".NEW");
+    RemoveStaging(StagingFolder(run, s));
   }
   RemoveClearedWorkDirectories(run);  // what a stopped run had not removed yet
 

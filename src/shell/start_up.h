@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+
 #include "shell/run_state.h"
 
 // Runs the start-up once: ends the program when a directory is missing or cannot be made, or
@@ -12,5 +13,3 @@ void StartUp(RunState& run);
 // made again when its packet is unpacked) and removed at the next key wait; where that cannot
 // be done, every ordinary file in it is deleted, and the program ends when one cannot be.
 void ClearWorkDirectory(const RunState& run, std::string_view dir);
-// Removes the folders the work directories went aside to (nothing when there are none).
-void RemoveClearedWorkDirectories(const RunState& run);
