@@ -1,6 +1,8 @@
 // The pick of the chosen game, the straight amount, the confirmation and the storing of the
 // bet or the pick.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "betting/bet_rules.h"
@@ -83,6 +85,39 @@ std::string LineOfPick(const BetSession& session) {
   return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
 }
 
+struct Payout {
+  int64_t won = 0;
+  int64_t lost = 0;
+};
+
+// By the rules the review grades the bet with: a whole parlay or teaser, not the one pick.
+Payout PayoutOf(const BetSession& session) {
+  switch (session.mode) {
+    case BetMode::kParlay:
+      return {ParlayWin(session.sport.data, session.comboDollars, session.picksWanted),
+              session.comboDollars};
+    case BetMode::kTeaser: return {TeaserWin(session.comboDollars), session.comboDollars};
+    case BetMode::kStraight: break;
+  }
+  return {session.straightDollars, StraightLossCost(session.straightDollars)};
+}
+
+// Takes the row that is otherwise left blank under the pick, so that nothing else moves.
+void PayoutLine(const BetSession& session) {
+  const Payout payout = PayoutOf(session);
+  auto dollars = [](int64_t amount) {
+    SetColour(kLightGreen, kBlack);
+    Print("$" + LongText(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+    SetColour(kCyan, kBlack);
+  };
+  SetColour(kCyan, kBlack);
+  Print("The " + ModeWord(session.mode) + " Bet Pays ");
+  dollars(payout.won);
+  Print(" If It Wins, Costs ");
+  dollars(payout.lost);
+  PrintLine(" If It Loses.");
+}
+
 bool Confirmed(const BetSession& session, int& lastKey) {
   PrintLine();
   SetColour(kLightCyan, kBlack);
@@ -109,7 +144,7 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   Print(LineOfPick(session));
   SetColour(kCyan, kBlack);
   PrintLine(")");
-  PrintLine();
+  PayoutLine(session);
   std::string answer =
       Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2, lastKey);
   return answer == "Y";

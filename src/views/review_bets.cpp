@@ -14,7 +14,7 @@
 #include "data/bet_stream.h"
 #include "data/offline_data.h"
 #include "data/open_picks.h"
-#include "data/payoffs.h"  // ParlayWin, TeaserWin
+#include "data/payoffs.h"
 #include "data/schedule_file.h"
 #include "services/colours.h"
 #include "services/record_file.h"
@@ -78,8 +78,8 @@ std::string StraightNet(int16_t result, int32_t amount, Money& money) {
   int64_t cost = 0;
   switch (result) {
     case kResultWon: money.won += amount; return "+" + LongText(amount);
-    case kResultLost: cost = int64_t{amount} + amount / 10; break;
-    case kResultTie: cost = amount / 10; break;
+    case kResultLost: cost = StraightLossCost(amount); break;
+    case kResultTie: cost = StraightTieCost(amount); break;
     default: return "";
   }
   money.lost += cost;
