@@ -11,8 +11,9 @@
 #include "shell/run_state.h"
 #include "shell/start_up.h"
 
-int RunProgram() {
+int RunProgram(std::string_view demoFolder) {
   runState = RunState{};
+  runState.demoFolder = demoFolder;
   try {
     try {
       StartUp();

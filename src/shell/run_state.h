@@ -17,6 +17,8 @@ constexpr int kCollegeBasketball = 4;
 
 struct RunState {
   std::string programDir;  // KAVEL.CFG and the work directories (see ProgramFolder)
+  // The folder of a demo run (shell/demo.h), which is its program folder; empty otherwise.
+  std::string demoFolder;
   std::string downloadDir;
   std::string uploadDir;
   // Indexed by sport 1..4; entry 0 is unused.

@@ -89,7 +89,8 @@ void ClearWorkDirectory(std::string_view dir) {
 void StartUp() {
   ClearScreen();
   TitleBanner();
-  runState.programDir = ProgramFolder(ProgramDirectory());
+  runState.programDir =
+      runState.demoFolder.empty() ? ProgramFolder(ProgramDirectory()) : runState.demoFolder;
   LockProgramFolder(runState.programDir);
   FillSportTable();
   runState.downloadDir.clear();
