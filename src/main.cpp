@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "tallyroom: no demo: %s\n", problem.c_str());
       return 1;
     }
+    DateTheDemo(line.demoDate);
   }
   if (!StartTerminalConsole()) return 1;
   int exitCode = 1;

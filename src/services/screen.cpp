@@ -341,6 +341,14 @@ void PresentScreen() {
                                     console.cursorStart);
 }
 
-std::string ClockDate() { return HostDate(); }
+namespace {
+
+std::string clockDay;
+
+}  // namespace
+
+void SetClockDay(std::string_view day) { clockDay = day; }
+
+std::string ClockDate() { return clockDay.empty() ? HostDate() : clockDay; }
 
 std::string ClockTime() { return HostTime(); }

@@ -144,6 +144,9 @@ void PresentScreen();
 
 // Current date as "MM-DD-YYYY" and time as "HH:MM:SS", 24-hour.
 std::string ClockDate();
+// A day ("MM-DD-YYYY") that the clock gives as its date from now on, its time going on as the
+// clock's own; empty for the clock's own date.
+void SetClockDay(std::string_view day);
 std::string ClockTime();
 
 // Resets every cell, the cursor, colours, confinement, lock keys and editor settings to the

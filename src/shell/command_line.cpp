@@ -32,7 +32,8 @@ constexpr const char* kUsageTail =
     "             are neither read nor changed; the last screen names the folder\n"
     "             that holds the demo's upload packets\n"
     "  --date YYYY-MM-DD\n"
-    "             with --demo: the day the sample season is dated (today without it)\n"
+    "             with --demo: the day of the sample season, and the day the demo\n"
+    "             runs as whatever the clock says (today without it)\n"
     "\n"
     "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
 

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "services/failure.h"
+#include "services/screen.h"
 #include "services/text_files.h"
 #include "shell/program_folder.h"
 
@@ -48,6 +49,11 @@ bool MakeFreshFolder(std::string& folder, std::string& problem) {
 }
 
 }  // namespace
+
+void DateTheDemo(const std::string& date) {
+  if (date.size() != 10) return;
+  SetClockDay(date.substr(5, 2) + "-" + date.substr(8, 2) + "-" + date.substr(0, 4));
+}
 
 std::string DemoUploadFolder(const std::string& folder) { return JoinPath(folder, "upload"); }
 

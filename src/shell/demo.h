@@ -10,5 +10,9 @@
 // the reason in problem when any step fails; what was made stays for the player to look at.
 bool PrepareDemoFolder(const std::string& date, std::string& folder, std::string& problem);
 
+// A demo dated a day ("YYYY-MM-DD") runs as on that day: its first games are played and
+// closed, the rest open, at any date of the clock.
+void DateTheDemo(const std::string& date);
+
 // Where the demo's upload packets go.
 std::string DemoUploadFolder(const std::string& folder);
