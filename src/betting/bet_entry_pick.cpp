@@ -51,7 +51,7 @@ Outcome StraightAmount(BetSession& session) {
     MoneyLine(data, pending);
     const FieldResult field = AskNumber(
         "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-        NumberFieldWidth(largest));
+        NumberFieldWidth(largest), HelpTopic::kBetAmount);
     const std::string& amount = field.text;
     if (field.ending == FieldEnd::kEscape) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
@@ -146,7 +146,8 @@ FieldResult Confirmation(const BetSession& session) {
   SetColour(kCyan, kBlack);
   PrintLine(")");
   PayoutLine(session);
-  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2);
+  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2,
+             HelpTopic::kBetConfirm);
 }
 
 void StoreStraightBet(BetSession& session) {
@@ -221,8 +222,8 @@ BetStep SaveCombo(BetSession& session) {
   OpenPickList(session.sport, teaser);
   std::string answer;
   for (;;) {
-    const FieldResult field =
-        Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2);
+    const FieldResult field = Ask(
+        session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, HelpTopic::kBetSave);
     answer = field.text;
     if (field.ending != FieldEnd::kEscape) break;
     if (EscLeaves(session)) return BetStep::kLeave;
@@ -254,7 +255,8 @@ BetStep PickPrompt(BetSession& session) {
   for (;;) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
-    const FieldResult field = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4);
+    const FieldResult field =
+        AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, HelpTopic::kBetPick);
     const std::string& answer = field.text;
     if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return BetStep::kLeave;

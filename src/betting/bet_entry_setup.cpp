@@ -35,7 +35,7 @@ BetStep ComboSetUp(BetSession& session) {
   const std::string answer =
       AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
                     IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
-                NumberFieldWidth(mostPicks))
+                NumberFieldWidth(mostPicks), HelpTopic::kBetCount)
           .text;
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
@@ -50,7 +50,7 @@ BetStep ComboSetUp(BetSession& session) {
     std::string amount =
         AskNumber(session.typeWord + " Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
                       "] [Enter] = None : ",
-                  NumberFieldWidth(largest))
+                  NumberFieldWidth(largest), HelpTopic::kBetAmount)
             .text;
     if (amount.empty()) return BetStep::kLeave;
     const double value = LeadingNumber(amount);

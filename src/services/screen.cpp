@@ -234,21 +234,43 @@ void RunWorkAtKeyWait() {
 
 void RunAtNextKeyWait(void (*work)()) { workAtKeyWait = work; }
 
+namespace {
+
+void (*helpKeyWork)() = nullptr;
+bool helpShowing = false;
+
+// F1 opens the help, unless it is the help's own key.
+bool TookForHelp(Key key) {
+  if (key != ExtendedKey(ScanCode::kF1) || helpKeyWork == nullptr || helpShowing) return false;
+  helpShowing = true;
+  struct EndOfHelp {
+    ~EndOfHelp() { helpShowing = false; }
+  } endOfHelp;
+  helpKeyWork();
+  return true;
+}
+
+}  // namespace
+
 std::optional<Key> InKey() {
   PresentScreen();
   RunWorkAtKeyWait();
   Key key;
-  if (!ReadKeyFromBackend(key, false)) return std::nullopt;
+  if (!ReadKeyFromBackend(key, false) || TookForHelp(key)) return std::nullopt;
   return key;
 }
 
+void SetHelpKeyWork(void (*work)()) { helpKeyWork = work; }
+
 Key WaitKey() {
-  PresentScreen();
-  RunWorkAtKeyWait();
-  Key key;
-  while (!ReadKeyFromBackend(key, true)) {
+  for (;;) {
+    PresentScreen();
+    RunWorkAtKeyWait();
+    Key key;
+    while (!ReadKeyFromBackend(key, true)) {
+    }
+    if (!TookForHelp(key)) return key;
   }
-  return key;
 }
 
 bool KeysEnded() {

@@ -76,6 +76,9 @@ Key WaitKey();
 // looks for one): work that need not hold up the screen before it. A later call replaces work
 // not yet run.
 void RunAtNextKeyWait(void (*work)());
+// Has the work run when F1 is pressed at a key wait, in place of handing F1 on: the help
+// window over the screen. While it runs, F1 comes as a key like any other.
+void SetHelpKeyWork(void (*work)());
 // True once no key will come any more (a hang-up, the end of input, a request to end): the
 // Escape just read was not pressed, and a question that Escape does not answer must not wait.
 bool KeysEnded();

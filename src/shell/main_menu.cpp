@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "betting/bet_entry.h"
+#include "console/help.h"
 #include "data/offline_data.h"
 #include "platform/keys.h"
 #include "services/colours.h"
@@ -183,6 +184,7 @@ void ShowMainMenu() {
 }
 
 int MenuCursor() {
+  const HelpScope help(HelpTopic::kMenu);
   if (runState.menuChoice <= 0 || runState.menuChoice > kMenuLines) runState.menuChoice = 1;
   for (;;) {
     const int markerRow = runState.menuChoice + 8;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/bet_files.h"
@@ -290,6 +291,7 @@ bool FirstEntryHasPicks(const LoadedSport& sport, std::string_view base) {
 }  // namespace
 
 void ReviewBets(const LoadedSport& sport) {
+  const HelpScope help(HelpTopic::kReview);
   Review review;
   review.games = ReadAllGames(sport.workDir, sport.card);
   DrawReviewHead(sport);
