@@ -52,6 +52,13 @@ const Lines kYesNo = {
     "means.",
 };
 
+const Lines kMouse = {
+    "",
+    "Where the terminal reports the mouse, a click on a menu line, on",
+    "a choice of a page question or on Y or N of a question acts as",
+    "its key, and the wheel pages. Hold Shift to select text with the",
+    "terminal's own selection.",
+};
 
 // The question's own lines, how its field is edited, then the rules every bet goes by.
 Lines Bet(const Lines& question, const Lines& answering) {
@@ -128,6 +135,7 @@ std::vector<std::string> HelpLines(HelpTopic topic) {
                      "Escape ends the run: the new bets of each sport are packed into",
                      "its upload packet (WGR_PFB.UP ...) in the upload folder, and the",
                      "last screen says what to upload to the board."});
+      Append(lines, kMouse);
       break;
     case HelpTopic::kSchedule:
     case HelpTopic::kStandings:
@@ -138,6 +146,7 @@ std::vector<std::string> HelpLines(HelpTopic topic) {
                      "(-11 1/2: it must win by 12 or more), the other row the game's",
                      "over/under total. Even means no favourite; a result exactly on a",
                      "whole-number line is a tie."});
+      Append(lines, kMouse);
       break;
     case HelpTopic::kTeamStats:
       Append(lines, {"View Stats? Y offers the two teams' statistics before the pick;",
@@ -158,6 +167,7 @@ std::vector<std::string> HelpLines(HelpTopic topic) {
                      "  amount and 10 %, a tie the 10 %; a parlay or teaser lost or",
                      "  tied costs its amount.",
                      "The totals: Won, Lost and Net = Won - Lost, per kind and for all."});
+      Append(lines, kMouse);
       break;
     case HelpTopic::kBetType:
       Append(lines, Bet({"S a straight bet (one pick, its own amount), P a parlay, T a",

@@ -185,6 +185,7 @@ void ShowMainMenu() {
 
 int MenuCursor() {
   const HelpScope help(HelpTopic::kMenu);
+  const MouseKeysWanted mouse;
   if (runState.menuChoice <= 0 || runState.menuChoice > kMenuLines) runState.menuChoice = 1;
   for (;;) {
     const int markerRow = runState.menuChoice + 8;
@@ -197,6 +198,16 @@ int MenuCursor() {
       return kEscapeChoice;
     }
     if (key == kKeyEnter) return runState.menuChoice;
+    // A click on a line's text moves the marker there and acts on it.
+    if (key.scan == ScanCode::kMouseClick && key.row >= 9 && key.row < 9 + kMenuLines &&
+        key.col >= 18 && key.col <= 72) {
+      Locate(markerRow, 19);
+      PrintLine(" ");
+      runState.menuChoice = key.row - 8;
+      Locate(key.row, 19);
+      PrintLine(">");
+      return runState.menuChoice;
+    }
     if (key == ExtendedKey(ScanCode::kUp)) --runState.menuChoice;
     if (key == ExtendedKey(ScanCode::kDown)) ++runState.menuChoice;
     Locate(markerRow, 19);
