@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "betting/bet_entry.h"
+#include "console/help.h"
 #include "data/offline_data.h"
 #include "platform/keys.h"
 #include "services/colours.h"
@@ -183,6 +184,8 @@ void ShowMainMenu(const RunState& run) {
 }
 
 int MenuCursor(RunState& run) {
+  const HelpScope help(HelpTopic::kMenu);
+  const MouseKeysWanted mouse;
   if (run.menuChoice <= 0 || run.menuChoice > kMenuLines) run.menuChoice = 1;
   for (;;) {
     const int markerRow = run.menuChoice + 8;
@@ -195,6 +198,16 @@ int MenuCursor(RunState& run) {
       return kEscapeChoice;
     }
     if (key == kKeyEnter) return run.menuChoice;
+    // A click on a line's text moves the marker there and acts on it.
+    if (key.scan == ScanCode::kMouseClick && key.row >= 9 && key.row < 9 + kMenuLines &&
+        key.col >= 18 && key.col <= 72) {
+      Locate(markerRow, 19);
+      PrintLine(" ");
+      run.menuChoice = key.row - 8;
+      Locate(key.row, 19);
+      PrintLine(">");
+      return run.menuChoice;
+    }
     if (key == ExtendedKey(ScanCode::kUp)) --run.menuChoice;
     if (key == ExtendedKey(ScanCode::kDown)) ++run.menuChoice;
     Locate(markerRow, 19);
