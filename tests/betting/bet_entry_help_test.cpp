@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "betting/bet_entry.h"
-#include "support/betting_fixture.h"
 #include "services/files.h"
+#include "support/betting_fixture.h"
 #include "support/help_window.h"
 #include "testing/headless_console.h"
 

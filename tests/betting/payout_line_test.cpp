@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "betting/bet_entry.h"
-#include "support/betting_fixture.h"
 #include "data/bet_files.h"
 #include "services/files.h"
 #include "services/text_forms.h"
+#include "support/betting_fixture.h"
 #include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
