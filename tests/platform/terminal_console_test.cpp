@@ -335,7 +335,7 @@ void ReportThreeKeys() {
 }
 
 TEST(TerminalConsole, EscapeLeavesAWindowTooSmallToBeShown) {
-  PtyChild child = StartChild(ReportThreeKeys, "C.UTF-8", "tmux-256color", 24);
+  PtyChild child = StartChild(ReportThreeKeys, "C.UTF-8", "tmux-256color", 23);
   ASSERT_EQ(NextReport(child), "started");
   // Typed keys are dropped; Escape closes the keys, and every later read is Escape at once.
   SendKeys(child, "ab\r");
