@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,19 +34,28 @@ constexpr const char* kUsageTail =
 
 std::string Usage() { return kUsageHead + UserDataFolderForHelp() + kUsageTail; }
 
+// The status of an answer on standard output: 0 once all of it is written, else the error is
+// named on standard error (a full disk, a closed pipe) and the status is kExitOutputError.
+int AnswerWritten(bool written) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "tallyroom: cannot write to standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return kExitOutputError;
+}
+
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return std::nullopt;
   const std::string_view first = argv[1];
   if (argc == 2 && first == "--help") {
-    std::fputs(Usage().c_str(), stdout);
-    return 0;
+    return AnswerWritten(std::fputs(Usage().c_str(), stdout) >= 0);
   }
   if (argc == 2 && first == "--version") {
-    std::printf("tallyroom (The Tallyroom Offline Betting Utility) %.*s\n",
-                static_cast<int>(kVersion.size()), kVersion.data());
-    return 0;
+    return AnswerWritten(std::printf("tallyroom (The Tallyroom Offline Betting Utility) %.*s\n",
+                                     static_cast<int>(kVersion.size()), kVersion.data()) >= 0);
   }
   if (argc == 2) {
     std::fprintf(stderr, "tallyroom: unknown argument \"%s\"\n\n", argv[1]);

@@ -189,7 +189,11 @@ int MenuCursor() {
     Locate(markerRow, 19);
     SetColour(kYellow, kBlack);
     PrintLine(">");
+    // The cursor waits on the marker, where the eye (and a screen reader) is; the printing
+    // goes on from where the marker's line ended.
+    Locate(markerRow, 19);
     const std::string key = WaitKey();
+    Locate(markerRow + 1, 1);
     if (key.size() == 1 && key[0] == kKeyEscape) {
       runState.menuChoice = kEscapeChoice;
       return kEscapeChoice;
