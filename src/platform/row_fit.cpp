@@ -39,9 +39,9 @@ void FitRows(const Cell* cells, int rowLeftOut, Cell* shown) {
   int to = 0;
   for (int row = 0; row < kScreenRows; ++row) {
     if (row == rowLeftOut) continue;
-    std::copy(cells + row * kScreenCols, cells + (row + 1) * kScreenCols,
-              shown + to * kScreenCols);
+    std::copy(cells + row * kScreenCols, cells + (row + 1) * kScreenCols, shown + to * kScreenCols);
     ++to;
   }
-  for (; to < kScreenRows; ++to) std::fill(shown + to * kScreenCols, shown + (to + 1) * kScreenCols, Cell{});
+  for (; to < kScreenRows; ++to)
+    std::fill(shown + to * kScreenCols, shown + (to + 1) * kScreenCols, Cell{});
 }

@@ -79,8 +79,8 @@ TEST(RowFit, TheRowsUnderTheOneLeftOutMoveUp) {
     int screenRow;
     int leftOut;
     int shownRow;
-  } const rows[] = {{0, -1, 0}, {24, -1, 24}, {4, 5, 4}, {6, 5, 5}, {24, 5, 23}, {5, 5, 5},
-                    {24, 24, 23}, {0, 0, 0}};
+  } const rows[] = {{0, -1, 0},  {24, -1, 24}, {4, 5, 4},    {6, 5, 5},
+                    {24, 5, 23}, {5, 5, 5},    {24, 24, 23}, {0, 0, 0}};
   for (const auto& r : rows)
     EXPECT_EQ(ShownRow(r.screenRow, r.leftOut), r.shownRow) << r.screenRow << " " << r.leftOut;
 }

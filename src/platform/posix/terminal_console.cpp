@@ -246,7 +246,8 @@ void PrepareSignalBytes() {
                        {"sgr0", "Se", "cnorm", "rmkx", "rmcup"}, "\r\n"))
     restoreLength = 0;
   std::string tail;
-  if (Capability("rmcup") == nullptr) tail = Expand(Capability("cup"), terminal.rows - 1, 0) + "\r\n";
+  if (Capability("rmcup") == nullptr)
+    tail = Expand(Capability("cup"), terminal.rows - 1, 0) + "\r\n";
   if (!FillSignalBytes(stopBytes, sizeof stopBytes, stopLength, {"sgr0", "Se", "cnorm", "rmcup"},
                        tail))
     stopLength = 0;
@@ -547,8 +548,8 @@ void TerminalPause(int milliseconds) {
 
 bool TerminalKeysEnded() { return !terminal.started || keysClosed || terminalGone; }
 
-const ConsoleBackend kTerminalBackend{TerminalPresent,   TerminalReadKey,     TerminalBeep,
-                                      TerminalPause,     TerminalKeysEnded,   AnswerTerminalEvents};
+const ConsoleBackend kTerminalBackend{TerminalPresent, TerminalReadKey,   TerminalBeep,
+                                      TerminalPause,   TerminalKeysEnded, AnswerTerminalEvents};
 
 void StopAtExit() { StopTerminalConsole(); }
 

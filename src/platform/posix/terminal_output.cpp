@@ -25,6 +25,8 @@ enum class ColourMode { kNone, kEight, kSixteen };
 
 constexpr ptrdiff_t kCellCount = static_cast<ptrdiff_t>(kScreenRows) * kScreenCols;
 
+constexpr uint8_t kBackgroundBits = 0x70;
+
 // Colour numbers of the terminal: the terminal's own default, or not known at all.
 constexpr int kDefaultColour = -1;
 constexpr int kUnknownColour = -2;
@@ -626,10 +628,11 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
   Update update{shown, wanted, false};
   if (wholeScreen) {
     // The clear leaves the cursor at the top left. Erasing in colour makes the clear itself
-    // draw the most common background; elsewhere its colour is unknown, and every cell goes.
+    // draw the most common background (set alone: a blank shows nothing of the rest); elsewhere
+    // its colour is unknown, and every cell goes.
     Cell blank;
     const bool colourClear = ErasesWithColour() && CommonBlank(wanted, blank);
-    ChangeAttrs(out, AttrsOf(colourClear ? blank.attr : wanted[0].attr));
+    ChangeAttrs(out, AttrsOf(colourClear ? blank.attr & kBackgroundBits : wanted[0].attr));
     out += output.clear;
     output.cursorKnown = true;
     output.cursorRow = output.cursorCol = 0;
