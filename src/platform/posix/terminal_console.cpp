@@ -390,16 +390,17 @@ void DrawWhole() {
 }
 
 // A failed write of the screen leaves the player answering what the terminal may not show:
-// before another key is taken the screen is drawn whole again, and the keys typed meanwhile
-// are dropped; when that fails too, the keys end and the run winds down.
+// before another key is taken the screen is drawn whole again (unless an update since has
+// done so), and the keys typed meanwhile are dropped; when that fails too, the keys end and
+// the run winds down.
 void MendFailedWrite() {
   terminal.writeFailed = false;
   terminal.keys.clear();
   terminal.keyDecoder.pending.clear();
   terminal.inputState = mbstate_t{};
   tcflush(STDIN_FILENO, TCIFLUSH);
-  DrawWhole();
-  if (terminal.writeFailed) keysClosed = 1;
+  if (!terminal.shownValid) DrawWhole();
+  if (terminal.writeFailed || !terminal.shownValid) keysClosed = 1;
 }
 
 void DrainWakePipe() {
