@@ -19,7 +19,7 @@ constexpr const char* kUsageHead =
     "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
     "packets, places straight, over/under, parlay and teaser bets offline and packs\n"
     "them into upload packets for the board. Started without arguments, it runs\n"
-    "full-screen in this terminal (80 x 25 or larger).\n"
+    "full-screen in this terminal (80 x 24 or larger).\n"
     "\n"
     "Its files: KAVEL.CFG and the work directories (WGR_PFB, WGR_CFB, WGR_PBB,\n"
     "WGR_CBB) live beside the program when its folder has no install marker and you\n"
