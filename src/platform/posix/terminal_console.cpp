@@ -231,7 +231,7 @@ bool FillSignalBytes(char* buffer, size_t size, size_t& length,
   for (const char* name : names) bytes += Expand(Capability(name));
   bytes += tail;
   if (bytes.size() > size) return false;
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), buffer);
   length = bytes.size();
   return true;
 }
