@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cwchar>
 #include <deque>
 #include <string>
@@ -224,35 +224,35 @@ bool WriteScreenBytes(const std::string& bytes) {
   return written;
 }
 
-// Copies the capabilities named into a handler's buffer; false when they do not fit.
-bool FillSignalBytes(char* buffer, size_t size, size_t& length,
-                     std::initializer_list<const char*> names, const std::string& tail = "") {
-  std::string bytes;
-  for (const char* name : names) bytes += Expand(Capability(name));
-  bytes += tail;
-  if (bytes.size() > size) return false;
+// The modes the program asks of the terminal when it takes it (at the start and on going on
+// after a stop), and what gives them back (on every way out): the program's own screen.
+// A mode asked for here is given back everywhere.
+std::string TerminalModesOn() { return Expand(Capability("smcup")); }
+std::string TerminalModesOff() { return Expand(Capability("rmcup")); }
+
+// Copies the bytes into a handler's buffer; its length 0 when they do not fit.
+void FillSignalBytes(char* buffer, size_t size, size_t& length, const std::string& bytes) {
+  length = 0;
+  if (bytes.size() > size) return;
   std::copy(bytes.begin(), bytes.end(), buffer);
   length = bytes.size();
-  return true;
 }
 
 // The bytes that the handlers write: on a fatal signal attributes off, the terminal's own
-// cursor style, cursor on, keypad off and the terminal's own screen back; on a stop the same,
-// and on a terminal without its own screen the cursor under the bottom row; going on, the
-// program's screen again (the program draws it).
+// cursor style, cursor on, keypad off and the modes given back; on a stop the same, and on a
+// terminal without its own screen the cursor under the bottom row; going on, the modes again
+// (the program then draws its screen).
 void PrepareSignalBytes() {
   const sigset_t before = HoldStops();
-  if (!FillSignalBytes(restoreBytes, sizeof restoreBytes, restoreLength,
-                       {"sgr0", "Se", "cnorm", "rmkx", "rmcup"}, "\r\n"))
-    restoreLength = 0;
+  const std::string restore =
+      Expand(Capability("sgr0")) + Expand(Capability("Se")) + Expand(Capability("cnorm"));
+  FillSignalBytes(restoreBytes, sizeof restoreBytes, restoreLength,
+                  restore + Expand(Capability("rmkx")) + TerminalModesOff() + "\r\n");
   std::string tail;
   if (Capability("rmcup") == nullptr)
     tail = Expand(Capability("cup"), terminal.rows - 1, 0) + "\r\n";
-  if (!FillSignalBytes(stopBytes, sizeof stopBytes, stopLength, {"sgr0", "Se", "cnorm", "rmcup"},
-                       tail))
-    stopLength = 0;
-  if (!FillSignalBytes(continueBytes, sizeof continueBytes, continueLength, {"smcup"}))
-    continueLength = 0;
+  FillSignalBytes(stopBytes, sizeof stopBytes, stopLength, restore + TerminalModesOff() + tail);
+  FillSignalBytes(continueBytes, sizeof continueBytes, continueLength, TerminalModesOn());
   ReleaseStops(before);
 }
 
@@ -540,10 +540,17 @@ void TerminalBeep() {
   WriteScreenBytes(sound != nullptr ? Expand(sound) : std::string("\a"));
 }
 
+// Waits the milliseconds, answering a new size or a return from a stop meanwhile.
 void TerminalPause(int milliseconds) {
   if (!Drawing()) return;
-  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd wake{wakePipe[0], POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(left.count())) > 0) DrainWakePipe();
+    AnswerTerminalEvents();
   }
 }
 
@@ -628,7 +635,7 @@ bool StartTerminalConsole() {
   LoadTerminalOutput(terminal.rows, terminal.cols);
   terminal.started = true;
   PrepareSignalBytes();
-  WriteToTerminal(STDOUT_FILENO, Expand(Capability("smcup")));
+  WriteToTerminal(STDOUT_FILENO, TerminalModesOn());
   ReleaseStops(before);
   terminal.keyDecoder = KeyDecoder{};
   terminal.keyDecoder.loneEscapeDelayMs = LoneEscapeDelay(std::getenv("ESCDELAY"));
@@ -710,7 +717,7 @@ void StopTerminalConsole() {
     // The terminal's own cursor style back, when the program changed it, and its cursor.
     if (terminal.cursorStyle != -1) bytes += Expand(Capability("Se"));
     if (terminal.cursorVisibility != 1) bytes += Expand(Capability("cnorm"));
-    bytes += Expand(Capability("rmcup"));
+    bytes += TerminalModesOff();
     WriteToTerminal(STDOUT_FILENO, bytes);
     if (terminal.haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.savedModes);
     if (!alternateScreen && lastScreen.empty())
