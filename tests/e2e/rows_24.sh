@@ -15,7 +15,9 @@ here=$(dirname "$0")
 DAY=2026-09-10
 libfaketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -f "$libfaketime" ] || { echo "FAIL: no libfaketime (scripts/install-deps.sh installs faketime)" >&2; exit 1; }
-clock=("LD_PRELOAD=$libfaketime" "FAKETIME=$DAY 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC)
+# A sanitizer build accepts the preloaded clock only when told not to insist on coming first.
+clock=("LD_PRELOAD=$libfaketime" "FAKETIME=$DAY 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC
+  "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
 
 work=$(mktemp -d /tmp/tallyroom-rows.XXXXXX)
 cups=$(mktemp -d /tmp/tallyroom-rows-cups.XXXXXX)
@@ -30,7 +32,8 @@ export CUPS_SERVER=$cups/cups.sock
 lpadmin -p test -E -v "file://$cups/job" -P "$here/../views/pass_through_text.ppd" 2>/dev/null
 lpadmin -d test
 
-env "${clock[@]}" "$BUILD_DIR/kvseason" "$work/season" --date "$DAY" >/dev/null
+env "${clock[@]}" "$BUILD_DIR/kvseason" "$work/season" --date "$DAY" >/dev/null ||
+  e2e_fail "kvseason did not write the season"
 for pane in rows25 rows24; do
   mkdir -p "$work/$pane/program" "$work/$pane/run/upload"
   cp -a "$work/season" "$work/$pane/run/download"
