@@ -192,15 +192,15 @@ int MenuCursor() {
     // The cursor waits on the marker, where the eye (and a screen reader) is; the printing
     // goes on from where the marker's line ended.
     Locate(markerRow, 19);
-    const std::string key = WaitKey();
+    const Key key = WaitKey();
     Locate(markerRow + 1, 1);
-    if (key.size() == 1 && key[0] == kKeyEscape) {
+    if (key == kKeyEscape) {
       runState.menuChoice = kEscapeChoice;
       return kEscapeChoice;
     }
-    if (key.size() == 1 && key[0] == kKeyEnter) return runState.menuChoice;
-    if (ScanCode(key) == kScanUp) --runState.menuChoice;
-    if (ScanCode(key) == kScanDown) ++runState.menuChoice;
+    if (key == kKeyEnter) return runState.menuChoice;
+    if (key == ExtendedKey(ScanCode::kUp)) --runState.menuChoice;
+    if (key == ExtendedKey(ScanCode::kDown)) ++runState.menuChoice;
     Locate(markerRow, 19);
     PrintLine(" ");
     if (runState.menuChoice > kMenuLines) runState.menuChoice = 1;

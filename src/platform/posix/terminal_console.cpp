@@ -26,6 +26,7 @@
 #include "platform/console_frame.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/posix/terminal_output.h"
 #include "platform/row_fit.h"
 
@@ -57,7 +58,7 @@ struct Terminal {
   int suspendKey = -1;  // the terminal's suspend character; -1 when stops are not ours to make
   KeyDecoder keyDecoder;
   mbstate_t inputState{};
-  std::deque<std::string> keys;  // decoded and not yet read
+  std::deque<Key> keys;  // decoded and not yet read
   termios savedModes{};
   bool haveSavedModes = false;
 };
@@ -431,11 +432,11 @@ bool WaitForInput(int timeoutMs = -1) {
 
 constexpr char32_t kCtrlL = 12;
 
-void QueueDecodedKeys(std::vector<std::string>& decoded) {
-  for (std::string& key : decoded) {
+void QueueDecodedKeys(std::vector<Key>& decoded) {
+  for (const Key key : decoded) {
     if (!terminal.tooSmall) {
-      terminal.keys.push_back(std::move(key));
-    } else if (key == "\x1b") {
+      terminal.keys.push_back(key);
+    } else if (key == kKeyEscape) {
       // A terminal that cannot be made larger must still let the player go: the run winds
       // down as when the terminal goes away, and the bets placed are packed.
       keysClosed = 1;
@@ -453,7 +454,7 @@ void Suspend() {
 }
 
 // One character of the terminal's input, in the locale's character set.
-void TakeCharacter(char32_t ch, std::vector<std::string>& decoded) {
+void TakeCharacter(char32_t ch, std::vector<Key>& decoded) {
   if (ch == kCtrlL) {
     // The player's way to mend a screen that another program wrote over: draw it whole.
     DrawWhole();
@@ -481,7 +482,7 @@ bool ReadWaitingInput() {
     if (count == 0 || (errno != EINTR && errno != EAGAIN)) terminalGone = 1;
     return false;
   }
-  std::vector<std::string> decoded;
+  std::vector<Key> decoded;
   for (ssize_t i = 0; i < count && !keysClosed; ++i) {
     wchar_t ch = 0;
     const size_t used = std::mbrtowc(&ch, bytes + i, 1, &terminal.inputState);
@@ -511,7 +512,7 @@ void AnswerTerminalEvents() {
   Draw();
 }
 
-bool TerminalReadKey(std::string& key, bool wait) {
+bool TerminalReadKey(Key& key, bool wait) {
   for (;;) {
     if (!terminal.started || terminalGone) keysClosed = 1;
     AnswerTerminalEvents();
@@ -523,7 +524,7 @@ bool TerminalReadKey(std::string& key, bool wait) {
     const int delay = KeyInputDelay(terminal.keyDecoder);
     if (delay > 0) {
       if (!WaitForInput(delay)) {
-        std::vector<std::string> decoded;
+        std::vector<Key> decoded;
         EndKeyInputWait(terminal.keyDecoder, decoded);
         QueueDecodedKeys(decoded);
       }
