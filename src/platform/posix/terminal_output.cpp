@@ -25,8 +25,6 @@ enum class ColourMode { kNone, kEight, kSixteen };
 
 constexpr ptrdiff_t kCellCount = static_cast<ptrdiff_t>(kScreenRows) * kScreenCols;
 
-constexpr uint8_t kBackgroundBits = 0x70;
-
 // Colour numbers of the terminal: the terminal's own default, or not known at all.
 constexpr int kDefaultColour = -1;
 constexpr int kUnknownColour = -2;
@@ -632,7 +630,12 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
     // its colour is unknown, and every cell goes.
     Cell blank;
     const bool colourClear = ErasesWithColour() && CommonBlank(wanted, blank);
-    ChangeAttrs(out, AttrsOf(colourClear ? blank.attr & kBackgroundBits : wanted[0].attr));
+    Attrs clearing = AttrsOf(colourClear ? blank.attr : wanted[0].attr);
+    if (colourClear) {
+      clearing.fg = kDefaultColour;
+      clearing.bold = clearing.blink = false;
+    }
+    ChangeAttrs(out, clearing);
     out += output.clear;
     output.cursorKnown = true;
     output.cursorRow = output.cursorCol = 0;
