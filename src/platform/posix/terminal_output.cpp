@@ -1,6 +1,5 @@
 #include "platform/posix/terminal_output.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <term.h>
 #include <unistd.h>
@@ -171,8 +170,8 @@ void PrepareGlyphs() {
 }
 
 int AnsiColour(int dosColour) {
-  static constexpr int kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  // The PC's colour order (blue is 1, red 4) in the ANSI one of setaf and setab (red is 1).
+  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kOrder[dosColour & 7];
 }
 
