@@ -3,7 +3,7 @@
 # only when its system's list names it.
 set(TALLYROOM_PLATFORM_SHARED
   console_backend.cpp console_frame.cpp cp437.cpp file_system_common.cpp key_decoder.cpp
-  paths_common.cpp)
+  paths_common.cpp row_fit.cpp)
 set(TALLYROOM_PLATFORM_POSIX
   posix/child_process.cpp posix/clock.cpp posix/cp437_locale.cpp posix/file_system.cpp
   posix/paths.cpp posix/printer.cpp posix/remove_directory.cpp posix/terminal_console.cpp

@@ -1,5 +1,6 @@
-// The real terminal on ncursesw: shows the screen cells with code page 437 glyphs and colours,
-// decodes keys to the console's codes, and restores the terminal on every way out.
+// The real terminal over its terminfo description: shows the screen cells with code page 437
+// glyphs and colours (24 of the 25 rows on a terminal of 24), decodes keys to the console's
+// codes, suspends on the terminal's suspend key, and restores the terminal on every way out.
 #pragma once
 
 #include "platform/console_backend.h"
