@@ -113,7 +113,37 @@ void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput)
   }
 }
 
-int Run(const wchar_t* application, std::wstring commandLine, ChildOutputSink passOutput) {
+// The system starts no program from a path as long as the old path limit, nor in a current
+// folder as long (wine fails the one and breaks on the other): such a path is given in its
+// short form, which names the same file, kept in the "\\?\" form (wine finds a short name
+// only so). Where the volume keeps no short names it stays long and the start fails as before.
+std::wstring StartablePath(std::wstring path) {
+  if (path.size() < MAX_PATH) return path;
+  if (!path.starts_with(L"\\\\?\\")) path = L"\\\\?\\" + path;
+  const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (needed == 0) return path;
+  std::wstring shortPath(needed, L'\0');
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
+  if (length == 0 || length >= needed) return path;
+  shortPath.resize(length);
+  return shortPath;
+}
+
+// The folder the child starts in: this program's own, in a form the system starts it in;
+// empty when the child may simply inherit it.
+std::wstring ChildFolder() {
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0 || needed < MAX_PATH - 1) return {};
+  std::wstring folder(needed, L'\0');
+  const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+  if (length == 0 || length >= needed) return {};
+  folder.resize(length);
+  return StartablePath(std::move(folder));
+}
+
+int Run(const std::wstring& program, std::wstring commandLine, ChildOutputSink passOutput) {
+  const std::wstring application = StartablePath(program);
+  const std::wstring folder = ChildFolder();
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -139,9 +169,9 @@ int Run(const wchar_t* application, std::wstring commandLine, ChildOutputSink pa
   const OwnedHandle job = KillOnCloseJob();
   PROCESS_INFORMATION child{};
   // No console of its own window: the child writes only to the pipe and reads no keys.
-  if (!CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                      nullptr, &startup.StartupInfo, &child))
+                      folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &child))
     return kCannotStart;
   const OwnedHandle process(child.hProcess);
   const OwnedHandle thread(child.hThread);
@@ -175,7 +205,7 @@ int RunChildProcess(std::string_view program, const std::vector<std::string>& ar
   std::wstring commandLine;
   if (!SystemPath(program, application) || !CommandLineOf(arguments, commandLine))
     return kCannotStart;
-  return Run(application.c_str(), std::move(commandLine), passOutput);
+  return Run(application, std::move(commandLine), passOutput);
 }
 
 // Here the child runs only when its output is wanted: the command is kept until then.
