@@ -109,9 +109,17 @@ if(BUILD_TESTING)
   set_tests_properties(windows_archivers PROPERTIES TIMEOUT 300)
   # A player's run typed into tallyroom.exe and into the Linux build's program at once: the
   # screens compared cell by cell at each step, the upload packets and the print jobs compared.
+  # The same run with the Windows copy in a folder of letters beyond ASCII, in one of 300
+  # characters, and installed for a user whose name is in Cyrillic letters.
+  set(windows_e2e_runs windows_e2e)
   add_test(NAME windows_e2e COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/e2e.sh
     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD})
-  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
+  foreach(place letters long installed)
+    add_test(NAME windows_e2e_${place} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/e2e.sh
+      ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} ${place})
+    list(APPEND windows_e2e_runs windows_e2e_${place})
+  endforeach()
+  set_tests_properties(${windows_e2e_runs} PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
   # The installed program's first start and a run stopped by Ctrl-Break, which ctrl_break
@@ -155,6 +163,7 @@ if(BUILD_TESTING)
   target_link_libraries(test_data PRIVATE tallyroom_minizip)
   # Every program that links the platform layer loads winspool, and wine's winspool brings the
   # prefix's printers into line with the print system the program sees when it starts: a test
-  # program started beside the print tests would take their private queue away.
-  set_tests_properties(windows_printer windows_e2e PROPERTIES RUN_SERIAL TRUE)
+  # program started beside the print tests would take their private queue away. The installed
+  # run changes the prefix's LOCALAPPDATA while it lasts.
+  set_tests_properties(windows_printer ${windows_e2e_runs} PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -13,11 +13,22 @@
 # archivers it starts read the clock and the file times in their own process), so the wine
 # server of scripts/test-windows.sh runs on the real clock. Only the monotonic clock runs, for
 # the waits.
-# Usage: e2e.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR
+#
+# PLACE is where the Windows copy lives (the Linux one is always in a plain folder):
+#   plain      a folder named "program";
+#   letters    "Café Łódź Игры", letters beyond ASCII in the program's folder and its work
+#              directories beside it;
+#   long       a program folder of 300 characters, its staging and set-aside folders longer;
+#   installed  an installed copy (its marker beside it) whose user's LOCALAPPDATA is
+#              C:\users\Иван\AppData\Local, which holds its KAVEL.CFG and work directories.
+# After the run the Windows program is started twice more; none of the three starts may leave
+# a staging (.NEW) or set-aside (.OLD) folder.
+# Usage: e2e.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR [PLACE]
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
+place=${4:-plain}
 here=$(dirname "$0")
 source "$source_dir/tests/e2e/lib.sh"
 
@@ -27,6 +38,12 @@ libfaketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -f "$libfaketime" ] || { echo "FAIL: no libfaketime (scripts/install-deps.sh installs faketime)" >&2; exit 1; }
 clock=("LD_PRELOAD=$libfaketime" "FAKETIME=$MOMENT" FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC)
 
+# in_prefix COMMAND...: a wine program of the build's prefix, quietly.
+in_prefix() {
+  env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$@" \
+    </dev/null >/dev/null 2>&1
+}
+
 work=$(mktemp -d /tmp/tallyroom-wine-e2e.XXXXXX)
 # The print system's filters run as another user: its folder is one that user may enter.
 cups=$(mktemp -d /tmp/tallyroom-wine-e2e-cups.XXXXXX)
@@ -34,8 +51,32 @@ cleanup() {
   e2e_kill
   bash "$source_dir/tests/views/private_cupsd.sh" stop "$cups" 2>/dev/null || true
   rm -rf "$work" "$cups"
+  if [ "$place" = installed ]; then
+    in_prefix reg delete 'HKCU\Volatile Environment' /v LOCALAPPDATA /f || true
+    rm -rf "$build/wine/drive_c/users/Иван"
+  fi
 }
 trap cleanup EXIT
+
+case "$place" in
+  plain | installed) windows_program=$work/windows/program ;;
+  letters) windows_program="$work/windows/Café Łódź Игры" ;;
+  long)
+    windows_program=$work/windows
+    while [ ${#windows_program} -lt 300 ]; do windows_program+=/$(printf 'd%.0s' {1..40}); done
+    windows_program=${windows_program:0:300}
+    ;;
+  *) echo "FAIL: no place $place" >&2; exit 1 ;;
+esac
+# The installed copy's data folder: the user's LOCALAPPDATA, which wine takes from the
+# registry (the tests under wine run one at a time with this one).
+windows_data=$windows_program
+if [ "$place" = installed ]; then
+  windows_data="$build/wine/drive_c/users/Иван/AppData/Local/Tallyroom"
+  rm -rf "$build/wine/drive_c/users/Иван"
+  in_prefix reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d 'C:\users\Иван\AppData\Local' /f ||
+    { echo "FAIL: the registry took no LOCALAPPDATA" >&2; exit 1; }
+fi
 
 # The print system: a private cupsd whose default queue writes each job into a file.
 bash "$source_dir/tests/views/private_cupsd.sh" start "$cups"
@@ -47,11 +88,13 @@ lpadmin -d test
 # own with the empty download and upload folders it names at the first start.
 env "${clock[@]}" "$linux_build/kvseason" "$work/season" --date "$DAY" >/dev/null
 for system in linux windows; do
-  mkdir -p "$work/$system/program" "$work/$system/run/upload"
+  mkdir -p "$work/$system/run/upload"
   cp -a "$work/season" "$work/$system/run/download"
 done
+mkdir -p "$work/linux/program" "$windows_program"
 cp "$linux_build/bin/tallyroom" "$linux_build/bin/kvunzip" "$linux_build/bin/kvzip" "$work/linux/program/"
-cp "$build/bin/tallyroom.exe" "$build/bin/kvunzip.exe" "$build/bin/kvzip.exe" "$work/windows/program/"
+cp "$build/bin/tallyroom.exe" "$build/bin/kvunzip.exe" "$build/bin/kvzip.exe" "$windows_program/"
+[ "$place" != installed ] || echo "installed" >"$windows_program/tallyroom.installed"
 
 # The first three games of the pro football card that start after that day and have a line.
 python3 - "$work/season/WGR_PFB.DWN" "${DAY:2:2}${DAY:5:2}${DAY:8:2}" >"$work/facts.sh" <<'EOF' ||
@@ -78,7 +121,7 @@ source "$work/facts.sh"
 # Every step is done in both panes: first the Linux one, then the Windows one.
 both() {
   local E2E_SESSION
-  for E2E_SESSION in linux windows; do "$@"; done
+  for E2E_SESSION in linux windows; do "$@" || return; done
 }
 answer() {  # TEXT WAIT: waits for WAIT, then types TEXT and Enter
   both e2e_wait_for "$2" 30 || e2e_fail "no prompt '$2'"
@@ -107,9 +150,9 @@ same_screens() {
 keep='"$@"; echo "tallyroom exited with $?"; exec sleep 600'
 E2E_SESSION=linux e2e_start "$work/linux/run" bash -c "$keep" run env "${clock[@]}" \
   "$work/linux/program/tallyroom"
-E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run env -u DISPLAY "${clock[@]}" \
-  "WINEPREFIX=$build/wine" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" \
-  wine "$work/windows/program/tallyroom.exe"
+windows_run=(env -u DISPLAY "${clock[@]}" "WINEPREFIX=$build/wine" WINEDEBUG=-all
+  "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$windows_program/tallyroom.exe")
+E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run "${windows_run[@]}"
 
 # The first start: both folders named relative to the folder the program started in.
 both e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no first-start question"
@@ -194,4 +237,20 @@ for info in packet.infolist():
     if info.date_time != moment:
         sys.exit("%s is dated %s, not the frozen %s" % (info.filename, info.date_time, moment))
 EOF
-echo "PASS"
+
+# Two starts more of the Windows copy, each left at its menu.
+e2e_kill
+E2E_SESSION=windows
+for start in 2 3; do
+  e2e_start "$work/windows/run" bash -c "$keep" run "${windows_run[@]}"
+  e2e_wait_for "[>] Switch To Next Available Sport" 30 || e2e_fail "no menu at start $start"
+  e2e_keys Escape
+  e2e_wait_for "tallyroom exited with 0" 30 || e2e_fail "start $start did not end well"
+  e2e_kill
+done
+[ -f "$windows_data/KAVEL.CFG" ] || e2e_fail "no KAVEL.CFG in $windows_data"
+left=$(cd "$windows_data" && shopt -s nullglob && echo WGR_*.NEW WGR_*.OLD)
+[ -z "$left" ] || e2e_fail "three starts left $left in $windows_data"
+[ "$place" != installed ] || [ ! -e "$windows_program/KAVEL.CFG" ] ||
+  e2e_fail "the installed copy wrote KAVEL.CFG beside itself"
+echo "PASS ($place)"
