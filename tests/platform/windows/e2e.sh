@@ -157,7 +157,14 @@ E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run "${windows
 # The first start: both folders named relative to the folder the program started in.
 both e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no first-start question"
 same_screens "the first start's question"
-answer download "Enter Directory To Find WGR Downloads : "
+# Ctrl-C typed in the field is a key of the field editor on Linux, which this field takes as
+# nothing. Wine's console in a terminal gives the typed Ctrl-C as the console's Ctrl-C event,
+# which stops a run as one sent by another program does, so the Windows pane is not sent it
+# (console_keys_test has the key as a Windows console gives it).
+both e2e_type down
+E2E_SESSION=linux e2e_keys C-c
+both e2e_type load
+both e2e_keys Enter
 answer upload "Enter Directory To Place WGR Uploads : "
 both e2e_menu_line "Switch To Next Available Sport"
 same_screens "the menu"
