@@ -122,12 +122,12 @@ if(BUILD_TESTING)
   set_tests_properties(${windows_e2e_runs} PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
-  # The installed program's first start and a run stopped by Ctrl-Break, which ctrl_break
-  # starts on its console and sends the event to.
-  add_executable(ctrl_break ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/ctrl_break.cpp)
-  target_link_options(ctrl_break PRIVATE -municode)
+  # The installed program's first start and a run stopped by a console event, which
+  # console_event starts on its console and sends the event to.
+  add_executable(console_event ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_event.cpp)
+  target_link_options(console_event PRIVATE -municode)
   add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
-    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:ctrl_break>
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:console_event>
     ${packaged})
   # The installed program loads winspool, which brings the prefix's printers into line.
   set_tests_properties(windows_packages PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)

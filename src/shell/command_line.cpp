@@ -12,7 +12,6 @@ constexpr std::string_view kVersion = TALLYROOM_VERSION;
 
 // The usage, the user's data folder between its two parts.
 constexpr const char* kUsageHead =
-    "Usage: tallyroom [--help | --version]\n"
     "\n"
     "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
     "packets, places straight, over/under, parlay and teaser bets offline and packs\n"
@@ -26,18 +25,30 @@ constexpr const char* kUsageTail =
     ". Every start empties the work directories.\n"
     "\n"
     "  --help     show this and exit\n"
-    "  --version  show the name and the version and exit\n"
-    "\n"
-    "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
+    "  --version  show the name and the version and exit\n";
 
-std::string Usage() { return kUsageHead + UserDataFolderForHelp() + kUsageTail; }
+std::string Usage() {
+  const std::string_view systemHelp = SystemHelpArgument();
+  std::string usage = "Usage: tallyroom [";
+  if (!systemHelp.empty()) usage += std::string(systemHelp) + " | ";
+  usage += "--help | --version]\n";
+  usage += kUsageHead + UserDataFolderForHelp() + kUsageTail;
+  if (!systemHelp.empty())
+    usage += "  " + std::string(systemHelp) + "         the same as --help\n";
+  return usage + "\nThe manual: " + std::string(ManualForHelp()) + ".\n";
+}
+
+bool AsksForHelp(std::string_view argument) {
+  return argument == "--help" ||
+         (!SystemHelpArgument().empty() && argument == SystemHelpArgument());
+}
 
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return std::nullopt;
   const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") {
+  if (argc == 2 && AsksForHelp(first)) {
     std::fputs(Usage().c_str(), stdout);
     return 0;
   }

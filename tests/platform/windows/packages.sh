@@ -9,17 +9,18 @@
 #      a blank and an é, and each silent uninstall takes away what its install put down;
 #   3. the copy in Program Files, run in a tmux pane: its first start keeps KAVEL.CFG and the
 #      work directories in the user's AppData\Local\Tallyroom and writes nothing beside the
-#      program; a run started on its console by CTRL_BREAK (a probe program) is stopped by a
-#      Ctrl-Break after one confirmed straight bet and must pack that bet into the upload
+#      program; a run started on its console by CONSOLE_EVENT (a probe program) is stopped by
+#      a console event (Ctrl-Break, or Ctrl-C where the system cannot send Ctrl-Break, as
+#      wine 8 cannot) after one confirmed straight bet and must pack that bet into the upload
 #      packet; a run whose window closes after a bet (wine ends it outright) must have the
 #      bet delivered by the next start. The uninstall leaves the user's data where it is.
-# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CTRL_BREAK PROGRAM...
+# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CONSOLE_EVENT PROGRAM...
 #   (PROGRAM: the .exe names the zip must hold; the Linux build's kvseason writes the season)
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
-ctrl_break=$(realpath "$4")
+console_event=$(realpath "$4")
 shift 4
 programs=("$@")
 source "$source_dir/tests/e2e/lib.sh"
@@ -138,7 +139,7 @@ bet_and_back() {
 }
 
 # check_runs WINDOWS_FOLDER UNIX_FOLDER: the installed program's first start, then a run
-# stopped by Ctrl-Break and one whose window closes, each after one straight bet.
+# stopped by a console event and one whose window closes, each after one straight bet.
 check_runs() {
   local windows_dir="$1" dir="$2" installed team program
   installed=$(cd "$dir" && ls -A)
@@ -163,15 +164,18 @@ check_runs() {
   [ "$(cd "$dir" && ls -A)" = "$installed" ] ||
     fail "the first start wrote beside the installed program: $(cd "$dir" && ls -A)"
 
-  # Ctrl-Break in the menu after a bet: the run winds down and packs the bet.
-  in_pane "$ctrl_break" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
+  # A console event in the menu after a bet: the run winds down and packs the bet. The case is
+  # named by the event the probe could send.
+  in_pane "$console_event" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
   team=$(bet_and_back) || exit 1
   touch "$work/break"
-  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "Ctrl-Break did not wind the run down"
+  e2e_wait_until 20 grep -q "^console_event: " "$work/errors" || fail "the probe sent no event"
+  event=$(sed -n 's/^console_event: sent //p' "$work/errors")
+  [ -n "$event" ] || fail "the probe could send no event: $(cat "$work/errors")"
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "a $event event did not wind the run down"
   e2e_kill
-  ! grep -q "no Ctrl-Break" "$work/errors" ||
-    echo "note: this wine sends no Ctrl-Break; a Ctrl-C event from the probe stood for it"
-  check_packet "after Ctrl-Break" "$team"
+  echo "a $event event wound the run down"
+  check_packet "after a $event event" "$team"
   rm -f "$work/season/upload/"*
 
   # The window closes after a bet. Wine ends the program outright when its terminal hangs up
@@ -239,7 +243,7 @@ check_install() {
 }
 
 check_install 'C:\Program Files\Tallyroom' "$drive/Program Files/Tallyroom" runs
-echo "install into Program Files, its first start and a stop by Ctrl-Break passed"
+echo "install into Program Files, its first start and a stop by a console event passed"
 check_install 'C:\Games\Tallyroom' "$drive/Games/Tallyroom" - '/D=C:\Games\Tallyroom'
 echo "install into a folder of its own passed"
 echo "windows packages passed"

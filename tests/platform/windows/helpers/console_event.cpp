@@ -1,8 +1,9 @@
 // Starts a program on its own console and, once the file SIGNAL exists, sends every process
-// of that console a Ctrl-Break, as the player's Ctrl-Break key does; ends with the program's
-// exit status. Where the system cannot send a Ctrl-Break (wine 8 sends only Ctrl-C events),
-// it says so and sends a Ctrl-C event, which the program takes as it takes a Ctrl-Break.
-// Usage: ctrl_break SIGNAL PROGRAM [ARGUMENT...]
+// of that console a Ctrl-Break event, as the player's Ctrl-Break key does, or where the system
+// cannot send one (wine 8 sends only Ctrl-C events) a Ctrl-C event, as another program's stop
+// does; says on its error output which it sent ("console_event: sent Ctrl-Break" or "sent
+// Ctrl-C") and ends with the program's exit status.
+// Usage: console_event SIGNAL PROGRAM [ARGUMENT...]
 #include <windows.h>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ std::wstring Quoted(const wchar_t* argument) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: ctrl_break SIGNAL PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr, "usage: console_event SIGNAL PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   SetConsoleCtrlHandler(IgnoreControlEvent, TRUE);
@@ -37,18 +38,20 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_INFORMATION program{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &program)) {
-    std::fprintf(stderr, "ctrl_break: the program did not start (error %lu)\n", GetLastError());
+    std::fprintf(stderr, "console_event: the program did not start (error %lu)\n", GetLastError());
     return 2;
   }
   while (GetFileAttributesW(argv[1]) == INVALID_FILE_ATTRIBUTES) {
     if (WaitForSingleObject(program.hProcess, 100) == WAIT_OBJECT_0) break;
   }
-  if (WaitForSingleObject(program.hProcess, 0) != WAIT_OBJECT_0 &&
-      !GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0)) {
-    std::fprintf(stderr, "ctrl_break: no Ctrl-Break (error %lu), a Ctrl-C event sent\n",
-                 GetLastError());
-    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-      std::fprintf(stderr, "ctrl_break: no Ctrl-C event either (error %lu)\n", GetLastError());
+  if (WaitForSingleObject(program.hProcess, 0) != WAIT_OBJECT_0) {
+    if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0)) {
+      std::fprintf(stderr, "console_event: sent Ctrl-Break\n");
+    } else if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+      std::fprintf(stderr, "console_event: sent Ctrl-C\n");
+    } else {
+      std::fprintf(stderr, "console_event: no event could be sent (error %lu)\n", GetLastError());
+    }
   }
   WaitForSingleObject(program.hProcess, INFINITE);
   DWORD status = 0;
