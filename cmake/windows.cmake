@@ -80,11 +80,15 @@ if(BUILD_TESTING)
   target_link_options(show_arguments PRIVATE -municode)
   target_link_libraries(show_arguments PRIVATE tallyroom_platform)
   add_dependencies(test_windows_platform show_arguments)
+  # A program started on its console as a command prompt starts it, the console's second
+  # process; given a file, it sends the console an event once the file is there.
+  add_executable(console_parent ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_parent.cpp)
+  target_link_options(console_parent PRIVATE -municode)
   # The console in a terminal: wine in tmux, keys typed into the pane, its cells read back.
   add_executable(console_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_probe.cpp)
   target_link_libraries(console_probe PRIVATE tallyroom_platform)
   add_test(NAME windows_console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/console.sh
-    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR})
+    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR} $<TARGET_FILE:console_parent>)
   set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
   # The spooler: wine hands the job to a private cupsd, whose queue writes it to a file.
   add_executable(print_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/print_probe.cpp)
@@ -122,12 +126,10 @@ if(BUILD_TESTING)
   set_tests_properties(${windows_e2e_runs} PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
-  # The installed program's first start and a run stopped by a console event, which
-  # console_event starts on its console and sends the event to.
-  add_executable(console_event ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_event.cpp)
-  target_link_options(console_event PRIVATE -municode)
+  # The installed program's first start in a window of its own, and a run stopped by a console
+  # event, which console_parent starts on its console and sends the event to.
   add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
-    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:console_event>
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:console_parent>
     ${packaged})
   # The installed program loads winspool, which brings the prefix's printers into line.
   set_tests_properties(windows_packages PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)

@@ -113,20 +113,36 @@ void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput)
   }
 }
 
+// One of the system's forms of the path ("\\?\" form in, "\\?\" form out); empty when the
+// call fails.
+using PathFormCall = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+std::wstring PathForm(PathFormCall call, const std::wstring& path) {
+  const DWORD needed = call(path.c_str(), nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring form(needed, L'\0');
+  const DWORD length = call(path.c_str(), form.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  form.resize(length);
+  return form;
+}
+
 // The system starts no program from a path as long as the old path limit, nor in a current
 // folder as long (wine fails the one and breaks on the other): such a path is given in its
-// short form, which names the same file, kept in the "\\?\" form (wine finds a short name
-// only so). Where the volume keeps no short names it stays long and the start fails as before.
-std::wstring StartablePath(std::wstring path) {
-  if (path.size() < MAX_PATH) return path;
-  if (!path.starts_with(L"\\\\?\\")) path = L"\\\\?\\" + path;
-  const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (needed == 0) return path;
-  std::wstring shortPath(needed, L'\0');
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
-  if (length == 0 || length >= needed) return path;
-  shortPath.resize(length);
-  return shortPath;
+// short form, which names the same file, in the "\\?\" form (wine finds a short name only
+// so). A path that may hold short names (a "~", as when the program was started by its short
+// name) is made long where it then fits, else kept in the "\\?\" form. Where the volume keeps
+// no short names a long path stays long and the start fails as before.
+std::wstring StartablePath(const std::wstring& path) {
+  const bool fits = path.size() < MAX_PATH;
+  if (fits && path.find(L'~') == std::wstring::npos) return path;
+  const std::wstring whole = path.starts_with(L"\\\\?\\") ? path : L"\\\\?\\" + path;
+  const std::wstring longPath = PathForm(GetLongPathNameW, whole);
+  if (longPath.starts_with(L"\\\\?\\") && !longPath.starts_with(L"\\\\?\\UNC\\") &&
+      longPath != whole && longPath.size() - 4 < MAX_PATH)
+    return longPath.substr(4);
+  if (fits) return whole;
+  const std::wstring shortPath = PathForm(GetShortPathNameW, whole);
+  return shortPath.empty() ? whole : shortPath;
 }
 
 // The folder the child starts in: this program's own, in a form the system starts it in;
@@ -138,7 +154,7 @@ std::wstring ChildFolder() {
   const DWORD length = GetCurrentDirectoryW(needed, folder.data());
   if (length == 0 || length >= needed) return {};
   folder.resize(length);
-  return StartablePath(std::move(folder));
+  return StartablePath(folder);
 }
 
 int Run(const std::wstring& program, std::wstring commandLine, ChildOutputSink passOutput) {

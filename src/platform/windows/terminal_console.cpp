@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <deque>
 #include <string>
 #include <vector>
@@ -189,6 +190,36 @@ void WriteLastScreen() {
   }
 }
 
+// True when this program is the only one on its console: the window is its own (opened by a
+// double click or a shortcut) and closes as soon as it ends.
+bool OwnsConsoleWindow() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// Keeps the program's own window open until the player has read the last screen.
+void WaitBeforeTheWindowCloses() {
+  constexpr wchar_t kClosePrompt[] = L"Press [Any Key] To Close This Window";
+  DWORD written = 0;
+  SetConsoleTextAttribute(console.playerScreen, console.playerAttributes);
+  WriteConsoleW(console.playerScreen, kClosePrompt, static_cast<DWORD>(std::wcslen(kClosePrompt)),
+                &written, nullptr);
+  SetConsoleMode(console.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  FlushConsoleInputBuffer(console.input);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (consoleGone || !ReadConsoleInputW(console.input, &record, 1, &count) || count == 0) break;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    // A key let go, or one that only modifies others, is no key pressed.
+    const bool modifier = key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL ||
+                          key.wVirtualKeyCode == VK_MENU;
+    if (record.EventType == KEY_EVENT && key.bKeyDown && !modifier) break;
+  }
+  SetConsoleMode(console.input, console.savedInputMode);
+  WriteConsoleW(console.playerScreen, L"\r\n", 2, &written, nullptr);
+}
+
 // The program's screen buffer at 80 x 25, the window shrunk first where it is larger, so that
 // the buffer may become that small.
 HANDLE MakeScreen() {
@@ -269,6 +300,8 @@ void StopTerminalConsole() {
     // screen goes where the player's cursor was.
     SetConsoleCursorPosition(console.playerScreen, console.playerCursor);
     WriteLastScreen();
+    // A run ended from outside (Ctrl-Break, another program's Ctrl-C) ends at once.
+    if (!keysClosed && OwnsConsoleWindow()) WaitBeforeTheWindowCloses();
   }
   CloseHandle(console.screen);
   console.screen = INVALID_HANDLE_VALUE;

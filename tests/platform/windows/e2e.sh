@@ -150,8 +150,11 @@ same_screens() {
 keep='"$@"; echo "tallyroom exited with $?"; exec sleep 600'
 E2E_SESSION=linux e2e_start "$work/linux/run" bash -c "$keep" run env "${clock[@]}" \
   "$work/linux/program/tallyroom"
+# The Windows program is started from a console, as a command prompt starts it: its window is
+# not its own, so it ends at once as the Linux one does.
+windows_program_path="Z:$windows_program/tallyroom.exe"
 windows_run=(env -u DISPLAY "${clock[@]}" "WINEPREFIX=$build/wine" WINEDEBUG=-all
-  "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$windows_program/tallyroom.exe")
+  "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$build/console_parent.exe" "${windows_program_path//\//\\}")
 E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run "${windows_run[@]}"
 
 # The first start: both folders named relative to the folder the program started in.

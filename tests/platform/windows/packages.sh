@@ -9,18 +9,20 @@
 #      a blank and an é, and each silent uninstall takes away what its install put down;
 #   3. the copy in Program Files, run in a tmux pane: its first start keeps KAVEL.CFG and the
 #      work directories in the user's AppData\Local\Tallyroom and writes nothing beside the
-#      program; a run started on its console by CONSOLE_EVENT (a probe program) is stopped by
-#      a console event (Ctrl-Break, or Ctrl-C where the system cannot send Ctrl-Break, as
-#      wine 8 cannot) after one confirmed straight bet and must pack that bet into the upload
-#      packet; a run whose window closes after a bet (wine ends it outright) must have the
-#      bet delivered by the next start. The uninstall leaves the user's data where it is.
-# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CONSOLE_EVENT PROGRAM...
+#      program, and in a window of its own (as the Start menu starts it) waits for a key after
+#      the last screen; a run started by CONSOLE_PARENT (a probe program) on its console is
+#      stopped by a console event (Ctrl-Break, or Ctrl-C where the system cannot send
+#      Ctrl-Break, as wine 8 cannot) after one confirmed straight bet and must pack that bet
+#      into the upload packet; a run whose window closes after a bet (wine ends it outright)
+#      must have the bet delivered by the next start. The uninstall leaves the user's data
+#      where it is.
+# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CONSOLE_PARENT PROGRAM...
 #   (PROGRAM: the .exe names the zip must hold; the Linux build's kvseason writes the season)
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
-console_event=$(realpath "$4")
+console_parent=$(realpath "$4")
 shift 4
 programs=("$@")
 source "$source_dir/tests/e2e/lib.sh"
@@ -123,6 +125,16 @@ assert (picked, result, stake) == (team, 0, amount), (picked, result, stake)
 EOF
 }
 
+# close_own_window WHAT: the installed program, started as the Start menu starts it (the only
+# process of its console), keeps its window open after the last screen until a key is pressed.
+close_own_window() {
+  e2e_wait_for "Press [Any Key] To Close This Window" 20 || e2e_fail "$1: no closing prompt"
+  sleep 0.5
+  ! e2e_screen | grep -q "tallyroom exited" || e2e_fail "$1: the window closed without a key"
+  e2e_keys Space
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "$1 did not end well"
+}
+
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # bet_and_back: from the menu, one straight bet of $25 confirmed and back in the menu; prints
@@ -156,7 +168,7 @@ check_runs() {
   e2e_keys Enter
   e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the first start"
   e2e_keys Escape
-  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "the first run did not end well"
+  close_own_window "the first run"
   e2e_kill
   [ -f "$user_data/KAVEL.CFG" ] || fail "no KAVEL.CFG in the user's AppData\\Local\\Tallyroom"
   compgen -G "$user_data/WGR_*/" >/dev/null ||
@@ -166,11 +178,11 @@ check_runs() {
 
   # A console event in the menu after a bet: the run winds down and packs the bet. The case is
   # named by the event the probe could send.
-  in_pane "$console_event" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
+  in_pane "$console_parent" --event-when "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
   team=$(bet_and_back) || exit 1
   touch "$work/break"
-  e2e_wait_until 20 grep -q "^console_event: " "$work/errors" || fail "the probe sent no event"
-  event=$(sed -n 's/^console_event: sent //p' "$work/errors")
+  e2e_wait_until 20 grep -q "^console_parent: " "$work/errors" || fail "the probe sent no event"
+  event=$(sed -n 's/^console_parent: sent //p' "$work/errors")
   [ -n "$event" ] || fail "the probe could send no event: $(cat "$work/errors")"
   e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "a $event event did not wind the run down"
   e2e_kill
@@ -195,8 +207,7 @@ check_runs() {
     e2e_keys Enter
     e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the delivery"
     e2e_keys Escape
-    e2e_wait_for "tallyroom exited with 0" 20 ||
-      e2e_fail "the run after the delivery did not end well"
+    close_own_window "the run after the delivery"
     e2e_kill
   fi
   check_packet "after the window closed" "$team"
