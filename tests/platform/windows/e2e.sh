@@ -29,6 +29,7 @@ build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
 place=${4:-plain}
+user_local=
 here=$(dirname "$0")
 source "$source_dir/tests/e2e/lib.sh"
 
@@ -52,7 +53,9 @@ cleanup() {
   bash "$source_dir/tests/views/private_cupsd.sh" stop "$cups" 2>/dev/null || true
   rm -rf "$work" "$cups"
   if [ "$place" = installed ]; then
-    in_prefix reg delete 'HKCU\Volatile Environment' /v LOCALAPPDATA /f || true
+    if [ -n "$user_local" ]; then
+      in_prefix reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$user_local" /f || true
+    fi
     rm -rf "$build/wine/drive_c/users/Иван"
   fi
 }
@@ -74,6 +77,11 @@ windows_data=$windows_program
 if [ "$place" = installed ]; then
   windows_data="$build/wine/drive_c/users/Иван/AppData/Local/Tallyroom"
   rm -rf "$build/wine/drive_c/users/Иван"
+  # The user's own, given back at the end: wine keeps it there too.
+  user_local=$(env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all wine reg query \
+    'HKCU\Volatile Environment' /v LOCALAPPDATA </dev/null 2>/dev/null |
+    sed -n 's/^ *LOCALAPPDATA *REG_[A-Z_]*SZ *//p' | tr -d '\r')
+  [ -n "$user_local" ] || { echo "FAIL: no LOCALAPPDATA of the prefix's user" >&2; exit 1; }
   in_prefix reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d 'C:\users\Иван\AppData\Local' /f ||
     { echo "FAIL: the registry took no LOCALAPPDATA" >&2; exit 1; }
 fi
