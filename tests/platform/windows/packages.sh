@@ -62,6 +62,15 @@ for exe in "${programs[@]}"; do
     case "$allowed" in *" $dll "*) ;; *) fail "$exe needs $dll" ;; esac
   done < <(sed -n 's/^\tDLL Name: //p' <<<"$header")
 done
+# The usage, asked for as Windows programs are (/?) and as on Linux, on standard output, naming
+# the README (no manual page on Windows).
+for ask in /? --help; do
+  usage=$(env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all wine "$unpacked/tallyroom.exe" "$ask" \
+    </dev/null 2>/dev/null) || fail "tallyroom.exe $ask did not end well"
+  grep -qF 'Usage: tallyroom [/? | --help | --version]' <<<"$usage" || fail "tallyroom.exe $ask: $usage"
+  grep -qF 'The manual: README.txt beside the program.' <<<"$usage" || fail "tallyroom.exe $ask: no README"
+  ! grep -q 'man tallyroom' <<<"$usage" || fail "tallyroom.exe $ask points at man"
+done
 echo "zip passed"
 
 # ---- 2. the installer ----
