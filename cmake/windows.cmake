@@ -47,7 +47,8 @@ target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-add_executable(tallyroom src/main.cpp)
+enable_language(RC)
+add_executable(tallyroom src/main.cpp packaging/windows/tallyroom.rc)
 target_link_libraries(tallyroom PRIVATE tallyroom_shell tallyroom_host)
 set_target_properties(tallyroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLYROOM_BIN_DIR})
 # The archiver helpers beside it, on their own Windows piece of the system (tools/common); the

@@ -71,6 +71,21 @@ for ask in /? --help; do
   grep -qF 'The manual: README.txt beside the program.' <<<"$usage" || fail "tallyroom.exe $ask: no README"
   ! grep -q 'man tallyroom' <<<"$usage" || fail "tallyroom.exe $ask points at man"
 done
+# The program carries its icon: a group of icons among its resources.
+python3 - "$unpacked/tallyroom.exe" <<'EOF' || fail "tallyroom.exe has no icon"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(pe,) = struct.unpack_from("<I", data, 0x3C)
+sections, optional = struct.unpack_from("<H12xH", data, pe + 6)
+table = pe + 24 + optional
+for k in range(sections):
+    name, _, address, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * k)
+    if name.rstrip(b"\0") == b".rsrc":
+        named, numbered = struct.unpack_from("<12xHH", data, raw)
+        types = [struct.unpack_from("<I", data, raw + 16 + 8 * i)[0] for i in range(named + numbered)]
+        sys.exit(0 if 14 in types and 3 in types else "resource types %s" % types)
+sys.exit("no resources")
+EOF
 echo "zip passed"
 
 # ---- 2. the installer ----
@@ -90,6 +105,10 @@ unset DISPLAY
 drive=$WINEPREFIX/drive_c
 [ -d "$drive" ] || fail "no wine prefix in $WINEPREFIX (scripts/test-windows.sh makes it)"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/The Tallyroom"
+
+# reg_query KEY [ARGUMENT...]: the key's values in the prefix's registry; fails when there is
+# no such key.
+reg_query() { wine reg query "$@" </dev/null 2>/dev/null | tr -d '\r'; test "${PIPESTATUS[0]}" = 0; }
 
 # gone PATH: true once PATH is no more (the uninstaller finishes from a copy of itself).
 gone() {
@@ -244,6 +263,9 @@ check_install() {
   for link in "The Tallyroom.lnk" "Read Me.lnk" "Uninstall.lnk"; do
     [ -f "$menu/$link" ] || fail "no Start-menu entry $link"
   done
+  # The uninstall entry shows the program's own icon.
+  reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyroom' /v DisplayIcon |
+    grep -qF "$windows_dir\tallyroom.exe" || fail "DisplayIcon is not the installed tallyroom.exe"
   # The program's entry leads to the installed program.
   LC_ALL=C grep -aqF "$windows_dir\\tallyroom.exe" "$menu/The Tallyroom.lnk" ||
     fail "the Start-menu entry does not lead into $windows_dir"
@@ -258,6 +280,7 @@ check_install() {
   wine "$windows_dir\\Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstall failed"
   gone "$dir" || fail "the uninstall left $windows_dir: $(ls -A "$dir")"
   gone "$menu" || fail "the uninstall left the Start-menu entries"
+  ! reg_query 'HKLM\Software\The Tallyroom' >/dev/null || fail "the uninstall left HKLM\Software\The Tallyroom"
   # The user's KAVEL.CFG and work directories are the user's: they outlive the program.
   [ "$runs" != runs ] || [ -f "$user_data/KAVEL.CFG" ] || fail "the uninstall took the user's data"
 }
