@@ -136,13 +136,15 @@ answer() {  # TEXT WAIT: waits for WAIT, then types TEXT and Enter
   [ -z "$1" ] || both e2e_type "$1"
   both e2e_keys Enter
 }
-# same_screens STEP: the two panes cell by cell, given a few seconds to finish drawing.
+# same_screens STEP [COLUMNS ROWS]: the two panes cell by cell, given a few seconds to finish
+# drawing.
 same_screens() {
   local tries
   for tries in $(seq 1 30); do
     e2e_tmux capture-pane -e -p -N -t linux >"$work/linux.cells"
     e2e_tmux capture-pane -e -p -N -t windows >"$work/windows.cells"
-    python3 "$here/cell_grid.py" "$work/linux.cells" "$work/windows.cells" >"$work/differences" && return 0
+    python3 "$here/cell_grid.py" "$work/linux.cells" "$work/windows.cells" "${@:2}" \
+      >"$work/differences" && return 0
     sleep 0.2
   done
   echo "FAIL: the screens differ at: $1" >&2
@@ -156,15 +158,48 @@ same_screens() {
 
 # Each pane keeps what the program left on it, and its exit status under that.
 keep='"$@"; echo "tallyroom exited with $?"; exec sleep 600'
-E2E_SESSION=linux e2e_start "$work/linux/run" bash -c "$keep" run env "${clock[@]}" \
-  "$work/linux/program/tallyroom"
 # The Windows program is started from a console, as a command prompt starts it: its window is
 # not its own, so it ends at once as the Linux one does.
 windows_program_path="Z:$windows_program/tallyroom.exe"
 windows_run=(env -u DISPLAY "${clock[@]}" "WINEPREFIX=$build/wine" WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$build/console_parent.exe" "${windows_program_path//\//\\}")
-E2E_SESSION=windows e2e_start "$work/windows/run" bash -c "$keep" run "${windows_run[@]}"
 
+# start_both COLUMNS ROWS: both programs started in panes of that size, each as e2e_start
+# starts it.
+start_both() {
+  local linux windows
+  printf -v linux '%q ' bash -c "$keep" run env "${clock[@]}" "$work/linux/program/tallyroom"
+  printf -v windows '%q ' bash -c "$keep" run "${windows_run[@]}"
+  mkdir -p "$E2E_SANITIZER_LOGS"
+  e2e_tmux -f /dev/null new-session -d -s linux -x "$1" -y "$2" \
+    "cd $(printf '%q' "$work/linux/run") && $(e2e_environment) exec $linux"
+  e2e_tmux -f /dev/null new-session -d -s windows -x "$1" -y "$2" \
+    "cd $(printf '%q' "$work/windows/run") && $(e2e_environment) exec $windows"
+  local session
+  for session in linux windows; do
+    e2e_tmux set-option -t "$session" remain-on-exit on >/dev/null
+    e2e_tmux resize-window -t "$session" -x "$1" -y "$2" 2>/dev/null || true
+  done
+}
+if [ "$place" = plain ]; then
+  # A window too small for the screen, 70 x 20, says so as on Linux, and Escape leaves it.
+  start_both 70 20
+  both e2e_wait_for "The window is too small." 30 || e2e_fail "no too-small screen"
+  same_screens "the too-small screen" 70 20
+  both e2e_keys Escape
+  both e2e_wait_for "tallyroom exited with" 30 || e2e_fail "Escape did not leave the too-small screen"
+  e2e_kill
+  # A window larger than the screen, 120 x 40: the screen at its top left, nothing around it.
+  start_both 120 40
+  both e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no question at 120 x 40"
+  same_screens "the first start at 120 x 40" 120 40
+  both e2e_keys Escape
+  both e2e_wait_for "tallyroom exited with" 30 || e2e_fail "Escape did not end the run at 120 x 40"
+  e2e_kill
+  rm -f "$work/linux/program/KAVEL.CFG" "$windows_program/KAVEL.CFG"
+fi
+
+start_both 80 25
 # The first start: both folders named relative to the folder the program started in.
 both e2e_wait_for "Enter Directory To Find WGR Downloads : " 30 || e2e_fail "no first-start question"
 same_screens "the first start's question"
