@@ -30,6 +30,7 @@ source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
 place=${4:-plain}
 user_local=
+deep=
 here=$(dirname "$0")
 source "$source_dir/tests/e2e/lib.sh"
 
@@ -95,8 +96,22 @@ lpadmin -d test
 # The sample season of that day, the same packets for both; each run starts in a folder of its
 # own with the empty download and upload folders it names at the first start.
 env "${clock[@]}" "$linux_build/kvseason" "$work/season" --date "$DAY" >/dev/null
+# The upload folder is answered relative to the folder the program started in; with the long
+# program folder it is answered whole, as long as the answer field holds (255 characters in
+# its Windows form), deep in the run's folder.
+upload_linux=upload upload_windows=upload
+if [ "$place" = long ]; then
+  deep=upload
+  while [ $((${#work} + 15 + ${#deep})) -lt 255 ]; do deep=u/$deep; done
+  deep=${deep:$((${#work} + 15 + ${#deep} - 255))}
+  deep=${deep#/}
+  upload_linux=$work/linux/run/$deep
+  upload_windows="Z:$work/windows/run/$deep"
+  upload_windows=${upload_windows//\//\\}
+  [ ${#upload_windows} -eq 255 ] || { echo "FAIL: the long answer is ${#upload_windows} long" >&2; exit 1; }
+fi
 for system in linux windows; do
-  mkdir -p "$work/$system/run/upload"
+  mkdir -p "$work/$system/run/${deep:-upload}"
   cp -a "$work/season" "$work/$system/run/download"
 done
 mkdir -p "$work/linux/program" "$windows_program"
@@ -211,7 +226,10 @@ both e2e_type down
 E2E_SESSION=linux e2e_keys C-c
 both e2e_type load
 both e2e_keys Enter
-answer upload "Enter Directory To Place WGR Uploads : "
+both e2e_wait_for "Enter Directory To Place WGR Uploads : " 30 || e2e_fail "no upload question"
+E2E_SESSION=linux e2e_type "$upload_linux"
+E2E_SESSION=windows e2e_type "$upload_windows"
+both e2e_keys Enter
 both e2e_menu_line "Switch To Next Available Sport"
 same_screens "the menu"
 
@@ -276,9 +294,9 @@ both e2e_keys Escape
 both e2e_wait_for "tallyroom exited with 0" 30 || e2e_fail "the program did not end well"
 both e2e_wait_for "Upload 'WGR_xxx.UP' To The BBS To Enter Your Bets" || e2e_fail "no upload notice"
 same_screens "the last screen after the end"
-cmp "$work/linux/run/upload/WGR_PFB.UP" "$work/windows/run/upload/WGR_PFB.UP" ||
+cmp "$work/linux/run/${deep:-upload}/WGR_PFB.UP" "$work/windows/run/${deep:-upload}/WGR_PFB.UP" ||
   e2e_fail "the upload packets differ"
-python3 - "$work/windows/run/upload/WGR_PFB.UP" "$CARD" "$MOMENT" <<'EOF' || e2e_fail "the upload packet is wrong"
+python3 - "$work/windows/run/${deep:-upload}/WGR_PFB.UP" "$CARD" "$MOMENT" <<'EOF' || e2e_fail "the upload packet is wrong"
 import sys, time, zipfile
 packet, card = zipfile.ZipFile(sys.argv[1]), int(sys.argv[2])
 moment = tuple(time.strptime(sys.argv[3], "%Y-%m-%d %H:%M:%S")[:6])
