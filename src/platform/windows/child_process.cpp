@@ -135,7 +135,7 @@ std::wstring PathForm(PathFormCall call, const std::wstring& path) {
 std::wstring StartablePath(const std::wstring& path) {
   const bool fits = path.size() < MAX_PATH;
   if (fits && path.find(L'~') == std::wstring::npos) return path;
-  const std::wstring whole = path.starts_with(L"\\\\?\\") ? path : L"\\\\?\\" + path;
+  std::wstring whole = path.starts_with(L"\\\\?\\") ? path : L"\\\\?\\" + path;
   const std::wstring longPath = PathForm(GetLongPathNameW, whole);
   if (longPath.starts_with(L"\\\\?\\") && !longPath.starts_with(L"\\\\?\\UNC\\") &&
       longPath != whole && longPath.size() - 4 < MAX_PATH)

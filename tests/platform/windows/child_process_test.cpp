@@ -142,7 +142,7 @@ TEST(ChildProcess, ProgramAndArgumentsBeyondTheOldPathLimit) {
   ASSERT_EQ(StatusOfName(output, there), FileError::kNone) << output;
   EXPECT_TRUE(SameFile(here, there)) << output;
   RemoveFile(program);
-  for (auto step = made.rbegin(); step != made.rend(); ++step) RemoveDirectory(*step);
+  for (; !made.empty(); made.pop_back()) RemoveDirectory(made.back());
 }
 
 TEST(ChildProcess, ProgramThatCannotStartIs127) {
