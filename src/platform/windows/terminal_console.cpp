@@ -47,7 +47,7 @@ struct Console {
   ULONGLONG nextBlink = 0;
   bool drawn = false;
   TerminalUpdateObserver updateObserver = nullptr;
-  std::deque<std::string> keys;  // decoded and not yet read
+  std::deque<Key> keys;  // decoded and not yet read
 };
 
 Console console;
@@ -161,7 +161,7 @@ bool TakeInputEvents() {
   INPUT_RECORD records[kEventsAtOnce];
   DWORD count = 0;
   if (!ReadConsoleInputW(console.input, records, kEventsAtOnce, &count)) return false;
-  std::vector<std::string> decoded;
+  std::vector<Key> decoded;
   bool resized = false;
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == KEY_EVENT) {
@@ -171,10 +171,10 @@ bool TakeInputEvents() {
     }
   }
   if (resized) FitScreenToWindow(WindowSizeOf(console.screen));
-  for (std::string& key : decoded) {
+  for (const Key key : decoded) {
     if (!console.tooSmall) {
-      console.keys.push_back(std::move(key));
-    } else if (key == "\x1b") {
+      console.keys.push_back(key);
+    } else if (key == kKeyEscape) {
       // A window that cannot be made larger must still let the player go: the run winds down
       // as when the window goes away, and the bets placed are packed.
       keysClosed = 1;
@@ -191,7 +191,7 @@ void ConsolePresent(const Cell* cells, int cursorRow, int cursorCol, bool cursor
   Draw();
 }
 
-bool ConsoleReadKey(std::string& key, bool wait) {
+bool ConsoleReadKey(Key& key, bool wait) {
   for (;;) {
     if (!console.started || consoleGone) keysClosed = 1;
     if (TakeWaitingKey(console.keys, keysClosed != 0, key)) return true;
