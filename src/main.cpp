@@ -17,8 +17,10 @@ int main(int argc, char* argv[]) {
     // The terminal is given back first, so that the message can be read.
     StopTerminalConsole();
     std::fprintf(stderr, "The Tallyroom stopped: %s\n", failure.what());
+    KeepOwnWindowUntilRead();
     return 70;
   }
   StopTerminalConsole();
+  KeepOwnWindowUntilRead();
   return exitCode;
 }

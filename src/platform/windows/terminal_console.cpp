@@ -30,6 +30,7 @@ constexpr DWORD kEventsAtOnce = 64;
 
 struct Console {
   bool started = false;
+  bool ranOnce = false;  // the console was taken over, and its last screen written
   bool exitHookSet = false;
   HANDLE input = INVALID_HANDLE_VALUE;
   HANDLE playerScreen = INVALID_HANDLE_VALUE;  // the player's, active again on the way out
@@ -270,29 +271,6 @@ bool OwnsConsoleWindow() {
   return GetConsoleProcessList(processes, 2) == 1;
 }
 
-// Keeps the program's own window open until the player has read the last screen.
-void WaitBeforeTheWindowCloses() {
-  constexpr wchar_t kClosePrompt[] = L"Press [Any Key] To Close This Window";
-  DWORD written = 0;
-  SetConsoleTextAttribute(console.playerScreen, console.playerAttributes);
-  WriteConsoleW(console.playerScreen, kClosePrompt, static_cast<DWORD>(std::wcslen(kClosePrompt)),
-                &written, nullptr);
-  SetConsoleMode(console.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-  FlushConsoleInputBuffer(console.input);
-  for (;;) {
-    INPUT_RECORD record{};
-    DWORD count = 0;
-    if (consoleGone || !ReadConsoleInputW(console.input, &record, 1, &count) || count == 0) break;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    // A key let go, or one that only modifies others, is no key pressed.
-    const bool modifier = key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL ||
-                          key.wVirtualKeyCode == VK_MENU;
-    if (record.EventType == KEY_EVENT && key.bKeyDown && !modifier) break;
-  }
-  SetConsoleMode(console.input, console.savedInputMode);
-  WriteConsoleW(console.playerScreen, L"\r\n", 2, &written, nullptr);
-}
-
 // The program's own screen buffer, fitted to the player's window.
 HANDLE MakeScreen(COORD window) {
   const HANDLE screen =
@@ -345,6 +323,7 @@ bool StartTerminalConsole() {
   console.blinkHidden = false;
   console.nextBlink = GetTickCount64() + kBlinkMilliseconds;
   console.started = true;
+  console.ranOnce = true;
   if (!console.exitHookSet) {
     std::atexit(StopAtExit);
     console.exitHookSet = true;
@@ -374,8 +353,6 @@ void StopTerminalConsole() {
     // screen goes where the player's cursor was.
     SetConsoleCursorPosition(console.playerScreen, console.playerCursor);
     WriteLastScreen();
-    // A run ended from outside (Ctrl-Break, another program's Ctrl-C) ends at once.
-    if (!keysClosed && OwnsConsoleWindow()) WaitBeforeTheWindowCloses();
   }
   CloseHandle(console.screen);
   console.screen = INVALID_HANDLE_VALUE;
@@ -386,4 +363,33 @@ void StopTerminalConsole() {
 
 void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
   console.updateObserver = observer;
+}
+
+void KeepOwnWindowUntilRead() {
+  // A run ended from outside (Ctrl-Break, another program's Ctrl-C, the window closing) ends
+  // at once.
+  if (!console.ranOnce || console.started || keysClosed || consoleGone || !OwnsConsoleWindow())
+    return;
+  constexpr wchar_t kClosePrompt[] = L"Press [Any Key] To Close This Window";
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) return;
+  DWORD written = 0;
+  WriteConsoleW(output, kClosePrompt, static_cast<DWORD>(std::wcslen(kClosePrompt)), &written,
+                nullptr);
+  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (consoleGone || !ReadConsoleInputW(input, &record, 1, &count) || count == 0) break;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    // A key let go, or one that only modifies others, is no key pressed.
+    const bool modifier = key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL ||
+                          key.wVirtualKeyCode == VK_MENU;
+    if (record.EventType == KEY_EVENT && key.bKeyDown && !modifier) break;
+  }
+  SetConsoleMode(input, mode);
+  WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
 }
