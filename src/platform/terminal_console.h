@@ -10,6 +10,10 @@
 bool StartTerminalConsole();
 // Gives the terminal back as it was; safe to call more than once.
 void StopTerminalConsole();
+// Where the program's window is its own and closes as the program ends (a Windows console
+// opened for it alone), asks for a key and waits for it, so that the last screen and any
+// message after it can be read; at once elsewhere, and after a run ended from outside.
+void KeepOwnWindowUntilRead();
 // For measurements: called after every update of the terminal, once its bytes are written,
 // with the cells the terminal shows.
 using TerminalUpdateObserver = void (*)(const Cell* cells);

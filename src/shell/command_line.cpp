@@ -14,7 +14,6 @@ constexpr std::string_view kVersion = TALLYROOM_VERSION;
 
 // The usage, the user's data folder between its two parts.
 constexpr const char* kUsageHead =
-    "Usage: tallyroom [--help | --version | --demo [--date YYYY-MM-DD]]\n"
     "\n"
     "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
     "packets, places straight, over/under, parlay and teaser bets offline and packs\n"
@@ -35,11 +34,23 @@ constexpr const char* kUsageTail =
     "             that holds the demo's upload packets\n"
     "  --date YYYY-MM-DD\n"
     "             with --demo: the day of the sample season, and the day the demo\n"
-    "             runs as whatever the clock says (today without it)\n"
-    "\n"
-    "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
+    "             runs as whatever the clock says (today without it)\n";
 
-std::string Usage() { return kUsageHead + UserDataFolderForHelp() + kUsageTail; }
+std::string Usage() {
+  const std::string_view systemHelp = SystemHelpArgument();
+  std::string usage = "Usage: tallyroom [";
+  if (!systemHelp.empty()) usage += std::string(systemHelp) + " | ";
+  usage += "--help | --version | --demo [--date YYYY-MM-DD]]\n";
+  usage += kUsageHead + UserDataFolderForHelp() + kUsageTail;
+  if (!systemHelp.empty())
+    usage += "  " + std::string(systemHelp) + "         the same as --help\n";
+  return usage + "\nThe manual: " + std::string(ManualForHelp()) + ".\n";
+}
+
+bool AsksForHelp(std::string_view argument) {
+  return argument == "--help" ||
+         (!SystemHelpArgument().empty() && argument == SystemHelpArgument());
+}
 
 CommandLine Answered(int status) {
   CommandLine line;
@@ -94,7 +105,7 @@ CommandLine AnswerCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return {};
   const std::string_view first = argv[1];
   if (first == "--demo") return DemoCommandLine(argc, argv);
-  if (argc == 2 && first == "--help") {
+  if (argc == 2 && AsksForHelp(first)) {
     return Answered(AnswerWritten(std::fputs(Usage().c_str(), stdout) >= 0));
   }
   if (argc == 2 && first == "--version") {
