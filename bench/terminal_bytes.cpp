@@ -437,7 +437,8 @@ void OnUpdate(const Cell* cells) {
   RunInDosWindow({"/bin/sh", {"-c", slowCommand}},
                  "DOS Window : Decompressing PRO FOOTBALL Packet");
   WaitKey();
-  RunProgram();
+  RunState run;
+  RunProgram(run);
   StopTerminalConsole();
   _exit(0);
 }
