@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
   std::printf(
       "two installations on one upload folder%s, leaving together: %d rounds of %d, %d bets lost "
       "(overwritten), %d sent twice, %d false success, %d runs that went astray\n",
-      earlier ? " holding an earlier packet of the card" : "", all.rounds, rounds, all.lost, all.twice, all.falseSuccess, all.problems);
+      earlier ? " holding an earlier packet of the card" : "", all.rounds, rounds, all.lost,
+      all.twice, all.falseSuccess, all.problems);
   RemoveTree(root);
   const bool well = workersWell && all.rounds == rounds && all.lost == 0 && all.twice == 0 &&
                     all.falseSuccess == 0 && all.problems == 0;
