@@ -56,6 +56,9 @@ bool ReadSome(ToolFile file, void* data, size_t size, size_t& got);
 bool ReadExactlyAt(ToolFile file, uint64_t offset, void* data, size_t size);
 // Writes every byte.
 ToolError WriteEveryByte(ToolFile file, const void* data, size_t size);
+// Writes every byte at the offset; where the file's own position is afterwards differs between
+// systems, so a file written this way is written only this way.
+ToolError WriteEveryByteAt(ToolFile file, uint64_t offset, const void* data, size_t size);
 // Sets the modification (and access) time.
 void SetModified(ToolFile file, time_t moment);
 // Closes the file; a failure reported here can be a write that did not reach the disk.
@@ -68,6 +71,9 @@ struct ToolFolder {
 };
 bool OpenFolder(const std::string& path, ToolFolder& folder);
 void CloseFolder(ToolFolder& folder);
+// The bytes the folder's disk can still take for this user; UINT64_MAX when the system cannot
+// say.
+uint64_t FreeSpaceIn(const ToolFolder& folder);
 // A name this system cannot hold as one file of a folder as it is written (Windows: reserved
 // device names, characters it refuses, a trailing dot or blank, names outside ASCII whose
 // case it would fold): the end of a refusal ("Is No Windows File Name"), empty when fine.

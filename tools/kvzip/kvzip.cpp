@@ -1,13 +1,17 @@
 // kvzip ARCHIVE @LISTFILE
 //
 // Builds ARCHIVE, replacing an old one, from the files named one per line in the list file
-// (lines ended by CR LF or LF, full paths). Each file is stored deflated under its own name in
-// upper case, without folders, with its size and CRC in the local header (no data
-// descriptors), so that every common reader takes the archive. One line per member.
-// Every listed file is checked before anything is written. The archive is put together in
-// memory, written to one temporary file beside ARCHIVE and renamed over it at the end, so a
-// failed run never leaves a half archive under the final name and keeps the old one. Exit code
-// 0 only when every listed file went into the archive.
+// (lines ended by CR LF or LF, full paths). Each file is stored under its own name in upper
+// case, without folders, with its size and CRC in the local header (no data descriptors), so
+// that every common reader takes the archive. One line per member. Every listed file is checked
+// before anything is written. Each member is written as it is packed, into one temporary file
+// beside ARCHIVE that is renamed over it at the end, so a failed run never leaves a half
+// archive under the final name and keeps the old one. Exit code 0 only when every listed file
+// went into the archive.
+//
+// A file of up to kWholeFile bytes is read and deflated whole; a larger one goes through zlib's
+// stream in pieces, so memory stays a few megabytes whatever the file. A file of at least
+// kProbeBytes whose first kProbeBytes deflate does not shrink is stored as it is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +24,7 @@
 
 #include <libdeflate.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include "common/archive_io.h"
 #include "common/tool_system.h"
@@ -77,93 +82,237 @@ bool ReadList(const std::string& listPath, std::vector<std::string>& files) {
   return true;
 }
 
-// The archive as minizip writes it: into memory, with the seeks back to each local header
-// that put the CRC and the sizes there.
-struct ArchiveBytes {
-  std::string bytes;
+// The archive as minizip writes it: straight into the temporary file, with the seeks back to
+// each local header that put the CRC and the sizes there. Writes that follow each other are
+// gathered into one buffer first, as minizip hands over headers a few bytes at a time.
+struct ArchiveFile {
+  ToolFile file = kNoToolFile;
   uint64_t at = 0;
+  uint64_t size = 0;
+  std::vector<unsigned char> pending;  // bytes for pendingAt on, not yet written
+  uint64_t pendingAt = 0;
+  ToolError error = ToolError::kNone;
+  std::string why;  // the system's words for the first failed write
 };
+
+constexpr size_t kGatherBytes = size_t{256} * 1024;
+
+bool WritePending(ArchiveFile& archive) {
+  if (archive.pending.empty() || archive.error != ToolError::kNone) {
+    archive.pending.clear();
+    return archive.error == ToolError::kNone;
+  }
+  ForgetFailure();
+  archive.error = WriteEveryByteAt(archive.file, archive.pendingAt, archive.pending.data(),
+                                   archive.pending.size());
+  if (archive.error != ToolError::kNone) archive.why = LastFailureText();
+  archive.pending.clear();
+  return archive.error == ToolError::kNone;
+}
 
 uLong ZCALLBACK ReadNothing(voidpf, voidpf, void*, uLong) { return 0; }
 
-uLong ZCALLBACK WriteBytes(voidpf, voidpf stream, const void* buffer, uLong size) {
-  ArchiveBytes& archive = *static_cast<ArchiveBytes*>(stream);
-  if (archive.at + size > archive.bytes.size()) archive.bytes.resize(archive.at + size);
-  std::memcpy(archive.bytes.data() + archive.at, buffer, size);
+uLong ZCALLBACK WriteToFile(voidpf, voidpf stream, const void* buffer, uLong size) {
+  ArchiveFile& archive = *static_cast<ArchiveFile*>(stream);
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  const bool follows = archive.at == archive.pendingAt + archive.pending.size();
+  if (!follows || archive.pending.size() + size > kGatherBytes) {
+    if (!WritePending(archive)) return 0;
+  }
+  if (archive.pending.empty()) archive.pendingAt = archive.at;
+  if (size >= kGatherBytes) {
+    ForgetFailure();
+    archive.error = WriteEveryByteAt(archive.file, archive.at, bytes, size);
+    if (archive.error != ToolError::kNone) {
+      archive.why = LastFailureText();
+      return 0;
+    }
+  } else {
+    archive.pending.insert(archive.pending.end(), bytes, bytes + size);
+  }
   archive.at += size;
+  archive.size = std::max(archive.size, archive.at);
   return size;
 }
 
-ZPOS64_T ZCALLBACK TellBytes(voidpf, voidpf stream) {
-  return static_cast<ArchiveBytes*>(stream)->at;
+ZPOS64_T ZCALLBACK TellFile(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->at; }
+
+long ZCALLBACK SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  ArchiveFile& archive = *static_cast<ArchiveFile*>(stream);
+  return SeekInMemory(archive.at, archive.size, offset, origin);
 }
 
-long ZCALLBACK SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  ArchiveBytes& archive = *static_cast<ArchiveBytes*>(stream);
-  return SeekInMemory(archive.at, archive.bytes.size(), offset, origin);
-}
+// Files up to this size are read and deflated whole by libdeflate: its buffers then hold the
+// file and its deflated form, at most twice this. Larger files stream through zlib.
+constexpr size_t kWholeFile = size_t{4} * 1024 * 1024;
+// What a streamed file is read by, and what its deflated pieces are handed over by.
+constexpr size_t kPiece = size_t{1} << 20;
+// The first block that decides whether a file is stored: deflated at the fastest level, it
+// must come out smaller. Smaller files are always deflated.
+constexpr size_t kProbeBytes = size_t{64} * 1024;
+constexpr int kProbeLevel = 1;
+// zlib's level for streamed files: the same matching as zip's default level.
+constexpr int kStreamLevel = 6;
+constexpr int kStored = 0;  // the ZIP method number
 
-// One compressor and the buffers of one file, kept for the whole archive: the file's bytes and
-// their deflated form, each as large as the largest file so far needs.
+// The compressors and buffers of one file, kept for the whole archive.
 struct Packer {
   DeflateCompressor compressor;
-  std::vector<unsigned char> data;
-  std::vector<unsigned char> packed;
+  DeflateCompressor probe;
+  std::vector<unsigned char> data;    // a whole file, or the piece of a streamed one
+  std::vector<unsigned char> packed;  // its deflated form
 };
 
-// Reads the open file whole into packer.data; its length.
-bool ReadFileBytes(ToolFile file, const PlainFileFacts& facts, Packer& packer, size_t& size) {
+// Reads up to `wanted` bytes of the open file into data, fewer only at its end; false on a
+// failure.
+bool ReadUpTo(ToolFile file, unsigned char* data, size_t wanted, size_t& size) {
   size = 0;
-  if (packer.data.size() < static_cast<size_t>(facts.size) + 1)
-    packer.data.resize(static_cast<size_t>(facts.size) + 1);
-  for (;;) {
-    if (size == packer.data.size()) packer.data.resize(size * 2);  // the file grew meanwhile
+  while (size < wanted) {
     size_t got = 0;
-    if (!ReadSome(file, packer.data.data() + size, packer.data.size() - size, got)) return false;
-    if (got == 0) return true;
+    if (!ReadSome(file, data + size, wanted - size, got)) return false;
+    if (got == 0) break;
     size += got;
   }
+  return true;
 }
 
-// Deflates one open file as a whole and puts it into the archive as a member that minizip
-// writes raw, with the CRC and the size worked out here.
-bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
-              const PlainFileFacts& facts) {
-  size_t size = 0;
-  if (!ReadFileBytes(file, facts, packer, size)) return false;
-  if (packer.compressor == nullptr) packer.compressor.reset(libdeflate_alloc_compressor(kLevel));
-  if (packer.compressor == nullptr) return false;
-  const size_t bound = libdeflate_deflate_compress_bound(packer.compressor.get(), size);
+// True when deflate does not shrink the first block of the bytes.
+bool DeflateGainsNothing(Packer& packer, const unsigned char* data, size_t size) {
+  if (size < kProbeBytes) return false;
+  if (packer.probe == nullptr) packer.probe.reset(libdeflate_alloc_compressor(kProbeLevel));
+  if (packer.probe == nullptr) return false;
+  const size_t bound = libdeflate_deflate_compress_bound(packer.probe.get(), kProbeBytes);
   if (packer.packed.size() < bound) packer.packed.resize(bound);
-  const size_t packed = libdeflate_deflate_compress(packer.compressor.get(), packer.data.data(),
-                                                    size, packer.packed.data(), bound);
-  if (packed == 0 && size != 0) return false;
-  const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
+  const size_t packed = libdeflate_deflate_compress(packer.probe.get(), data, kProbeBytes,
+                                                    packer.packed.data(), kProbeBytes - 1);
+  return packed == 0;  // it did not fit in one byte less than the block
+}
+
+bool OpenMember(zipFile zip, const std::string& name, const PlainFileFacts& facts, bool stored,
+                int level) {
   const zip_fileinfo info = ZipInfoAt(facts.modified);
-  const int zip64 = size >= 0xffffffffu ? 1 : 0;
-  bool ok =
-      zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, kDeflated,
-                              kLevel, 1, -kWindowBits, 8, 0, nullptr, 0, 0, 0, zip64) == ZIP_OK;
-  for (size_t at = 0; ok && at < packed;) {
-    const size_t piece = std::min<size_t>(packed - at, 1u << 30);
-    ok =
-        zipWriteInFileInZip(zip, packer.packed.data() + at, static_cast<unsigned>(piece)) == ZIP_OK;
+  const int zip64 = facts.size >= 0xffffffffu ? 1 : 0;
+  return zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                 stored ? kStored : kDeflated, stored ? 0 : level, 1,
+                                 -kWindowBits, 8, 0, nullptr, 0, 0, 0, zip64) == ZIP_OK;
+}
+
+bool WriteMemberBytes(zipFile zip, const unsigned char* bytes, size_t size) {
+  for (size_t at = 0; at < size;) {
+    const size_t piece = std::min<size_t>(size - at, 1u << 30);
+    if (zipWriteInFileInZip(zip, bytes + at, static_cast<unsigned>(piece)) != ZIP_OK) return false;
     at += piece;
   }
+  return true;
+}
+
+// A file of up to kWholeFile bytes (it may have grown since it was looked at): read whole and
+// deflated by libdeflate, or stored.
+bool PackWholeFile(zipFile zip, Packer& packer, const std::string& name,
+                   const PlainFileFacts& facts, size_t size) {
+  const unsigned char* member = packer.data.data();
+  size_t memberSize = 0;
+  const bool stored = DeflateGainsNothing(packer, packer.data.data(), size);
+  if (stored) {
+    memberSize = size;
+  } else {
+    if (packer.compressor == nullptr) packer.compressor.reset(libdeflate_alloc_compressor(kLevel));
+    if (packer.compressor == nullptr) return false;
+    const size_t bound = libdeflate_deflate_compress_bound(packer.compressor.get(), size);
+    if (packer.packed.size() < bound) packer.packed.resize(bound);
+    memberSize = libdeflate_deflate_compress(packer.compressor.get(), packer.data.data(), size,
+                                             packer.packed.data(), bound);
+    if (memberSize == 0 && size != 0) return false;
+    member = packer.packed.data();
+  }
+  const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
+  const bool ok = OpenMember(zip, name, facts, stored, kLevel) &&
+                  WriteMemberBytes(zip, member, memberSize);
   return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
 }
 
-// Puts every listed file into the archive in memory; false with the reason.
+// zlib's stream state: leaving the scope ends it.
+struct DeflateStream {
+  z_stream stream{};
+  bool started = false;
+  ~DeflateStream() {
+    if (started) deflateEnd(&stream);
+  }
+};
+
+// A larger file, in pieces of kPiece bytes; `size` bytes of its start are in packer.data
+// already. Deflated through zlib's stream, or stored.
+bool StreamFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
+                const PlainFileFacts& facts, size_t size) {
+  const bool stored = DeflateGainsNothing(packer, packer.data.data(), size);
+  if (!OpenMember(zip, name, facts, stored, kStreamLevel)) {
+    zipCloseFileInZipRaw64(zip, 0, 0);
+    return false;
+  }
+  DeflateStream deflater;
+  if (!stored) {
+    if (deflateInit2(&deflater.stream, kStreamLevel, Z_DEFLATED, -kWindowBits, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+      zipCloseFileInZipRaw64(zip, 0, 0);
+      return false;
+    }
+    deflater.started = true;
+    if (packer.packed.size() < kPiece) packer.packed.resize(kPiece);
+  }
+  uint64_t total = 0;
+  uint32_t crc = 0;
+  bool ok = true;
+  for (bool last = false; ok && !last;) {
+    last = size == 0;
+    total += size;
+    crc = libdeflate_crc32(crc, packer.data.data(), size);
+    if (stored) {
+      ok = WriteMemberBytes(zip, packer.data.data(), size);
+    } else {
+      z_stream& stream = deflater.stream;
+      stream.next_in = packer.data.data();
+      stream.avail_in = static_cast<uInt>(size);
+      int rc = Z_OK;
+      do {
+        stream.next_out = packer.packed.data();
+        stream.avail_out = static_cast<uInt>(packer.packed.size());
+        rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        const size_t made = packer.packed.size() - stream.avail_out;
+        ok = rc != Z_STREAM_ERROR && WriteMemberBytes(zip, packer.packed.data(), made);
+      } while (ok && (stream.avail_out == 0 || (last && rc != Z_STREAM_END)));
+    }
+    if (ok && !last) ok = ReadUpTo(file, packer.data.data(), kPiece, size);
+  }
+  return zipCloseFileInZipRaw64(zip, total, crc) == ZIP_OK && ok;
+}
+
+// Puts one open file into the archive as a member that minizip writes raw, with the CRC and
+// the size worked out here.
+bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
+              const PlainFileFacts& facts) {
+  // One byte more than the file's size shows whether it has grown past the whole-file limit.
+  const size_t first =
+      facts.size < kWholeFile ? static_cast<size_t>(facts.size) + 1 : kWholeFile + 1;
+  if (packer.data.size() < std::max(first, kPiece)) packer.data.resize(std::max(first, kPiece));
+  size_t size = 0;
+  if (!ReadUpTo(file, packer.data.data(), first, size)) return false;
+  if (size <= kWholeFile) return PackWholeFile(zip, packer, name, facts, size);
+  // The start read here goes first; the pieces after it are read by kPiece.
+  return StreamFile(zip, packer, name, file, facts, size);
+}
+
+// Puts every listed file into the archive; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
-                  ArchiveBytes& archive, std::string& problem) {
+                  ArchiveFile& archive, const std::string& archivePath, std::string& problem) {
   zlib_filefunc64_def io =
-      HeldArchiveFunctions(&archive, ReadNothing, WriteBytes, TellBytes, SeekBytes);
+      HeldArchiveFunctions(&archive, ReadNothing, WriteToFile, TellFile, SeekFile);
   ZipWriter zip(zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io));
   if (zip == nullptr) {
     problem = "cannot start the archive";
     return false;
   }
   Packer packer;
+  const auto writeProblem = [&] { return "cannot write " + archivePath + ": " + archive.why; };
   for (size_t i = 0; i < files.size(); ++i) {
     ToolFile file = kNoToolFile;
     PlainFileFacts facts;
@@ -177,41 +326,41 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
     const bool ok = PackFile(zip.get(), packer, names[i], file, facts);
     const std::string why = ok ? std::string() : LastFailureText();
     CloseToolFile(file);
+    if (archive.error != ToolError::kNone) {
+      problem = writeProblem();
+      return false;
+    }
     if (!ok) {
       problem = files[i] + " cannot be packed" + (why.empty() ? "" : ": " + why);
       return false;
     }
   }
-  if (zipClose(zip.release(), nullptr) != ZIP_OK) {
-    problem = "cannot finish the archive";
+  if (zipClose(zip.release(), nullptr) != ZIP_OK || !WritePending(archive)) {
+    problem = archive.error != ToolError::kNone ? writeProblem() : "cannot finish the archive";
     return false;
   }
   return true;
 }
 
-// Writes the bytes to a new file beside the archive and renames it over the archive.
-bool PublishArchive(const std::string& archivePath, const std::string& bytes,
-                    std::string& problem) {
-  ToolFile file = kNoToolFile;
+// Builds the archive in a new file beside it and renames that over the archive.
+bool WriteArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
+                  const std::string& archivePath, std::string& problem) {
+  ArchiveFile archive;
   std::string tempPath;
-  if (MakeBeside(archivePath, "kvzip", file, tempPath) != ToolError::kNone) {
+  if (MakeBeside(archivePath, "kvzip", archive.file, tempPath) != ToolError::kNone) {
     problem = "cannot write " + archivePath + ": " + LastFailureText();
     return false;
   }
-  bool ok = WriteEveryByte(file, bytes.data(), bytes.size()) == ToolError::kNone;
-  std::string why = ok ? std::string() : LastFailureText();
-  if (CloseToolFile(file) != ToolError::kNone && ok) {
+  bool ok = BuildArchive(files, names, archive, archivePath, problem);
+  if (CloseToolFile(archive.file) != ToolError::kNone && ok) {
     ok = false;
-    why = LastFailureText();
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
   }
   if (ok && !ReplaceWith(tempPath, archivePath)) {
     ok = false;
-    why = LastFailureText();
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
   }
-  if (!ok) {
-    RemoveFileNamed(tempPath);
-    problem = "cannot write " + archivePath + ": " + why;
-  }
+  if (!ok) RemoveFileNamed(tempPath);
   return ok;
 }
 
@@ -242,12 +391,9 @@ int main(int argc, char** argv) {
     names.push_back(name);
   }
 
-  ArchiveBytes archive;
   std::string problem;
-  try {  // every file is read whole, and the archive is built in memory
-    if (!BuildArchive(files, names, archive, problem) ||
-        !PublishArchive(archivePath, archive.bytes, problem))
-      return Fail(problem);
+  try {  // a file's buffers are at most twice the whole-file limit
+    if (!WriteArchive(files, names, archivePath, problem)) return Fail(problem);
   } catch (const std::bad_alloc&) {
     return Fail("out of memory");
   }
