@@ -19,6 +19,7 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -145,13 +146,14 @@ long ZCALLBACK SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 // Files up to this size are read and deflated whole by libdeflate: its buffers then hold the
 // file and its deflated form, at most twice this. Larger files stream through zlib.
 constexpr size_t kWholeFile = size_t{4} * 1024 * 1024;
-// What a streamed file is read by, and what its deflated pieces are handed over by.
+// The pieces a streamed file is deflated in, each on a thread of its own.
 constexpr size_t kPiece = size_t{1} << 20;
 // The first block that decides whether a file is stored: deflated at the fastest level, it
 // must come out smaller. Smaller files are always deflated.
 constexpr size_t kProbeBytes = size_t{64} * 1024;
 constexpr int kProbeLevel = 1;
-// zlib's level for streamed files: the same matching as zip's default level.
+// zlib's level for streamed files: the same matching as zip's default level, whose size it
+// keeps; a level lower would be 1.7 % larger on ordinary text.
 constexpr int kStreamLevel = 6;
 constexpr int kStored = 0;  // the ZIP method number
 
@@ -231,17 +233,58 @@ bool PackWholeFile(zipFile zip, Packer& packer, const std::string& name,
   return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
 }
 
-// zlib's stream state: leaving the scope ends it.
-struct DeflateStream {
+// A streamed file is deflated in pieces of kPiece bytes, each on its own thread with the 32 KiB
+// before it as its dictionary and ended by a flush to a byte boundary, as pigz does; an empty
+// final block ends the member. The pieces do not depend on the number of threads, so the bytes
+// are the same on every machine. A batch of kBatchPieces is read, deflated at once and written
+// in order.
+constexpr size_t kBatchPieces = kWholeFile / kPiece;
+constexpr size_t kDictionary = size_t{32} * 1024;
+
+// zlib's stream state of one piece's thread: leaving the scope ends it.
+struct PieceDeflater {
   z_stream stream{};
   bool started = false;
-  ~DeflateStream() {
+  std::vector<unsigned char> packed;
+  size_t packedSize = 0;
+  bool ok = false;
+  PieceDeflater() = default;
+  PieceDeflater(const PieceDeflater&) = delete;
+  PieceDeflater& operator=(const PieceDeflater&) = delete;
+  ~PieceDeflater() {
     if (started) deflateEnd(&stream);
   }
 };
 
-// A larger file, in pieces of kPiece bytes; `size` bytes of its start are in packer.data
-// already. Deflated through zlib's stream, or stored.
+// Deflates the piece, the dictionary being the bytes before it (none for the first piece).
+void DeflatePiece(PieceDeflater& piece, const unsigned char* dictionary, size_t dictionarySize,
+                  const unsigned char* data, size_t size) {
+  piece.ok = false;
+  piece.packedSize = 0;
+  z_stream& stream = piece.stream;
+  if (!piece.started) {
+    if (deflateInit2(&stream, kStreamLevel, Z_DEFLATED, -kWindowBits, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+      return;
+    piece.started = true;
+    piece.packed.resize(deflateBound(&stream, kPiece) + 16);
+  } else if (deflateReset(&stream) != Z_OK) {
+    return;
+  }
+  if (dictionarySize > 0 &&
+      deflateSetDictionary(&stream, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK)
+    return;
+  stream.next_in = const_cast<unsigned char*>(data);
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = piece.packed.data();
+  stream.avail_out = static_cast<uInt>(piece.packed.size());
+  const int rc = deflate(&stream, size == 0 ? Z_FINISH : Z_SYNC_FLUSH);
+  piece.ok = stream.avail_in == 0 && (size == 0 ? rc == Z_STREAM_END : rc == Z_OK);
+  piece.packedSize = piece.packed.size() - stream.avail_out;
+}
+
+// A larger file; `size` bytes of its start are in packer.data already. Deflated in pieces, or
+// stored.
 bool StreamFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
                 const PlainFileFacts& facts, size_t size) {
   const bool stored = DeflateGainsNothing(packer, packer.data.data(), size);
@@ -249,39 +292,56 @@ bool StreamFile(zipFile zip, Packer& packer, const std::string& name, ToolFile f
     zipCloseFileInZipRaw64(zip, 0, 0);
     return false;
   }
-  DeflateStream deflater;
-  if (!stored) {
-    if (deflateInit2(&deflater.stream, kStreamLevel, Z_DEFLATED, -kWindowBits, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-      zipCloseFileInZipRaw64(zip, 0, 0);
-      return false;
-    }
-    deflater.started = true;
-    if (packer.packed.size() < kPiece) packer.packed.resize(kPiece);
-  }
+  // The whole-file buffer is the batch; the deflated forms are the pieces' own.
+  packer.packed = std::vector<unsigned char>();
+  if (packer.data.size() < kWholeFile + 1) packer.data.resize(kWholeFile + 1);
+  std::vector<unsigned char> dictionary(kDictionary);
+  size_t dictionarySize = 0;
+  PieceDeflater pieces[kBatchPieces];
+  const size_t threads =
+      std::clamp<size_t>(std::thread::hardware_concurrency(), size_t{1}, kBatchPieces);
   uint64_t total = 0;
   uint32_t crc = 0;
   bool ok = true;
-  for (bool last = false; ok && !last;) {
-    last = size == 0;
+  // The start read already may be one byte more than a batch: that byte opens the next batch.
+  size_t carried = size > kWholeFile ? size - kWholeFile : 0;
+  size -= carried;
+  while (ok && size > 0) {
     total += size;
     crc = libdeflate_crc32(crc, packer.data.data(), size);
     if (stored) {
       ok = WriteMemberBytes(zip, packer.data.data(), size);
     } else {
-      z_stream& stream = deflater.stream;
-      stream.next_in = packer.data.data();
-      stream.avail_in = static_cast<uInt>(size);
-      int rc = Z_OK;
-      do {
-        stream.next_out = packer.packed.data();
-        stream.avail_out = static_cast<uInt>(packer.packed.size());
-        rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-        const size_t made = packer.packed.size() - stream.avail_out;
-        ok = rc != Z_STREAM_ERROR && WriteMemberBytes(zip, packer.packed.data(), made);
-      } while (ok && (stream.avail_out == 0 || (last && rc != Z_STREAM_END)));
+      const size_t count = (size + kPiece - 1) / kPiece;
+      const auto deflateFrom = [&](size_t first) {
+        for (size_t i = first; i < count; i += threads) {
+          const unsigned char* start = packer.data.data() + i * kPiece;
+          const size_t length = std::min(kPiece, size - i * kPiece);
+          if (i == 0)
+            DeflatePiece(pieces[i], dictionary.data(), dictionarySize, start, length);
+          else
+            DeflatePiece(pieces[i], start - kDictionary, kDictionary, start, length);
+        }
+      };
+      std::vector<std::thread> helpers;
+      for (size_t t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(deflateFrom, t);
+      deflateFrom(0);
+      for (std::thread& helper : helpers) helper.join();
+      for (size_t i = 0; ok && i < count; ++i)
+        ok = pieces[i].ok && WriteMemberBytes(zip, pieces[i].packed.data(), pieces[i].packedSize);
+      dictionarySize = std::min(size, kDictionary);
+      std::memcpy(dictionary.data(), packer.data.data() + size - dictionarySize, dictionarySize);
     }
-    if (ok && !last) ok = ReadUpTo(file, packer.data.data(), kPiece, size);
+    if (!ok) break;
+    if (carried > 0) packer.data[0] = packer.data[kWholeFile];
+    size_t got = 0;
+    ok = ReadUpTo(file, packer.data.data() + carried, kWholeFile - carried, got);
+    size = carried + got;
+    carried = 0;
+  }
+  if (ok && !stored) {
+    DeflatePiece(pieces[0], nullptr, 0, nullptr, 0);  // the empty final block
+    ok = pieces[0].ok && WriteMemberBytes(zip, pieces[0].packed.data(), pieces[0].packedSize);
   }
   return zipCloseFileInZipRaw64(zip, total, crc) == ZIP_OK && ok;
 }
