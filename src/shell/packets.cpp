@@ -76,6 +76,10 @@ void MakeMissingWorkDirectories() {
   }
 }
 
+// A download packet's files are read whole when its sport is loaded; the largest seen, at a
+// million bets, are about 10 MB, so more than 64 MiB is no packet of ours.
+constexpr const char* kMostDownloadBytes = "67108864";
+
 std::string StagingOf(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
 
 // The archivers of the start, each started on its sport's packet into the sport's staging
@@ -101,8 +105,9 @@ struct StartedUnpacks {
 // made. An archiver that cannot be started is told when its window comes.
 bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpacks) {
   if (!MakeEmptyStaging(StagingOf(sport))) return false;
-  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingOf(sport)}),
-                    unpacks.child[sport]);
+  StartChildProgram(
+      HelperCommand("kvunzip", {"-o", "-m", kMostDownloadBytes, packetPath, StagingOf(sport)}),
+      unpacks.child[sport]);
   unpacks.staged[sport] = true;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/messages.h"
+#include "services/background_work.h"
 #include "services/colours.h"
 #include "services/dos_errors.h"
 #include "services/failure.h"
@@ -43,6 +44,25 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
 // The folder that a work directory's old files go to at the start, for removal later.
 std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
 
+// The set-aside folders' names, taken from the run state before their removal leaves for a
+// thread of its own.
+std::string clearedFolders[kSportCount + 1];
+
+void RemoveNotedClearedFolders() {
+  for (const std::string& folder : clearedFolders) {
+    if (!folder.empty()) RemoveStaging(folder);
+  }
+}
+
+// Thousands of files may stand in the set-aside folders: their removal must not delay a key.
+void RemoveClearedWorkDirectoriesInBackground() {
+  for (int s = 1; s <= kSportCount; ++s) {
+    clearedFolders[s] =
+        runState.sportWorkDir[s].empty() ? std::string() : ClearedFolder(runState.sportWorkDir[s]);
+  }
+  RunInBackground(RemoveNotedClearedFolders);
+}
+
 }  // namespace
 
 void RemoveClearedWorkDirectories() {
@@ -64,7 +84,7 @@ void ClearWorkDirectory(std::string_view dir) {
   std::vector<std::string> names;
   if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
       RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
-    RunAtNextKeyWait(RemoveClearedWorkDirectories);
+    RunAtNextKeyWait(RemoveClearedWorkDirectoriesInBackground);
     return;
   }
   // The journal goes last: until then it tells the next start that these bets were delivered.

@@ -454,11 +454,13 @@ TEST_F(ToolsTest, LargeFilesStreamThroughBothArchiversInBoundedMemory) {
                      listing),
             0);
   std::string methods;
-  for (const auto& f : files) methods += std::string(f.name) + " " + std::to_string(f.method) + "\n";
+  for (const auto& f : files)
+    methods += std::string(f.name) + " " + std::to_string(f.method) + "\n";
   EXPECT_EQ(ReadFileBytes(listing), methods);
   const long unpacking = PeakKib(kvunzip);
   ASSERT_GT(unpacking, 0);
-  for (const auto& f : files) EXPECT_TRUE(ReadFileBytes(JoinPath(out, f.name)) == f.bytes) << f.name;
+  for (const auto& f : files)
+    EXPECT_TRUE(ReadFileBytes(JoinPath(out, f.name)) == f.bytes) << f.name;
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(packing, 16 * 1024);  // the files come to 34 MiB
   EXPECT_LT(unpacking, 16 * 1024);

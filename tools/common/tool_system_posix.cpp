@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +37,9 @@ std::vector<std::string> StartTool(int argc, char** argv) {
   // With TZ unset the C library looks at /etc/localtime again for every conversion; naming
   // that same zone once keeps it to one read.
   ::setenv("TZ", ":/etc/localtime", 0);
+  // A line per member goes out in blocks, not a write each, even to a terminal: the program
+  // that reads them pays for every write.
+  std::setvbuf(stdout, nullptr, _IOFBF, size_t{1} << 16);
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 

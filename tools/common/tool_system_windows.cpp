@@ -272,8 +272,7 @@ void CloseFolder(ToolFolder& folder) {
 uint64_t FreeSpaceIn(const ToolFolder& folder) {
   std::wstring wide;
   ULARGE_INTEGER free{};
-  if (!SystemPath(folder.path, wide) ||
-      !GetDiskFreeSpaceExW(wide.c_str(), &free, nullptr, nullptr))
+  if (!SystemPath(folder.path, wide) || !GetDiskFreeSpaceExW(wide.c_str(), &free, nullptr, nullptr))
     return UINT64_MAX;
   return free.QuadPart;
 }

@@ -1,4 +1,4 @@
-// kvunzip -o ARCHIVE DIR
+// kvunzip -o [-m MOST_BYTES] ARCHIVE DIR
 //
 // Extracts every file of a ZIP archive into DIR, replacing files of the same name without
 // asking. Members are stored flat under the last component of their name, in upper case
@@ -22,7 +22,9 @@
 // a larger one streams into its file through zlib, never past the size it declared. Either way
 // a damaged member (bad CRC, truncated, inflating past its declared size) stops the run without
 // a file of its own, and a write that fails part way removes its file. Memory stays a few
-// megabytes whatever the members. Exit code 0 only when every member was extracted.
+// megabytes whatever the members. With -m, members that together say more than MOST_BYTES are
+// refused too ("Members Unpack To More Than 64 MiB"). Exit code 0 only when every member was
+// extracted.
 //
 // A refusal ends the output with one line "kvunzip: " and the reason in the program's title
 // case ("kvunzip: Two Members Named 'KAVEL.DAT'", "kvunzip: Disk Full"), short enough for one
@@ -636,7 +638,7 @@ bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unp
 
 // Checks and extracts every member; false with the reason.
 bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiveSize,
-             const ToolFolder& folder, std::string& problem) {
+             const ToolFolder& folder, uint64_t mostBytes, std::string& problem) {
   Directory dir;
   if (!FindDirectory(archiveFd, archiveSize, dir, problem)) return false;
   if (dir.members > kMaxMembers) {
@@ -659,8 +661,12 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
   std::vector<Member> members;
   uint64_t unpackedTotal = 0;
   bool ok = CheckMembers(zip, dir, members, unpackedTotal, problem);
+  if (ok && unpackedTotal > mostBytes) {
+    problem = "Members Unpack To More Than " + std::to_string(mostBytes >> 20) + " MiB";
+    ok = false;
+  }
   if (ok && unpackedTotal > FreeSpaceIn(folder)) {
-    problem = "Not Enough Room On The Disk";
+    problem = "Disk Full";
     ok = false;
   }
   Unpacker unpacker;
@@ -685,8 +691,16 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
 int main(int argc, char** argv) {
   std::vector<std::string> args = StartTool(argc, argv);
   if (!args.empty() && args[0] == "-o") args.erase(args.begin());
+  uint64_t mostBytes = UINT64_MAX;
+  if (args.size() == 4 && args[0] == "-m") {
+    const std::string& most = args[1];
+    char* end = nullptr;
+    mostBytes = std::strtoull(most.c_str(), &end, 10);
+    if (most.empty() || most[0] < '0' || most[0] > '9' || *end != '\0') args.clear();
+    args.erase(args.begin(), args.begin() + std::min<size_t>(2, args.size()));
+  }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: kvunzip -o ARCHIVE DIR\n");
+    std::fprintf(stderr, "usage: kvunzip -o [-m MOST_BYTES] ARCHIVE DIR\n");
     return 2;
   }
   const std::string& archivePath = args[0];
@@ -703,7 +717,7 @@ int main(int argc, char** argv) {
   }
   bool ok = problem.empty();
   try {
-    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, problem);
+    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, mostBytes, problem);
   } catch (const std::bad_alloc&) {  // a member's buffers are at most twice kWholeMember
     problem = "Out Of Memory";
     ok = false;

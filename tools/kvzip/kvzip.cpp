@@ -195,8 +195,8 @@ bool OpenMember(zipFile zip, const std::string& name, const PlainFileFacts& fact
   const zip_fileinfo info = ZipInfoAt(facts.modified);
   const int zip64 = facts.size >= 0xffffffffu ? 1 : 0;
   return zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                 stored ? kStored : kDeflated, stored ? 0 : level, 1,
-                                 -kWindowBits, 8, 0, nullptr, 0, 0, 0, zip64) == ZIP_OK;
+                                 stored ? kStored : kDeflated, stored ? 0 : level, 1, -kWindowBits,
+                                 8, 0, nullptr, 0, 0, 0, zip64) == ZIP_OK;
 }
 
 bool WriteMemberBytes(zipFile zip, const unsigned char* bytes, size_t size) {
@@ -228,8 +228,8 @@ bool PackWholeFile(zipFile zip, Packer& packer, const std::string& name,
     member = packer.packed.data();
   }
   const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
-  const bool ok = OpenMember(zip, name, facts, stored, kLevel) &&
-                  WriteMemberBytes(zip, member, memberSize);
+  const bool ok =
+      OpenMember(zip, name, facts, stored, kLevel) && WriteMemberBytes(zip, member, memberSize);
   return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
 }
 

@@ -1,0 +1,6 @@
+// Work that must not hold up a key: done on a thread of its own while the program goes on.
+#pragma once
+
+// Starts the work on its own thread, after the work started before it has ended. The work may
+// touch files only, never the screen or the run state. The program's end waits for it.
+void RunInBackground(void (*work)());
