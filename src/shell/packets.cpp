@@ -53,14 +53,13 @@ bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& w
 // renames no folder over an empty one, the empty work directory goes first; a stop between the
 // two leaves no work directory, which the next start makes again. False when the folder could
 // not take its place (the work directory is then as it was).
+// The archiver makes nothing but ordinary files in the private folder, so only the names are
+// looked at, never each file.
 bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
                                  const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    const std::string path = JoinPath(staging, name);
-    FileStatus status;
-    const bool ordinary =
-        StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
-    if ((IsOwnFileName(name) || !ordinary) && RemoveFile(path) != FileError::kNone) return false;
+    if (IsOwnFileName(name) && RemoveFile(JoinPath(staging, name)) != FileError::kNone)
+      return false;
   }
   if (RenameFile(staging, workDir) == FileError::kNone) return true;
   if (RemoveDirectory(workDir) != FileError::kNone) return false;
