@@ -19,7 +19,8 @@
 // to more than 1,032 times its packed data, members that together say more than 1,032 times
 // the whole archive (members sharing their data), or more than the target folder's disk can
 // still take. A member of up to 4 MiB is unpacked whole in memory before its file is written;
-// a larger one streams into its file through zlib, never past the size it declared. Either way
+// a larger one streams into its file through zlib, never past the size it declared, each piece
+// written on a second thread while the next is unpacked. Either way
 // a damaged member (bad CRC, truncated, inflating past its declared size) stops the run without
 // a file of its own, and a write that fails part way removes its file. Memory stays a few
 // megabytes whatever the members. With -m, members that together say more than MOST_BYTES are
@@ -39,6 +40,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +61,7 @@ constexpr uint64_t kMaxMembers = 10000;
 constexpr uint64_t kMostDeflateRatio = 1032;
 // Members up to this size are unpacked whole by libdeflate; larger ones stream through zlib.
 constexpr uint64_t kWholeMember = uint64_t{4} * 1024 * 1024;
-constexpr size_t kStreamPiece = size_t{256} * 1024;
+constexpr size_t kStreamPiece = size_t{1} << 20;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
 constexpr size_t kChunk = size_t{64} * 1024;
 constexpr unsigned long kDeflated = 8;  // the ZIP method number
@@ -517,6 +519,35 @@ struct StreamOutcome {
   ToolError writeError = ToolError::kNone;
 };
 
+// Writes a streamed member's pieces on a thread of its own while the next piece is unpacked:
+// one buffer fills while the other is written.
+struct PieceWriter {
+  ToolFile out = kNoToolFile;
+  std::vector<unsigned char> buffers[2] = {std::vector<unsigned char>(kStreamPiece),
+                                           std::vector<unsigned char>(kStreamPiece)};
+  int filling = 0;
+  std::thread thread;
+  ToolError error = ToolError::kNone;
+  explicit PieceWriter(ToolFile file) : out(file) {}
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+  ~PieceWriter() { Wait(); }
+  unsigned char* Filling() { return buffers[filling].data(); }
+  // The write of the piece before has ended: its outcome.
+  ToolError Wait() {
+    if (thread.joinable()) thread.join();
+    return error;
+  }
+  // Hands the filled buffer's first `size` bytes over to be written.
+  bool Write(size_t size) {
+    if (Wait() != ToolError::kNone) return false;
+    const unsigned char* bytes = buffers[filling].data();
+    thread = std::thread([this, bytes, size] { error = WriteEveryByte(out, bytes, size); });
+    filling = 1 - filling;
+    return true;
+  }
+};
+
 // A larger member, straight from the archive into its open file in pieces of kStreamPiece: never
 // more than its declared size is written, and its size and CRC are checked at the end.
 StreamOutcome StreamData(const ArchiveView& view, uint64_t at, Unpacker& unpacker,
@@ -524,7 +555,6 @@ StreamOutcome StreamData(const ArchiveView& view, uint64_t at, Unpacker& unpacke
   const std::string quoted = "Member " + Shown(member.fileName) + " ";
   StreamOutcome outcome;
   if (unpacker.packed.size() < kStreamPiece) unpacker.packed.resize(kStreamPiece);
-  if (unpacker.data.size() < kStreamPiece) unpacker.data.resize(kStreamPiece);
   InflateStream inflater;
   z_stream& stream = inflater.stream;
   if (member.deflated) {
@@ -534,49 +564,54 @@ StreamOutcome StreamData(const ArchiveView& view, uint64_t at, Unpacker& unpacke
     }
     inflater.started = true;
   }
+  PieceWriter writer(out);
   uint64_t left = member.packedSize;  // packed bytes not yet read
   uint64_t made = 0;
   uint32_t crc = 0;
-  // Takes the next piece of the file's bytes: checked against the declared size, then written.
-  const auto take = [&](const unsigned char* bytes, size_t size) {
+  // Takes the filled piece of the file's bytes: checked against the declared size, then written.
+  const auto take = [&](size_t size) {
     if (size > member.size - made) {
       problem = quoted + "Is Larger Than It Says";
       return false;
     }
     made += size;
-    crc = libdeflate_crc32(crc, bytes, size);
-    outcome.writeError = WriteEveryByte(out, bytes, size);
-    return outcome.writeError == ToolError::kNone;
+    crc = libdeflate_crc32(crc, writer.Filling(), size);
+    if (writer.Write(size)) return true;
+    outcome.writeError = writer.error;
+    return false;
   };
   bool ended = !member.deflated;
   while (true) {
     if (member.deflated ? stream.avail_in == 0 && left > 0 : left > 0) {
       const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, kStreamPiece));
-      if (!ReadAt(view.fd, at, unpacker.packed.data(), piece)) {
+      unsigned char* into = member.deflated ? unpacker.packed.data() : writer.Filling();
+      if (!ReadAt(view.fd, at, into, piece)) {
         problem = quoted + "Is Cut Short";
         return outcome;
       }
       at += piece;
       left -= piece;
       if (!member.deflated) {
-        if (!take(unpacker.packed.data(), piece)) return outcome;
+        if (!take(piece)) return outcome;
         continue;
       }
       stream.next_in = unpacker.packed.data();
       stream.avail_in = static_cast<uInt>(piece);
     }
     if (!member.deflated) break;
-    stream.next_out = unpacker.data.data();
+    stream.next_out = writer.Filling();
     stream.avail_out = static_cast<uInt>(kStreamPiece);
     const int rc = inflate(&stream, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
       problem = quoted + "Is Damaged";
       return outcome;
     }
-    if (!take(unpacker.data.data(), kStreamPiece - stream.avail_out)) return outcome;
+    if (!take(kStreamPiece - stream.avail_out)) return outcome;
     ended = rc == Z_STREAM_END;
     if (ended || (rc == Z_BUF_ERROR && stream.avail_in == 0 && left == 0)) break;
   }
+  outcome.writeError = writer.Wait();
+  if (outcome.writeError != ToolError::kNone) return outcome;
   if (made < member.size || !ended) {
     problem = quoted + "Is Cut Short";
     return outcome;

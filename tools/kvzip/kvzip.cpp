@@ -9,9 +9,10 @@
 // archive under the final name and keeps the old one. Exit code 0 only when every listed file
 // went into the archive.
 //
-// A file of up to kWholeFile bytes is read and deflated whole; a larger one goes through zlib's
-// stream in pieces, so memory stays a few megabytes whatever the file. A file of at least
-// kProbeBytes whose first kProbeBytes deflate does not shrink is stored as it is.
+// A file of up to kWholeFile bytes is read and deflated whole by libdeflate; a larger one goes
+// through zlib in pieces on the machine's cores, so memory stays a few megabytes whatever the
+// file. A file of at least kProbeBytes whose first kProbeBytes deflate does not shrink is stored
+// as it is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,9 +34,14 @@
 namespace {
 
 constexpr size_t kMaxFileName = 255;
-// Level 5 of libdeflate packs text within a few percent of zip's default level 6 in a third of the
-// time; its own level 6 is as slow as zip on text of many repeated lines.
+// Level 5 of libdeflate packs text of many repeated lines within 1 % of zip's default level 6 in
+// half the time, where its own level 6 is slower than zip; on ordinary text level 5 comes out
+// 1.3 % larger than zip and level 6 smaller, at the speed of level 5. Files of kProbeBytes and
+// more are judged by their first block: what deflates more than kRepetitive to one takes level
+// 5, the rest level 6. Smaller files (every file of an ordinary upload) always take level 5.
 constexpr int kLevel = 5;
+constexpr int kTextLevel = 6;
+constexpr size_t kRepetitive = 6;
 constexpr int kDeflated = 8;  // the ZIP method number
 constexpr int kWindowBits = 15;
 
@@ -160,6 +166,7 @@ constexpr int kStored = 0;  // the ZIP method number
 // The compressors and buffers of one file, kept for the whole archive.
 struct Packer {
   DeflateCompressor compressor;
+  DeflateCompressor textCompressor;
   DeflateCompressor probe;
   std::vector<unsigned char> data;    // a whole file, or the piece of a streamed one
   std::vector<unsigned char> packed;  // its deflated form
@@ -178,16 +185,25 @@ bool ReadUpTo(ToolFile file, unsigned char* data, size_t wanted, size_t& size) {
   return true;
 }
 
-// True when deflate does not shrink the first block of the bytes.
-bool DeflateGainsNothing(Packer& packer, const unsigned char* data, size_t size) {
-  if (size < kProbeBytes) return false;
+// What the first block of a file says of it: stored, when deflate does not shrink it, or the
+// level of libdeflate to pack it at.
+struct FirstBlock {
+  bool stored = false;
+  int level = kLevel;
+};
+
+FirstBlock JudgeFirstBlock(Packer& packer, const unsigned char* data, size_t size) {
+  FirstBlock verdict;
+  if (size < kProbeBytes) return verdict;
   if (packer.probe == nullptr) packer.probe.reset(libdeflate_alloc_compressor(kProbeLevel));
-  if (packer.probe == nullptr) return false;
+  if (packer.probe == nullptr) return verdict;
   const size_t bound = libdeflate_deflate_compress_bound(packer.probe.get(), kProbeBytes);
   if (packer.packed.size() < bound) packer.packed.resize(bound);
   const size_t packed = libdeflate_deflate_compress(packer.probe.get(), data, kProbeBytes,
                                                     packer.packed.data(), kProbeBytes - 1);
-  return packed == 0;  // it did not fit in one byte less than the block
+  verdict.stored = packed == 0;  // it did not fit in one byte less than the block
+  if (!verdict.stored && packed * kRepetitive > kProbeBytes) verdict.level = kTextLevel;
+  return verdict;
 }
 
 bool OpenMember(zipFile zip, const std::string& name, const PlainFileFacts& facts, bool stored,
@@ -214,22 +230,25 @@ bool PackWholeFile(zipFile zip, Packer& packer, const std::string& name,
                    const PlainFileFacts& facts, size_t size) {
   const unsigned char* member = packer.data.data();
   size_t memberSize = 0;
-  const bool stored = DeflateGainsNothing(packer, packer.data.data(), size);
+  const FirstBlock first = JudgeFirstBlock(packer, packer.data.data(), size);
+  const bool stored = first.stored;
   if (stored) {
     memberSize = size;
   } else {
-    if (packer.compressor == nullptr) packer.compressor.reset(libdeflate_alloc_compressor(kLevel));
-    if (packer.compressor == nullptr) return false;
-    const size_t bound = libdeflate_deflate_compress_bound(packer.compressor.get(), size);
+    DeflateCompressor& compressor =
+        first.level == kLevel ? packer.compressor : packer.textCompressor;
+    if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(first.level));
+    if (compressor == nullptr) return false;
+    const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
     if (packer.packed.size() < bound) packer.packed.resize(bound);
-    memberSize = libdeflate_deflate_compress(packer.compressor.get(), packer.data.data(), size,
+    memberSize = libdeflate_deflate_compress(compressor.get(), packer.data.data(), size,
                                              packer.packed.data(), bound);
     if (memberSize == 0 && size != 0) return false;
     member = packer.packed.data();
   }
   const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
-  const bool ok =
-      OpenMember(zip, name, facts, stored, kLevel) && WriteMemberBytes(zip, member, memberSize);
+  const bool ok = OpenMember(zip, name, facts, stored, first.level) &&
+                  WriteMemberBytes(zip, member, memberSize);
   return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
 }
 
@@ -287,7 +306,7 @@ void DeflatePiece(PieceDeflater& piece, const unsigned char* dictionary, size_t 
 // stored.
 bool StreamFile(zipFile zip, Packer& packer, const std::string& name, ToolFile file,
                 const PlainFileFacts& facts, size_t size) {
-  const bool stored = DeflateGainsNothing(packer, packer.data.data(), size);
+  const bool stored = JudgeFirstBlock(packer, packer.data.data(), size).stored;
   if (!OpenMember(zip, name, facts, stored, kStreamLevel)) {
     zipCloseFileInZipRaw64(zip, 0, 0);
     return false;
