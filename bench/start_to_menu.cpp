@@ -128,6 +128,14 @@ void BM_StartToMenuHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMenuHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The time the process itself has run on a CPU so far (its children not counted), in ms.
+double OwnCpuMs(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = -1;
+  schedstat >> nanoseconds;
+  return nanoseconds / 1e6;
+}
+
 long StatusKilobytes(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -355,6 +363,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   std::vector<double> atOnceRatios;
   std::vector<double> ratios;
   std::vector<double> firstKeyMs;
+  std::vector<double> ownCpuMs;
   for (auto _ : state) {
     int master = -1;
     const auto start = Clock::now();
@@ -363,6 +372,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     const bool menu = WaitForText(master, seen, "Offline Betting Menu", 20);
     const double programMs =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ownCpuMs.push_back(OwnCpuMs(pid));
     state.SetIterationTime(programMs / 1000);
     if (!menu) state.SkipWithError("the menu did not appear");
     // The first key after the menu: the down arrow moves the menu's bar, the time to the first
@@ -437,7 +447,11 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   std::sort(firstKeyMs.begin(), firstKeyMs.end());
   state.counters["first_key_ms"] = Median(firstKeyMs);
   if (!firstKeyMs.empty()) state.counters["first_key_p90"] = firstKeyMs[firstKeyMs.size() * 9 / 10];
-  state.counters["own_ms"] = Median(startMs) - Median(atOnceTimes);
+  // The program's own part: the CPU time of its process up to the menu, the archivers' not
+  // counted (the difference of the two medians above moves with the load by more than it).
+  std::sort(ownCpuMs.begin(), ownCpuMs.end());
+  state.counters["own_cpu_ms"] = Median(ownCpuMs);
+  if (!ownCpuMs.empty()) state.counters["own_cpu_p90"] = ownCpuMs[ownCpuMs.size() * 9 / 10];
   bench_season::RemoveTree(install.root);
 }
 // Each packet with its own members (the largest holds 49) and 990 or 9,890 more.

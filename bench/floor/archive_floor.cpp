@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,9 +20,20 @@ std::string BaseName(const std::string& path) {
 }
 
 bool ReadAll(const std::string& path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<bool>(in) || in.eof();
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  bytes.clear();
+  size_t size = 0;
+  for (;;) {
+    bytes.resize(size + (size_t{1} << 20));
+    const size_t got = std::fread(bytes.data() + size, 1, bytes.size() - size, in);
+    size += got;
+    if (got == 0) break;
+  }
+  bytes.resize(size);
+  const bool ok = std::ferror(in) == 0;
+  std::fclose(in);
+  return ok;
 }
 
 bool WriteAll(const std::string& path, const unsigned char* bytes, size_t size) {
