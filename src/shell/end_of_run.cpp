@@ -87,6 +87,11 @@ void EndOfRun(RunEnding ending) {
   } else if (anyBets) {
     CentredLine("Your Upload Packet Did Not Reach The Upload Directory");
     for (const std::string& kept : KeptPackets()) CentredLine("It Is Kept As " + kept);
+    // Packing that failed before a packet was made (a bet file that could not be read) keeps
+    // the bets themselves; the next start delivers them.
+    if (KeptPackets().empty()) {
+      CentredLine("Your Bets Stay In The Work Directories Until They Reach The Upload Directory");
+    }
   } else {
     PrintBlanks(33);
     PrintLine("No Bets Made");

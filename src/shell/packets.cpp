@@ -15,6 +15,7 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -79,8 +80,6 @@ void MakeMissingWorkDirectories() {
 // million bets, are about 10 MB, so more than 64 MiB is no packet of ours.
 constexpr const char* kMostDownloadBytes = "67108864";
 
-std::string StagingOf(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
-
 // The archivers of the start, each started on its sport's packet into the sport's staging
 // folder before the first window shows, so that each unpacks while the windows before it show
 // their output. One whose window never came (the start ended first) is ended and its folder
@@ -95,7 +94,7 @@ struct StartedUnpacks {
     for (int s = 1; s <= kSportCount; ++s) {
       if (!staged[s]) continue;
       AbandonChildProcess(child[s]);
-      RemoveStaging(StagingOf(s));
+      RemoveStaging(StagingFolder(s));
     }
   }
 };
@@ -103,9 +102,9 @@ struct StartedUnpacks {
 // Starts the archiver on the packet into a new staging folder; false when the folder cannot be
 // made. An archiver that cannot be started is told when its window comes.
 bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpacks) {
-  if (!MakeEmptyStaging(StagingOf(sport))) return false;
+  if (!MakeEmptyStaging(StagingFolder(sport))) return false;
   StartChildProgram(
-      HelperCommand("kvunzip", {"-o", "-m", kMostDownloadBytes, packetPath, StagingOf(sport)}),
+      HelperCommand("kvunzip", {"-o", "-m", kMostDownloadBytes, packetPath, StagingFolder(sport)}),
       unpacks.child[sport]);
   unpacks.staged[sport] = true;
   return true;
@@ -116,7 +115,7 @@ bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpac
 // A refusal comes with the archiver's reason, when it gave one.
 bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
   const std::string& workDir = runState.sportWorkDir[sport];
-  const std::string staging = StagingOf(sport);
+  const std::string staging = StagingFolder(sport);
   const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
@@ -127,8 +126,8 @@ bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
     RemoveStaging(staging);
     return false;
   }
-  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
-  // made in the folder syncs it before the bet counts.
+  // Neither way is synced here: the packet is unpacked again at every start, and the start
+  // flushes the program folder once every work directory has its place (UnpackPackets).
   if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
   const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
@@ -148,20 +147,6 @@ bool IsOwnFileName(std::string_view name) {
     if (upper == own) return true;
   }
   return upper.starts_with("WGR_") && upper.ends_with(".UP");
-}
-
-bool MakeEmptyStaging(const std::string& staging) {
-  RemoveStaging(staging);
-  return MakePrivateDirectory(staging) == FileError::kNone;
-}
-
-void RemoveStaging(const std::string& staging) {
-  // A link or a file of that name goes as a name; only a folder of ours is emptied.
-  if (RemoveFile(staging) == FileError::kNone) return;
-  std::vector<std::string> names;
-  if (ListDirectory(staging, names) != FileError::kNone) return;
-  for (const std::string& name : names) RemoveFile(JoinPath(staging, name));
-  RemoveDirectory(staging);
 }
 
 void LoadSport(int sport) {
@@ -229,6 +214,16 @@ void UnpackPackets() {
     }
   }
   MakeMissingWorkDirectories();
+  // The work directories' names (renamed from the staging folders, or made new) are on the disk
+  // before the first bet is stored in one: a power loss must not bring a directory back under
+  // a staging name, which the next start removes unread.
+  std::string synced;
+  for (int s = 1; s <= kSportCount; ++s) {
+    const std::string folder = DirectoryOf(runState.sportWorkDir[s]);
+    if (folder == synced) continue;
+    if (const FileError error = SyncDirectory(folder); error != FileError::kNone) FailWith(error);
+    synced = folder;
+  }
 
   runState.currentSport = 0;
   for (int s = kSportCount; s >= 1; --s) {

@@ -19,7 +19,3 @@ std::string FindDownloadPacket(std::string_view dir, std::string_view packetName
 // download packet never holds them; one that does could place bets or switch recovery off, so
 // such members are dropped.
 bool IsOwnFileName(std::string_view name);
-// A staging folder beside a work directory, made new and empty; false when it cannot be.
-bool MakeEmptyStaging(const std::string& staging);
-// Removes the staging folder and the files in it (a link of that name goes as a name only).
-void RemoveStaging(const std::string& staging);

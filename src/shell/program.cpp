@@ -9,6 +9,7 @@
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/start_up.h"
 
 int RunProgram() {

@@ -20,13 +20,41 @@
 //               too, the run ends before any bet and its end packs nothing from here either.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
 //               holds them all, goes to that packet's name and replaces it.
-//   delivering  DELIVERING name: the packet is copied to that name in the upload directory
-//               under a hidden name and renamed over it. Doing it again (after a stop) puts
-//               the same bets under the same name: nothing is ever added twice.
+//   delivering  DELIVERING name length check: under the upload directory's lock, the packet
+//               is copied there under a hidden name and renamed to that name: over the packet
+//               it replaces (a joined or an older one), else only while the name is free, and
+//               to the next name when it is not. A start after a stop looks under the name:
+//               the packet of that length and check number is this one (delivered); anything
+//               else means the copy never got there, and the name is chosen again. Nothing is
+//               ever added twice; a packet is replaced only under the lock, and only when its
+//               bets joined this run or it is older than the download packet.
 //   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
 // when the run stopped before that, at the next start.
+//
+// What is on the disk when. A power loss keeps only what was flushed: a file's bytes after its
+// flush, a new name, a rename or a removal after a flush of its folder. Each step relies on:
+//   a bet       its bet file flushed (and, for a new file, the work directory) before the
+//               place-another question (data/bet_files.cpp);
+//   the journal written under a hidden name, flushed, renamed, the folder flushed, before the
+//               step it announces is taken (services/durable_file.h);
+//   a work directory  the program folder flushed once the start has renamed the staging
+//               folders into place or made the directories, before any bet is stored there
+//               (UnpackPackets): a name that is not on the disk could come back as the
+//               staging folder, which the next start removes unread;
+//   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
+//               folder before it reports success, and each rename into the work directory is
+//               flushed with both folders before JOINED is written;
+//   DELIVERED   the packet under its name: kvzip flushes the packet and its folder, the copy
+//               in the upload directory is flushed before its rename and the directory after
+//               it, and only then is DELIVERED written; the start empties a work directory
+//               only once DELIVERED is on the disk.
+// Windows flushes files (FlushFileBuffers) and writes each rename through; it cannot flush a
+// folder, so there the renames' own write-through is what the steps rely on.
+//
+// A file the journal relies on that cannot be looked at or read (a failing disk) is never taken
+// for a missing one: the step ends with the error and the bets stay where they are.
 //
 // Staging: a packet is unpacked into the folder beside the work directory (WGR_PFB.NEW), so
 // that a packet refused half-way leaves nothing behind; a download packet's folder then takes
@@ -44,6 +72,7 @@
 #include <vector>
 
 #include "console/messages.h"
+#include "data/bet_file_kinds.h"
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
@@ -56,57 +85,21 @@
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
-#include "shell/packets.h"
 #include "shell/program_folder.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
 
-struct BetFileKind {
-  std::string_view base;
-  int recordSize;  // 0: entries of a header and its picks
-};
-constexpr BetFileKind kBetFileKinds[] = {
-    {kStraitBase, kStraightBetSize},
-    {kOverBase, kOverUnderBetSize},
-    {kParlayBase, 0},
-    {kTeaserBase, 0},
-};
-
-// The card of a bet file name of ours ("STRAIT.007" gives 7); 0 for any other name.
-int CardOfName(std::string_view name, const BetFileKind& kind) {
-  if (name.size() != kind.base.size() + 3 || name.substr(0, kind.base.size()) != kind.base) {
-    return 0;
-  }
-  int card = 0;
-  for (const char ch : name.substr(kind.base.size())) {
-    if (ch < '0' || ch > '9') return 0;
-    card = card * 10 + (ch - '0');
-  }
-  return card == 0 ? 1000 : card;  // card 1000 writes its files as .000
-}
-
-// The leading bytes of the file that are whole entries.
-size_t WholeLength(const std::string& bytes, const BetFileKind& kind) {
-  if (kind.recordSize > 0) return bytes.size() / kind.recordSize * kind.recordSize;
-  size_t at = 0;
-  while (at + kComboHeaderSize <= bytes.size()) {
-    ComboHeader header;
-    DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
-    const size_t end = at + kComboHeaderSize + StoredPicks(header) * kComboPickSize;
-    if (end > bytes.size()) break;
-    at = end;
-  }
-  return at;
-}
-
-// A regular file's bytes; nothing for anything else (a pipe would never end).
+// A regular file's bytes; nothing for anything else (a pipe would never end) or for no file.
+// A file that cannot be looked at or read fails to the error handler: it may hold bets.
 std::string ReadBytes(const std::string& path) {
   FileStatus status;
-  if (StatusOfName(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
-    return {};
-  }
+  const FileError error = StatusOfName(path, status);
+  if (error == FileError::kNotFound || error == FileError::kNotDirectory) return {};
+  if (error != FileError::kNone) FailWith(error);
+  if (status.kind != FileKind::kRegular) return {};
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());
 }
@@ -200,22 +193,11 @@ void ForgetHiddenCopies(const std::string& dir) {
   for (const std::string& name : names) RemoveDurably(JoinPath(dir, name));
 }
 
-// The packets this program may have left in the upload directory for the sport: its own name,
-// then the second to ninth names used while the first one holds other bets.
-std::vector<std::string> UploadNames(int sport) {
-  std::vector<std::string> names;
-  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(sport, k));
-  return names;
-}
-
-// The staging folder beside the sport's work directory.
-std::string StagingDir(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
-
 // The bet files of an upload packet, unpacked into the staging folder: all of the card, of this
 // player, whole. False when it is not a packet whose bets can join this run.
 bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int player,
                          std::vector<WholeFile>& files) {
-  const std::string staging = StagingDir(sport);
+  const std::string staging = StagingFolder(sport);
   if (!MakeEmptyStaging(staging)) return false;
   const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
@@ -231,21 +213,7 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
       if (CardExtension(CardOfName(name, kind)) != CardExtension(card)) return false;
       const std::string bytes = ReadBytes(JoinPath(staging, name));
       if (WholeLength(bytes, kind) != bytes.size()) return false;
-      // Every entry starts with the player's number.
-      const size_t step = kind.recordSize;
-      size_t at = 0;
-      while (at + 2 <= bytes.size()) {
-        const int number = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                                static_cast<uint8_t>(bytes[at + 1]) << 8);
-        if (number != player) return false;
-        if (step > 0) {
-          at += step;
-        } else {
-          ComboHeader header;
-          DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
-          at += kComboHeaderSize + StoredPicks(header) * kComboPickSize;
-        }
-      }
+      if (!EveryEntryOfPlayer(bytes, kind, player)) return false;
       if (!bytes.empty()) files.push_back(WholeFile{name, bytes, bytes.size()});
       ours = true;
     }
@@ -299,7 +267,7 @@ int FailureNumberForCode(int code) {
 // the next start packs what is there.
 void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& journal) {
   const std::string& dir = runState.sportWorkDir[sport];
-  RemoveStaging(StagingDir(sport));
+  RemoveStaging(StagingFolder(sport));
   for (const WholeFile& file : moved) {
     if (const int code = RemoveDurably(JoinPath(dir, file.name)); code != 0) {
       Fail(FailureNumberForCode(code));
@@ -329,7 +297,7 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
     const bool joinable =
         StageJoinablePacket(sport, packetPath, loaded.card, loaded.data.playerNumber, files);
     if (!joinable) {
-      RemoveStaging(StagingDir(sport));
+      RemoveStaging(StagingFolder(sport));
       continue;
     }
     journal.joining = name;
@@ -339,13 +307,13 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
                          std::to_string(file.bytes.size());
     }
     if (WriteBetJournal(dir, journal) != 0) {
-      RemoveStaging(StagingDir(sport));
+      RemoveStaging(StagingFolder(sport));
       return;
     }
     runState.journalOwed[sport] = false;
     for (size_t moved = 0; moved < files.size(); ++moved) {
       const WholeFile& file = files[moved];
-      if (RenameDurably(JoinPath(StagingDir(sport), file.name), JoinPath(dir, file.name)) != 0) {
+      if (RenameDurably(JoinPath(StagingFolder(sport), file.name), JoinPath(dir, file.name)) != 0) {
         TakeBackJoin(sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
                      journal);
         return;
@@ -356,7 +324,7 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
       TakeBackJoin(sport, files, journal);
       return;
     }
-    RemoveStaging(StagingDir(sport));
+    RemoveStaging(StagingFolder(sport));
     CountJoinedStraightBets(loaded, files);
     return;
   }
@@ -396,13 +364,6 @@ float ToleranceOfText(const std::string& text) {
 }
 
 }  // namespace
-
-std::string UploadPacketNameNumber(int sport, int number) {
-  const std::string& name = runState.uploadPacketName[sport];
-  if (number <= 1) return name;
-  const size_t point = name.find('.');
-  return name.substr(0, point) + std::to_string(number) + name.substr(point);
-}
 
 void NoteDownloadPacketTime(int sport, const std::string& packetPath) {
   FileStatus status;

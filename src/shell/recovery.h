@@ -21,6 +21,3 @@ void BeginSportBets(int sport, const LoadedSport& loaded);
 // The menu's line-change settings changed: the journals keep them for a packet made by the
 // next start.
 void NoteLineChangeSettings();
-// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
-// bets (WGR_CFB2.UP).
-std::string UploadPacketNameNumber(int sport, int number);

@@ -19,6 +19,8 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
+#include "shell/upload_packet.h"
 
 namespace {
 
@@ -41,9 +43,6 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
   for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
 }
 
-// The folder that a work directory's old files go to at the start, for removal later.
-std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
-
 // The set-aside folders' names, taken from the run state before their removal leaves for a
 // thread of its own.
 std::string clearedFolders[kSportCount + 1];
@@ -64,12 +63,6 @@ void RemoveClearedWorkDirectoriesInBackground() {
 }
 
 }  // namespace
-
-void RemoveClearedWorkDirectories() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.sportWorkDir[s].empty()) RemoveStaging(ClearedFolder(runState.sportWorkDir[s]));
-  }
-}
 
 void ClearWorkDirectory(std::string_view dir) {
   std::vector<std::string> files;
@@ -116,7 +109,14 @@ void StartUp() {
   runState.uploadDir.clear();
 
   const std::string configPath = JoinPath(runState.programDir, "KAVEL.CFG");
-  if (FileExists(configPath)) {
+  // Only a start without the file is a first start: one that is there and cannot be read (a
+  // failing disk) ends with its error, so that the questions never replace it.
+  FileStatus configStatus;
+  const FileError configError = StatusOfName(configPath, configStatus);
+  if (configError != FileError::kNone && configError != FileError::kNotFound) {
+    FailWith(configError);
+  }
+  if (configError == FileError::kNone && configStatus.kind == FileKind::kRegular) {
     const std::vector<std::string> lines = ReadTextLines(configPath);
     if (lines.size() < 2) Fail(kFailPastEndOfFile);
     runState.downloadDir = lines[0];
@@ -150,10 +150,10 @@ void StartUp() {
 
   RecoverInterruptedBets();
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(runState.uploadDir, HiddenName("WGR_*.UP.*"));
+  RemoveAbandonedUploadCopies();
   for (int s = 1; s <= kSportCount; ++s) {
     RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
-    RemoveStaging(runState.sportWorkDir[s] + ".NEW");
+    RemoveStaging(StagingFolder(s));
   }
   RemoveClearedWorkDirectories();  // what a stopped run had not removed yet
 

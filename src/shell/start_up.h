@@ -11,5 +11,3 @@ void StartUp();
 // made again when its packet is unpacked) and removed at the next key wait; where that cannot
 // be done, every ordinary file in it is deleted, and the program ends when one cannot be.
 void ClearWorkDirectory(std::string_view dir);
-// Removes the folders the work directories went aside to (nothing when there are none).
-void RemoveClearedWorkDirectories();

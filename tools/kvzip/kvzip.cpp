@@ -431,6 +431,12 @@ bool WriteArchive(const std::vector<std::string>& files, const std::vector<std::
     return false;
   }
   bool ok = BuildArchive(files, names, archive, archivePath, problem);
+  // Flushed before the rename, and the folder after it: the name never holds a packet whose
+  // bytes a power loss could still take.
+  if (ok && FlushToolFile(archive.file) != ToolError::kNone) {
+    ok = false;
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
+  }
   if (CloseToolFile(archive.file) != ToolError::kNone && ok) {
     ok = false;
     problem = "cannot write " + archivePath + ": " + LastFailureText();
@@ -438,6 +444,9 @@ bool WriteArchive(const std::vector<std::string>& files, const std::vector<std::
   if (ok && !ReplaceWith(tempPath, archivePath)) {
     ok = false;
     problem = "cannot write " + archivePath + ": " + LastFailureText();
+  } else if (ok && FlushFolderOf(archivePath) != ToolError::kNone) {
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
+    return false;
   }
   if (!ok) RemoveFileNamed(tempPath);
   return ok;
