@@ -4,8 +4,7 @@
 
 namespace {
 
-// Joined when the program ends, so that the work is never cut off by the end of the process's
-// own objects.
+// Joined at the latest when the process's own objects go, should a run end without waiting.
 struct BackgroundThread {
   std::thread thread;
   BackgroundThread() = default;
@@ -19,8 +18,12 @@ BackgroundThread background;
 
 }  // namespace
 
-void RunInBackground(void (*work)()) {
+void WaitForBackgroundWork() {
   if (background.thread.joinable()) background.thread.join();
+}
+
+void RunInBackground(void (*work)()) {
+  WaitForBackgroundWork();
   try {
     background.thread = std::thread(work);
   } catch (const std::system_error&) {

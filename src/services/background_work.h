@@ -2,5 +2,8 @@
 #pragma once
 
 // Starts the work on its own thread, after the work started before it has ended. The work may
-// touch files only, never the screen or the run state. The program's end waits for it.
+// touch files only, never the screen or the run state.
 void RunInBackground(void (*work)());
+// Waits until the work started last has ended: the run's end calls it, before anything the work
+// may use goes away.
+void WaitForBackgroundWork();

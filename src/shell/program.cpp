@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "data/offline_data.h"
+#include "services/background_work.h"
 #include "services/failure.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
@@ -42,6 +43,7 @@ int RunProgram() {
     EndOfRun(ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
+    WaitForBackgroundWork();
     RemoveClearedWorkDirectories();  // when no key wait came after the start
     return ended.exitCode;
   }
