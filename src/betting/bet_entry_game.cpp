@@ -32,7 +32,7 @@ int ChooseGame(BetSession& session) {
     const FieldResult field =
         AskNumber(GamePromptPrefix(session) + "Game # " + range +
                       (session.sameOffered ? " [S]ame" : "") + " [L]ist [Q]uit [Enter] = Next : ",
-                  NumberFieldWidth(games));
+                  NumberFieldWidth(games), HelpTopic::kBetGame);
     const std::string& answer = field.text;
     if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return -1;
@@ -73,7 +73,7 @@ BetStep GamePrompt(BetSession& session) {
   GamePanel(session.sport, game, session.record, session.totals);
 
   const OfflineData& data = session.sport.data;
-  if (SportIsPro(data)) {
+  if (session.sport.kind.pro) {
     const FieldEnd statsEnding =
         TeamStatsDialog(session.sport, session.record.homeTeam, session.record.visitorTeam);
     if (statsEnding == FieldEnd::kEscape && EscLeaves(session)) return BetStep::kLeave;

@@ -1,6 +1,8 @@
 // The pick of the chosen game, the straight amount, the confirmation and the storing of the
 // bet or the pick.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "betting/bet_rules.h"
@@ -38,31 +40,16 @@ std::string ChoicesText(const BetSession& session) {
 
 // Steps back to the pick prompt on the empty answer, repeats on a refused amount.
 Outcome StraightAmount(BetSession& session) {
-  const OfflineData& data = session.sport.data;
-  int largest = data.maxStraightBet;
-  for (;;) {
-    int32_t pending = PendingAmount(session.sport);
-    if (NegativeBalance(data)) {
-      ShowMessage(kNegativeBalanceMessage);
-      return Outcome::kLeave;
-    }
-    MoneyLine(data, pending);
-    const FieldResult field = AskNumber(
-        "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-        NumberFieldWidth(largest));
-    const std::string& amount = field.text;
-    if (field.ending == FieldEnd::kEscape) return Outcome::kLeave;
-    if (amount.empty()) return Outcome::kBack;
-    const double value = LeadingNumber(amount);
-    std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, true);
-    if (!refusals.empty()) {
-      ShowMessage(refusals.front());
-      continue;
-    }
-    session.straightAmount = value;
-    session.straightDollars = RoundToInt32(value);
-    return Outcome::kAccepted;
+  const AmountAnswer amount = AskAmount(session, "Bet : ", session.sport.data.maxStraightBet, true);
+  switch (amount.ending) {
+    case AmountEnd::kNone: return Outcome::kBack;
+    case AmountEnd::kEscape:
+    case AmountEnd::kNegativeBalance: return Outcome::kLeave;
+    case AmountEnd::kAmount: break;
   }
+  session.straightAmount = amount.value;
+  session.straightDollars = RoundToInt32(amount.value);
+  return Outcome::kAccepted;
 }
 
 std::string LineOfPick(const BetSession& session) {
@@ -83,6 +70,39 @@ std::string LineOfPick(const BetSession& session) {
   return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
 }
 
+struct Payout {
+  int64_t won = 0;
+  int64_t lost = 0;
+};
+
+// By the rules the review grades the bet with: a whole parlay or teaser, not the one pick.
+Payout PayoutOf(const BetSession& session) {
+  switch (session.mode) {
+    case BetMode::kParlay:
+      return {ParlayWin(session.sport.data, session.comboDollars, session.picksWanted),
+              session.comboDollars};
+    case BetMode::kTeaser: return {TeaserWin(session.comboDollars), session.comboDollars};
+    case BetMode::kStraight: break;
+  }
+  return {session.straightDollars, StraightLossCost(session.straightDollars)};
+}
+
+// Takes the row that is otherwise left blank under the pick, so that nothing else moves.
+void PayoutLine(const BetSession& session) {
+  const Payout payout = PayoutOf(session);
+  auto dollars = [](int64_t amount) {
+    SetColour(kLightGreen, kBlack);
+    Print("$" + LongText(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+    SetColour(kCyan, kBlack);
+  };
+  SetColour(kCyan, kBlack);
+  Print("The " + ModeWord(session.mode) + " Bet Pays ");
+  dollars(payout.won);
+  Print(" If It Wins, Costs ");
+  dollars(payout.lost);
+  PrintLine(" If It Loses.");
+}
+
 // The player's answer to "Correct?".
 FieldResult Confirmation(const BetSession& session) {
   PrintLine();
@@ -95,7 +115,7 @@ FieldResult Confirmation(const BetSession& session) {
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");
-  if (SportIsPro(session.sport.data) || IsOverUnder(session.pick)) Print("The ");
+  if (session.sport.kind.pro || IsOverUnder(session.pick)) Print("The ");
   SetColour(kBrightWhite, kBlack);
   if (session.pick.side == 'O') {
     Print("OVER");
@@ -110,8 +130,9 @@ FieldResult Confirmation(const BetSession& session) {
   Print(LineOfPick(session));
   SetColour(kCyan, kBlack);
   PrintLine(")");
-  PrintLine();
-  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2);
+  PayoutLine(session);
+  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2,
+             HelpTopic::kBetConfirm);
 }
 
 void StoreStraightBet(BetSession& session) {
@@ -186,8 +207,8 @@ BetStep SaveCombo(BetSession& session) {
   OpenPickList(session.sport, teaser);
   std::string answer;
   for (;;) {
-    const FieldResult field =
-        Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2);
+    const FieldResult field = Ask(
+        session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, HelpTopic::kBetSave);
     answer = field.text;
     if (field.ending != FieldEnd::kEscape) break;
     if (EscLeaves(session)) return BetStep::kLeave;
@@ -219,7 +240,8 @@ BetStep PickPrompt(BetSession& session) {
   for (;;) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
-    const FieldResult field = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4);
+    const FieldResult field =
+        AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, HelpTopic::kBetPick);
     const std::string& answer = field.text;
     if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return BetStep::kLeave;

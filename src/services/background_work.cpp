@@ -1,5 +1,6 @@
 #include "services/background_work.h"
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -22,7 +23,7 @@ void WaitForBackgroundWork() {
   if (background.thread.joinable()) background.thread.join();
 }
 
-void RunInBackground(void (*work)()) {
+void RunInBackground(std::function<void()> work) {
   WaitForBackgroundWork();
   try {
     background.thread = std::thread(work);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "platform/cp437.h"
 #include "services/colours.h"
 #include "services/files.h"
@@ -33,6 +34,7 @@ std::string ReadDirectoryField() {
   // the field takes them, and the answer is the name as the system spells it, in the locale's
   // character set.
   options.classMask = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
+  const HelpScope help(HelpTopic::kFirstStart);
   const FieldResult answer = EditField({}, kDirectoryAnswerLength, options);
   PrintLine();
   return Cp437TextForLocale(answer.text);
@@ -62,7 +64,7 @@ std::string DirectoryFromAnswer(const std::string& answer) {
   return path;
 }
 
-void ConfigScreen() {
+void ConfigScreen(RunState& run) {
   PrintLine();
   PrintLine();
   SetColour(kLightCyan, kBlack);
@@ -75,15 +77,15 @@ void ConfigScreen() {
   if (downloadDir.empty() || !DirExists(downloadDir)) {
     EndWithDirectoryMessage("Cannot Find Download Directory...");
   }
-  EndIfWorkDirectory(downloadDir, kDownloadIsWorkMessage);
-  runState.downloadDir = downloadDir;
+  EndIfWorkDirectory(run, downloadDir, kDownloadIsWorkMessage);
+  run.downloadDir = downloadDir;
 
   const std::string uploadDir = AskDirectory("Enter Directory To Place WGR Uploads : ");
   if (uploadDir.empty() || !DirExists(uploadDir)) {
     EndWithDirectoryMessage("Cannot Find Upload Directory...");
   }
-  EndIfWorkDirectory(uploadDir, kUploadIsWorkMessage);
-  runState.uploadDir = uploadDir;
+  EndIfWorkDirectory(run, uploadDir, kUploadIsWorkMessage);
+  run.uploadDir = uploadDir;
 
-  WriteTextLines(JoinPath(runState.programDir, "KAVEL.CFG"), {downloadDir, uploadDir});
+  WriteTextLines(JoinPath(run.programDir, "KAVEL.CFG"), {downloadDir, uploadDir});
 }

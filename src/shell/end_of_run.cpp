@@ -1,5 +1,6 @@
 #include "shell/end_of_run.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "services/colours.h"
 #include "services/failure.h"
 #include "services/screen.h"
+#include "shell/demo.h"
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
@@ -25,24 +27,24 @@ void UploadLine() {
 }
 
 void CentredLine(std::string_view text) {
-  PrintBlanks((kScreenCols - static_cast<int>(text.size())) / 2);
+  PrintBlanks(std::max(0, (kScreenCols - static_cast<int>(text.size())) / 2));
   PrintLine(text);
 }
 
 }  // namespace
 
-void EndOfRun(RunEnding ending) {
+void EndOfRun(RunState& run, RunEnding ending) {
   ForgetPacketProblems();
   bool anyDelivered = false;
   bool anyBets = false;
   bool anyUndelivered = false;
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (runState.sportAvailable[s] != 1) continue;
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).available) continue;
     // A sport whose data cannot be read again is packed with what the run knows of it; its
     // failure ends the run once everything is packed, and only the first one is told.
-    if (ending.dataSport != s) {
+    if (ending.dataSport != SportNumber(s)) {
       try {
-        LoadSport(s);
+        LoadSport(run, s);
       } catch (const SportDataUnusable& unusable) {
         if (!ending.Any()) {
           ending.dataSport = unusable.sport;
@@ -53,7 +55,7 @@ void EndOfRun(RunEnding ending) {
       }
     }
     try {
-      const PacketOutcome outcome = BuildUploadPacket(s);
+      const PacketOutcome outcome = BuildUploadPacket(run, s);
       anyBets = anyBets || outcome != PacketOutcome::kNoBets;
       anyDelivered = anyDelivered || outcome == PacketOutcome::kDelivered;
       anyUndelivered = anyUndelivered || outcome == PacketOutcome::kNotDelivered;
@@ -73,7 +75,7 @@ void EndOfRun(RunEnding ending) {
 
   if (ending.dataSport != 0) {
     Beep();
-    ShowOfflineDataMessage(ending.dataSport, ending.dataInvalid);
+    ShowOfflineDataMessage(SlotOf(run, SportOfNumber(ending.dataSport)).title, ending.dataInvalid);
   } else {
     ClearScreen();
   }
@@ -95,6 +97,13 @@ void EndOfRun(RunEnding ending) {
   } else {
     PrintBlanks(33);
     PrintLine("No Bets Made");
+  }
+  if (!run.demoFolder.empty()) {
+    // Under the notes of the packets, above the last row that a 24-row terminal drops.
+    Locate(19, 1);
+    SetColour(kLightCyan, kBlack);
+    CentredLine("This Demo's Upload Packets Are In");
+    CentredLine(DemoUploadFolder(run.demoFolder));
   }
   ClosingScreen(ending.Any()     ? kExitFailure
                 : anyUndelivered ? kExitPacketNotDelivered

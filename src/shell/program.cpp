@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "services/background_work.h"
 #include "services/failure.h"
@@ -13,18 +14,17 @@
 #include "shell/staging.h"
 #include "shell/start_up.h"
 
-int RunProgram() {
-  runState = RunState{};
+int RunProgram(RunState& run) {
   try {
     try {
-      StartUp();
-      UnpackPackets();
+      StartUp(run);
+      UnpackPackets(run);
     } catch (const ProgramFailure& failure) {
       ErrorHandler(failure.number);
     } catch (const SportDataUnusable& unusable) {
       // The first sport: no bet has been placed yet.
       Beep();
-      ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+      ShowOfflineDataMessage(SlotOf(run, SportOfNumber(unusable.sport)).title, unusable.invalid);
       EndProgram(kExitFailure);
     }
     // The next start empties the work directories, so whatever ends the menu (a full disk
@@ -32,7 +32,7 @@ int RunProgram() {
     // before it along: they are packed for the board as at a normal end.
     RunEnding ending;
     try {
-      MenuLoop();
+      MenuLoop(run);
     } catch (const ProgramFailure& failure) {
       ShowFailure(failure.number);
       ending.failureShown = true;
@@ -40,11 +40,12 @@ int RunProgram() {
       ending.dataSport = unusable.sport;
       ending.dataInvalid = unusable.invalid;
     }
-    EndOfRun(ending);
+    EndOfRun(run, ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
     WaitForBackgroundWork();
-    RemoveClearedWorkDirectories();  // when no key wait came after the start
+    RemoveClearedWorkDirectories(run);  // when no key wait came after the start
+    RunBeforeEachBet({});               // it holds the run state, which ends here
     return ended.exitCode;
   }
 }

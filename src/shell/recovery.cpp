@@ -141,19 +141,19 @@ std::vector<int> CardsWithBets(const std::string& dir) {
 // The card of the bets a run left unpacked in the sport's work directory; 0 when there are
 // none. The journal names it; a directory without one (left by an older version of the
 // program) is judged by its files: a packet without the unsent mark beside them was delivered.
-int UnpackedCard(int sport, const BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
+int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
   if (journal.there) {
     // A join that did not finish was made before any bet: the packet still holds those bets.
     if (journal.delivered || (!journal.joining.empty() && !journal.joined)) return 0;
     return WholeBetFiles(dir, journal.card).empty() ? 0 : journal.card;
   }
-  const bool packetDelivered = FileExists(JoinPath(dir, runState.uploadPacketName[sport])) &&
+  const bool packetDelivered = FileExists(JoinPath(dir, SlotOf(run, sport).uploadPacketName)) &&
                                !FileExists(JoinPath(dir, kUnsentMark));
   if (packetDelivered) return 0;
   const std::vector<int> cards = CardsWithBets(dir);
   if (cards.empty()) return 0;
-  const int known = runState.knownCard[sport];
+  const int known = SlotOf(run, sport).knownCard;
   for (const int card : cards) {
     if (known > 0 && CardExtension(card) == CardExtension(known)) return known;
   }
@@ -161,13 +161,13 @@ int UnpackedCard(int sport, const BetJournal& journal) {
 }
 
 // What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
-void LearnSportQuietly(int sport) {
-  runState.knownCard[sport] = 0;
-  runState.knownSportName[sport] = runState.sportTitle[sport];
+void LearnSportQuietly(RunState& run, Sport sport) {
+  SlotOf(run, sport).knownCard = 0;
+  SlotOf(run, sport).knownSportName = SlotOf(run, sport).title;
   try {
-    const LoadedSport loaded = LoadSportData(sport, runState.sportWorkDir[sport]);
-    runState.knownCard[sport] = loaded.card;
-    runState.knownSportName[sport] = loaded.data.sportName;
+    const LoadedSport loaded = LoadSportData(sport, SlotOf(run, sport).workDir);
+    SlotOf(run, sport).knownCard = loaded.card;
+    SlotOf(run, sport).knownSportName = loaded.data.sportName;
   } catch (const SportDataUnusable&) {
   } catch (const ProgramFailure&) {
   }
@@ -195,9 +195,9 @@ void ForgetHiddenCopies(const std::string& dir) {
 
 // The bet files of an upload packet, unpacked into the staging folder: all of the card, of this
 // player, whole. False when it is not a packet whose bets can join this run.
-bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int player,
-                         std::vector<WholeFile>& files) {
-  const std::string staging = StagingFolder(sport);
+bool StageJoinablePacket(RunState& run, Sport sport, const std::string& packetPath, int card,
+                         int player, std::vector<WholeFile>& files) {
+  const std::string staging = StagingFolder(run, sport);
   if (!MakeEmptyStaging(staging)) return false;
   const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
@@ -265,9 +265,10 @@ int FailureNumberForCode(int code) {
 // journal goes back to the begun state; the packet stays the home of its bets. Where that
 // cannot be done the run ends, its journal still at JOINING: neither the end of the run nor
 // the next start packs what is there.
-void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  RemoveStaging(StagingFolder(sport));
+void TakeBackJoin(RunState& run, Sport sport, const std::vector<WholeFile>& moved,
+                  BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  RemoveStaging(StagingFolder(run, sport));
   for (const WholeFile& file : moved) {
     if (const int code = RemoveDurably(JoinPath(dir, file.name)); code != 0) {
       Fail(FailureNumberForCode(code));
@@ -283,21 +284,21 @@ void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& jo
 // the card now current, of this player, and newer than the download packet or delivered by this
 // start (whatever the times say, the player has not been online since); its name is kept in
 // the journal, to which this run's packet then goes.
-void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  for (const std::string& name : UploadNames(sport)) {
-    const std::string packetPath = JoinPath(runState.uploadDir, name);
+void JoinEarlierPacket(RunState& run, Sport sport, const LoadedSport& loaded, BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  for (const std::string& name : UploadNames(run, sport)) {
+    const std::string packetPath = JoinPath(run.uploadDir, name);
     FileStatus status;
     if (StatusOfName(packetPath, status) != FileError::kNone || status.kind != FileKind::kRegular ||
-        !(runState.deliveredAtStart[sport] == name ||
+        !(SlotOf(run, sport).deliveredAtStart == name ||
           NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds))) {
       continue;
     }
     std::vector<WholeFile> files;
     const bool joinable =
-        StageJoinablePacket(sport, packetPath, loaded.card, loaded.data.playerNumber, files);
+        StageJoinablePacket(run, sport, packetPath, loaded.card, loaded.data.playerNumber, files);
     if (!joinable) {
-      RemoveStaging(StagingFolder(sport));
+      RemoveStaging(StagingFolder(run, sport));
       continue;
     }
     journal.joining = name;
@@ -307,49 +308,50 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
                          std::to_string(file.bytes.size());
     }
     if (WriteBetJournal(dir, journal) != 0) {
-      RemoveStaging(StagingFolder(sport));
+      RemoveStaging(StagingFolder(run, sport));
       return;
     }
-    runState.journalOwed[sport] = false;
+    SlotOf(run, sport).journalOwed = false;
     for (size_t moved = 0; moved < files.size(); ++moved) {
       const WholeFile& file = files[moved];
-      if (RenameDurably(JoinPath(StagingFolder(sport), file.name), JoinPath(dir, file.name)) != 0) {
-        TakeBackJoin(sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
+      if (RenameDurably(JoinPath(StagingFolder(run, sport), file.name), JoinPath(dir, file.name)) !=
+          0) {
+        TakeBackJoin(run, sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
                      journal);
         return;
       }
     }
     journal.joined = true;
     if (WriteBetJournal(dir, journal) != 0) {
-      TakeBackJoin(sport, files, journal);
+      TakeBackJoin(run, sport, files, journal);
       return;
     }
-    RemoveStaging(StagingFolder(sport));
+    RemoveStaging(StagingFolder(run, sport));
     CountJoinedStraightBets(loaded, files);
     return;
   }
 }
 
-int64_t downloadTime[2][kSportCount + 1];
+int64_t downloadTime[2][kSportCount];
 
 // The journal's first state for the sport's card: the download packet's time and the settings.
-BetJournal BegunJournal(int sport, int card) {
+BetJournal BegunJournal(RunState& run, Sport sport, int card) {
   BetJournal journal;
   journal.card = card;
-  journal.downloadSeconds = downloadTime[0][sport];
-  journal.downloadNanoseconds = downloadTime[1][sport];
-  journal.allowLineChange = runState.allowLineChange;
-  journal.tolerance = ToleranceConfigText(runState.lineTolerance);
+  journal.downloadSeconds = downloadTime[0][SportIndex(sport)];
+  journal.downloadNanoseconds = downloadTime[1][SportIndex(sport)];
+  journal.allowLineChange = YesNoText(run.allowLineChange);
+  journal.tolerance = ToleranceConfigText(run.lineTolerance);
   return journal;
 }
 
 // Before the first bet of a sport whose journal is still owed is stored. A failure leaves the
 // work directory without a journal, which the next start judges by its files.
-void WriteOwedJournal(const LoadedSport& loaded) {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.journalOwed[s] || runState.sportWorkDir[s] != loaded.workDir) continue;
-    runState.journalOwed[s] = false;
-    WriteBetJournal(runState.sportWorkDir[s], BegunJournal(s, loaded.card));
+void WriteOwedJournal(RunState& run, const LoadedSport& loaded) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).journalOwed || SlotOf(run, s).workDir != loaded.workDir) continue;
+    SlotOf(run, s).journalOwed = false;
+    WriteBetJournal(SlotOf(run, s).workDir, BegunJournal(run, s, loaded.card));
   }
 }
 
@@ -365,46 +367,46 @@ float ToleranceOfText(const std::string& text) {
 
 }  // namespace
 
-void NoteDownloadPacketTime(int sport, const std::string& packetPath) {
+void NoteDownloadPacketTime(Sport sport, const std::string& packetPath) {
   FileStatus status;
-  downloadTime[0][sport] = 0;
-  downloadTime[1][sport] = 0;
+  downloadTime[0][SportIndex(sport)] = 0;
+  downloadTime[1][SportIndex(sport)] = 0;
   if (StatusOfName(packetPath, status) != FileError::kNone) return;
-  downloadTime[0][sport] = status.times.modifySeconds;
-  downloadTime[1][sport] = status.times.modifyNanoseconds;
+  downloadTime[0][SportIndex(sport)] = status.times.modifySeconds;
+  downloadTime[1][SportIndex(sport)] = status.times.modifyNanoseconds;
 }
 
-void RecoverInterruptedBets() {
+void RecoverInterruptedBets(RunState& run) {
   std::vector<std::string> delivered;
   bool failed = false;
-  for (int s = 1; s <= kSportCount; ++s) {
-    const std::string& dir = runState.sportWorkDir[s];
+  for (const Sport s : kSports) {
+    const std::string& dir = SlotOf(run, s).workDir;
     ForgetHiddenCopies(dir);
-    LearnSportQuietly(s);
+    LearnSportQuietly(run, s);
     const BetJournal journal = ReadBetJournal(dir);
-    const int card = UnpackedCard(s, journal);
+    const int card = UnpackedCard(run, s, journal);
     if (card == 0) continue;
-    runState.knownCard[s] = static_cast<int16_t>(card);
+    SlotOf(run, s).knownCard = static_cast<int16_t>(card);
     CutToWholeEntries(dir, WholeBetFiles(dir, card));
     // The packet carries the settings the player had chosen in the run that placed the bets.
     if (journal.there) {
-      runState.allowLineChange = journal.allowLineChange;
-      runState.lineTolerance = ToleranceOfText(journal.tolerance);
+      run.allowLineChange = journal.allowLineChange == "Y";
+      run.lineTolerance = ToleranceOfText(journal.tolerance);
     }
-    const PacketOutcome outcome = BuildUploadPacket(s);
-    runState.allowLineChange = "Y";
-    runState.lineTolerance = 7.0f;
+    const PacketOutcome outcome = BuildUploadPacket(run, s);
+    run.allowLineChange = true;
+    run.lineTolerance = 7.0f;
     if (outcome == PacketOutcome::kDelivered) {
-      delivered.push_back("'" + runState.deliveredName[s] + "'");
-      runState.deliveredAtStart[s] = runState.deliveredName[s];
+      delivered.push_back("'" + SlotOf(run, s).deliveredName + "'");
+      SlotOf(run, s).deliveredAtStart = SlotOf(run, s).deliveredName;
     } else if (outcome == PacketOutcome::kNotDelivered) {
       failed = true;
     }
   }
-  for (int s = 1; s <= kSportCount; ++s) {
-    runState.knownCard[s] = 0;
-    runState.knownSportName[s].clear();
-    runState.deliveredName[s].clear();
+  for (const Sport s : kSports) {
+    SlotOf(run, s).knownCard = 0;
+    SlotOf(run, s).knownSportName.clear();
+    SlotOf(run, s).deliveredName.clear();
   }
 
   if (failed) {
@@ -426,22 +428,22 @@ void RecoverInterruptedBets() {
   PressAnyKey();
 }
 
-void BeginSportBets(int sport, const LoadedSport& loaded) {
-  if (runState.betsBegun[sport]) return;
-  runState.betsBegun[sport] = true;
-  runState.journalOwed[sport] = true;
-  RunBeforeEachBet(WriteOwedJournal);
-  BetJournal journal = BegunJournal(sport, loaded.card);
-  JoinEarlierPacket(sport, loaded, journal);
+void BeginSportBets(RunState& run, Sport sport, const LoadedSport& loaded) {
+  if (SlotOf(run, sport).betsBegun) return;
+  SlotOf(run, sport).betsBegun = true;
+  SlotOf(run, sport).journalOwed = true;
+  RunBeforeEachBet([&run](const LoadedSport& betSport) { WriteOwedJournal(run, betSport); });
+  BetJournal journal = BegunJournal(run, sport, loaded.card);
+  JoinEarlierPacket(run, sport, loaded, journal);
 }
 
-void NoteLineChangeSettings() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.betsBegun[s]) continue;
-    BetJournal journal = ReadBetJournal(runState.sportWorkDir[s]);
+void NoteLineChangeSettings(RunState& run) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).betsBegun) continue;
+    BetJournal journal = ReadBetJournal(SlotOf(run, s).workDir);
     if (!journal.there) continue;
-    journal.allowLineChange = runState.allowLineChange;
-    journal.tolerance = ToleranceConfigText(runState.lineTolerance);
-    WriteBetJournal(runState.sportWorkDir[s], journal);
+    journal.allowLineChange = YesNoText(run.allowLineChange);
+    journal.tolerance = ToleranceConfigText(run.lineTolerance);
+    WriteBetJournal(SlotOf(run, s).workDir, journal);
   }
 }

@@ -5,7 +5,9 @@
 #include "services/files.h"
 #include "shell/run_state.h"
 
-std::string StagingFolder(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
+std::string StagingFolder(RunState& run, Sport sport) {
+  return SlotOf(run, sport).workDir + ".NEW";
+}
 
 std::string ClearedFolder(std::string_view workDir) { return std::string(workDir) + ".OLD"; }
 
@@ -23,8 +25,8 @@ void RemoveStaging(const std::string& staging) {
   RemoveDirectory(staging);
 }
 
-void RemoveClearedWorkDirectories() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.sportWorkDir[s].empty()) RemoveStaging(ClearedFolder(runState.sportWorkDir[s]));
+void RemoveClearedWorkDirectories(const RunState& run) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).workDir.empty()) RemoveStaging(ClearedFolder(SlotOf(run, s).workDir));
   }
 }

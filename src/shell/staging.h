@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "shell/run_state.h"
+
 // The staging folder beside the sport's work directory.
-std::string StagingFolder(int sport);
+std::string StagingFolder(RunState& run, Sport sport);
 // The folder that a work directory's old files go to at the start, for removal later.
 std::string ClearedFolder(std::string_view workDir);
 // A staging folder beside a work directory, made new and empty; false when it cannot be.
@@ -15,4 +17,4 @@ bool MakeEmptyStaging(const std::string& staging);
 // Removes the staging folder and the files in it (a link of that name goes as a name only).
 void RemoveStaging(const std::string& staging);
 // Removes the folders the work directories went aside to (nothing when there are none).
-void RemoveClearedWorkDirectories();
+void RemoveClearedWorkDirectories(const RunState& run);

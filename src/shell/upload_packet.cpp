@@ -28,16 +28,16 @@ bool packetProblemShown = false;
 
 }  // namespace
 
-std::string UploadPacketNameNumber(int sport, int number) {
-  const std::string& name = runState.uploadPacketName[sport];
+std::string UploadPacketNameNumber(RunState& run, Sport sport, int number) {
+  const std::string& name = SlotOf(run, sport).uploadPacketName;
   if (number <= 1) return name;
   const size_t point = name.find('.');
   return name.substr(0, point) + std::to_string(number) + name.substr(point);
 }
 
-std::vector<std::string> UploadNames(int sport) {
+std::vector<std::string> UploadNames(RunState& run, Sport sport) {
   std::vector<std::string> names;
-  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(sport, k));
+  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(run, sport, k));
   return names;
 }
 
@@ -68,20 +68,20 @@ std::vector<std::string> joinedPackets;
 // of the further names, that is free or holds a packet older than the download packet (the
 // player has been online since it was made) and not delivered by this start. Empty when every
 // name holds newer bets. The note tells the player what became of an earlier packet.
-std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note,
-                             std::string& refused, bool& replaces) {
-  const std::string& first = runState.uploadPacketName[sport];
+std::string ChooseUploadName(RunState& run, Sport sport, const BetJournal& journal,
+                             std::string& note, std::string& refused, bool& replaces) {
+  const std::string& first = SlotOf(run, sport).uploadPacketName;
   replaces = true;
   if (journal.joined && !journal.joining.empty()) {
-    if (runState.deliveredAtStart[sport] != journal.joining) {
+    if (SlotOf(run, sport).deliveredAtStart != journal.joining) {
       joinedPackets.push_back(journal.joining);
     }
     return journal.joining;
   }
-  const std::vector<std::string> names = UploadNames(sport);
+  const std::vector<std::string> names = UploadNames(run, sport);
   for (size_t k = 1; k <= names.size(); ++k) {
     const std::string& name = names[k - 1];
-    const std::string path = JoinPath(runState.uploadDir, name);
+    const std::string path = JoinPath(run.uploadDir, name);
     // A link, device or pipe under the name is the player's to clear: nothing goes past it.
     if (!OrdinaryFileOrFree(path)) {
       refused = name;
@@ -100,7 +100,7 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
       return name;
     }
     if (error == FileError::kNone && status.kind == FileKind::kRegular &&
-        journal.downloadSeconds != 0 && runState.deliveredAtStart[sport] != name &&
+        journal.downloadSeconds != 0 && SlotOf(run, sport).deliveredAtStart != name &&
         !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
       note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
       return name;
@@ -137,11 +137,11 @@ PacketIdentity IdentityOfFile(const std::string& path) {
 // folder. Held until it goes out of scope.
 class UploadDirectoryLock {
  public:
-  UploadDirectoryLock() {
+  explicit UploadDirectoryLock(const std::string& uploadDir) {
     // A copy holds it for the time of one copy of a packet; one that holds it much longer has
     // lost its way, and the packet is kept instead.
     constexpr int kLongestWaitMs = 20000;
-    held = LockFolderWaiting(runState.uploadDir, kLongestWaitMs, handle) == FileError::kNone;
+    held = LockFolderWaiting(uploadDir, kLongestWaitMs, handle) == FileError::kNone;
   }
   ~UploadDirectoryLock() {
     if (handle != kNoFile) CloseFile(handle);
@@ -175,42 +175,41 @@ void ForgetPacketProblems() {
   joinedPackets.clear();
 }
 
-void RemoveAbandonedUploadCopies() {
+void RemoveAbandonedUploadCopies(RunState& run) {
   // Every copy writes its half-made packets there only while it holds the lock: whatever is
   // there while this one holds it was left by a copy that stopped.
-  const UploadDirectoryLock lock;
+  const UploadDirectoryLock lock(run.uploadDir);
   if (!lock.Held()) return;
   std::vector<std::string> names;
   SearchBuffer search;
-  for (int code =
-           FindFirst(search, JoinPath(runState.uploadDir, HiddenName("WGR_*.UP.*")), kAttrHidden);
+  for (int code = FindFirst(search, JoinPath(run.uploadDir, HiddenName("WGR_*.UP.*")), kAttrHidden);
        code == 0; code = FindNext(search)) {
     names.push_back(FoundName(search));
   }
-  for (const std::string& name : names) DeleteFile(JoinPath(runState.uploadDir, name));
+  for (const std::string& name : names) DeleteFile(JoinPath(run.uploadDir, name));
 }
 
 namespace {
 
 // The packet is under its name in the upload directory: the journal says so, then the mark goes.
-PacketOutcome Delivered(int sport, BetJournal& journal, const std::string& markPath,
-                        const std::string& note) {
-  SyncDirectory(runState.uploadDir);
+PacketOutcome Delivered(RunState& run, Sport sport, BetJournal& journal,
+                        const std::string& markPath, const std::string& note) {
+  SyncDirectory(run.uploadDir);
   journal.delivered = true;
   // Without it the next start delivers again.
-  WriteBetJournal(runState.sportWorkDir[sport], journal);
+  WriteBetJournal(SlotOf(run, sport).workDir, journal);
   RemoveDurably(markPath);
-  runState.deliveredName[sport] = journal.delivering;
+  SlotOf(run, sport).deliveredName = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);
   return PacketOutcome::kDelivered;
 }
 
 }  // namespace
 
-PacketOutcome BuildUploadPacket(int sport) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  runState.deliveredName[sport].clear();
-  const std::string& packetName = runState.uploadPacketName[sport];
+PacketOutcome BuildUploadPacket(RunState& run, Sport sport) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  SlotOf(run, sport).deliveredName.clear();
+  const std::string& packetName = SlotOf(run, sport).uploadPacketName;
   const std::string packetPath = JoinPath(dir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
     ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
@@ -219,7 +218,7 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The card is the one the run knows for this sport, so that one sport without a card, or
   // whose data can no longer be read, does not keep the bets of the others from being packed.
-  const int16_t card = runState.knownCard[sport];
+  const int16_t card = SlotOf(run, sport).knownCard;
   if (card <= 0) return PacketOutcome::kNoBets;
   // A join that could not be taken back ended the run before its first bet: what it moved in
   // is still in the earlier packet.
@@ -248,8 +247,8 @@ PacketOutcome BuildUploadPacket(int sport) {
   }
   for (const std::string& betPath : betPaths) AppendTextLine(listPath, betPath);
   const std::string configPath = JoinPath(dir, "KVCONFIG.DAT");
-  WriteTextLines(configPath, {runState.knownSportName[sport], runState.allowLineChange,
-                              ToleranceConfigText(runState.lineTolerance)});
+  WriteTextLines(configPath, {SlotOf(run, sport).knownSportName, YesNoText(run.allowLineChange),
+                              ToleranceConfigText(run.lineTolerance)});
   AppendTextLine(listPath, configPath);
 
   // Until the packet has reached the upload directory the mark says so, also to an older
@@ -269,7 +268,7 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The name it goes to is in the journal before the copy, with what tells this packet apart,
   // so that a start after a stop knows whether the file under that name is this packet.
-  const UploadDirectoryLock lock;
+  const UploadDirectoryLock lock(run.uploadDir);
   if (!lock.Held()) return NotDelivered(packetPath);
   BetJournal journal = ReadBetJournal(dir);
   if (!journal.there) journal.card = card;
@@ -277,9 +276,9 @@ PacketOutcome BuildUploadPacket(int sport) {
   std::string refused;
   bool replaces = true;
   if (!journal.delivering.empty() && journal.deliveringLength != 0) {
-    const PacketIdentity there = IdentityOfFile(JoinPath(runState.uploadDir, journal.delivering));
+    const PacketIdentity there = IdentityOfFile(JoinPath(run.uploadDir, journal.delivering));
     if (there.length == journal.deliveringLength && there.check == journal.deliveringCheck) {
-      return Delivered(sport, journal, markPath, note);
+      return Delivered(run, sport, journal, markPath, note);
     }
     // That try stopped before its packet got there: the name is chosen again, as it may be
     // another copy's by now.
@@ -289,7 +288,7 @@ PacketOutcome BuildUploadPacket(int sport) {
   const PacketIdentity packet = IdentityOfFile(packetPath);
   for (int attempt = 0;; ++attempt) {
     if (journal.delivering.empty()) {
-      journal.delivering = ChooseUploadName(sport, journal, note, refused, replaces);
+      journal.delivering = ChooseUploadName(run, sport, journal, note, refused, replaces);
       if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
       journal.deliveringLength = packet.length;
       journal.deliveringCheck = packet.check;
@@ -297,7 +296,7 @@ PacketOutcome BuildUploadPacket(int sport) {
         return NotDelivered(packetPath);
       }
     }
-    const std::string destination = JoinPath(runState.uploadDir, journal.delivering);
+    const std::string destination = JoinPath(run.uploadDir, journal.delivering);
     const int code =
         replaces ? CopyFile(packetPath, destination) : CopyFileToFreeName(packetPath, destination);
     if (code == 0) break;
@@ -321,5 +320,5 @@ PacketOutcome BuildUploadPacket(int sport) {
     }
     return NotDelivered(packetPath);
   }
-  return Delivered(sport, journal, markPath, note);
+  return Delivered(run, sport, journal, markPath, note);
 }

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/bet_files.h"
 #include "data/bet_stream.h"
 #include "data/offline_data.h"
 #include "data/open_picks.h"
-#include "data/payoffs.h"  // ParlayWin, TeaserWin
+#include "data/payoffs.h"
 #include "data/schedule_file.h"
 #include "services/colours.h"
 #include "services/record_file.h"
@@ -54,10 +55,6 @@ int32_t Held32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
-
 std::string ResultText(int16_t code) {
   switch (code) {
     case kResultOpen: return "n/a";
@@ -78,8 +75,8 @@ std::string StraightNet(int16_t result, int32_t amount, Money& money) {
   int64_t cost = 0;
   switch (result) {
     case kResultWon: money.won += amount; return "+" + LongText(amount);
-    case kResultLost: cost = int64_t{amount} + amount / 10; break;
-    case kResultTie: cost = amount / 10; break;
+    case kResultLost: cost = StraightLossCost(amount); break;
+    case kResultTie: cost = StraightTieCost(amount); break;
     default: return "";
   }
   money.lost += cost;
@@ -208,7 +205,7 @@ void ListStraightBets(const LoadedSport& sport, std::string_view base, Review& r
 }
 
 void ListOverUnderBets(const LoadedSport& sport, std::string_view base, Review& review) {
-  const bool names = !SportIsPro(sport.data);
+  const bool names = !sport.kind.pro;
   ForEachBet<OverUnderBetRecord>(BetFilePath(sport, base), [&](const OverUnderBetRecord& bet) {
     if (bet.amount <= 0) return true;
     ++review.betsShown;
@@ -223,11 +220,12 @@ void ListOverUnderBets(const LoadedSport& sport, std::string_view base, Review& 
   });
 }
 
-std::string PickRow(const OfflineData& data, const ComboPick& pick,
+std::string PickRow(const LoadedSport& sport, const ComboPick& pick,
                     const std::vector<GameRecord>& games) {
+  const OfflineData& data = sport.data;
   std::string row = GameText(pick.game) + std::string(10, ' ');
   if (IsOverUnder(pick.side)) {
-    bool names = Contains(data.sportName, "COLLEGE");
+    const bool names = sport.kind.college;
     return row + OverUnderText(pick.side, MatchupText(data, games, pick.game, names), pick.points);
   }
   return row + TeamColumn(data, pick.team) + "  " +
@@ -267,7 +265,7 @@ void ListCombos(const LoadedSport& sport, std::string_view base, bool teaser, Re
     for (int i = 1; i <= header.pickCount; ++i) {
       const ComboPick& pick = review.picks[i - 1];
       RowColours(i, 1);
-      PrintLine(PickRow(sport.data, pick, review.games) + ResultPart(pick.result, ""));
+      PrintLine(PickRow(sport, pick, review.games) + ResultPart(pick.result, ""));
     }
   }
   CloseBetStream(stream);
@@ -290,6 +288,7 @@ bool FirstEntryHasPicks(const LoadedSport& sport, std::string_view base) {
 }  // namespace
 
 void ReviewBets(const LoadedSport& sport) {
+  const HelpScope help(HelpTopic::kReview);
   Review review;
   review.games = ReadAllGames(sport.workDir, sport.card);
   DrawReviewHead(sport);
@@ -351,7 +350,7 @@ void ReviewBets(const LoadedSport& sport) {
 void OpenPickList(const LoadedSport& sport, bool teaser) {
   if (openPicks.empty()) return;
   std::vector<GameRecord> games = ReadAllGames(sport.workDir, sport.card);
-  bool names = Contains(sport.data.sportName, "COLLEGE");
+  const bool names = sport.kind.college;
   for (size_t i = 1; i <= openPicks.size(); ++i) {
     const ComboPick& pick = openPicks[i - 1];
     if (i == 1) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/offline_data.h"
@@ -33,10 +34,6 @@ constexpr Division kBasketballDivisions[] = {
     {2, "NBA Central", 14, 20},
     {2, "NBA Atlantic", 21, 27},
 };
-
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
 
 std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), width); }
 
@@ -167,6 +164,7 @@ void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name
 }
 
 void StandingsView(const LoadedSport& sport) {
+  const HelpScope help(HelpTopic::kStandings);
   std::vector<TeamRecord> records;
   if (!ReadTeams(sport.workDir, records) || records.empty()) {
     CenterMessage("No Data Available", 19);
@@ -180,13 +178,13 @@ void StandingsView(const LoadedSport& sport) {
     const TeamRecord& record = records[k - 1];
     entries[k] = {static_cast<int>(k), record.wins, record.losses, record.ties};
   }
-  const std::string& name = sport.data.sportName;
-  if (Contains(name, "COLLEGE")) {
+  const SportKind kind = sport.kind;
+  if (kind.college) {
     CollegeStandings(sport.data, entries, records);
-  } else if (Contains(name, "PRO")) {
-    if (Contains(name, "FOOTBALL")) {
+  } else if (kind.pro) {
+    if (kind.football) {
       ProStandings(sport.data, entries, records, kFootballDivisions, std::size(kFootballDivisions));
-    } else if (Contains(name, "BASKETBALL")) {
+    } else if (kind.basketball) {
       ProStandings(sport.data, entries, records, kBasketballDivisions,
                    std::size(kBasketballDivisions));
     }

@@ -308,6 +308,30 @@ TEST_F(RecoveryFaults, ARecoveredPacketCarriesThePlayersSettings) {
   EXPECT_EQ(settings, "COLLEGE FOOTBALL\r\nN\r\n0\r\n");
 }
 
+// The board reads only "Y" or "N" for line changes: a journal damaged to hold anything else
+// packs "N", as the menu takes it.
+TEST_F(RecoveryFaults, ARecoveredPacketSaysYOrNForLineChanges) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  const struct {
+    const char* kept;
+    const char* packed;
+  } cases[] = {{"Y 3", "Y\r\n3"}, {"N 0", "N\r\n0"}, {"X 3", "N\r\n3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    NewRun();
+    EmptyUploadDir();
+    LeaveKilledRun({{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+                    {"BETS.JNL", std::string("CARD 7\r\nSETTINGS ") + c.kept + "\r\nEND\r\n"}});
+    std::string settings;
+    AtKeyWait(kRecovered, [&] { settings = ZipMember(uploadDir + "/WGR_CFB.UP", "KVCONFIG.DAT"); });
+    QueueKey(KeyEnter());
+    QueueKey(KeyEscape());
+    Run();
+    EXPECT_EQ(settings, std::string("COLLEGE FOOTBALL\r\n") + c.packed + "\r\n");
+  }
+}
+
 // A start moves the last run's work directory aside whole and removes it once the menu is
 // shown, never reading it: not even bets under way in a folder that a stopped start left
 // there. The journal is first written just before the run's first bet is stored.

@@ -26,13 +26,18 @@ before=$(cd "$WORK" && find . | sort)
 # Arguments (one word each, ";" between them), status, what standard output starts with,
 # what standard error starts with ("" for nothing).
 cases=(
-  "--help;0;Usage: tallyroom [--help | --version];"
+  "--help;0;Usage: tallyroom [--help | --version | --demo [--date YYYY-MM-DD]];"
   "--version;0;tallyroom (The Tallyroom Offline Betting Utility) $version;"
   "-h;64;;tallyroom: unknown argument \"-h\""
   "--helpme;64;;tallyroom: unknown argument \"--helpme\""
   ";64;;tallyroom: unknown argument \"\""
   "--help;--version;64;;tallyroom: one argument at most"
   "KAVEL.CFG;64;;tallyroom: unknown argument \"KAVEL.CFG\""
+  "--date;2026-12-26;64;;tallyroom: one argument at most"
+  "--demo;--help;64;;tallyroom: unknown argument \"--help\" after --demo"
+  "--demo;--date;64;;tallyroom: --date needs a day as YYYY-MM-DD"
+  "--demo;--date;26-12-2026;64;;tallyroom: --date needs a day as YYYY-MM-DD"
+  "--demo;--date;2026-12-26;--date;2026-12-27;64;;tallyroom: unknown argument \"--date\" after --demo"
 )
 for dir in copy installed; do
   for entry in "${cases[@]}"; do
@@ -68,6 +73,7 @@ for dir in copy installed; do
       fail "$what: files appeared: $(cd "$WORK" && find . | sort | diff <(echo "$before") - | grep '^>')"
   done
 done
-# The usage names the manual.
+# The usage names the manual and the try-out.
+"$WORK/copy/tallyroom" --help | grep -q -- "--demo " || fail "the usage does not name --demo"
 "$WORK/copy/tallyroom" --help | grep -q "man tallyroom" || fail "the usage does not name the manual"
 echo "arguments passed (${#cases[@]} command lines in two folders)"

@@ -31,6 +31,9 @@ constexpr int kCellCount = kScreenRows * kScreenCols;
 
 struct Terminal {
   bool started = false;
+  // The terminal's description says it reports the mouse (XM or kmous): xterm's SGR reports
+  // are asked for while the program runs.
+  bool mouse = false;
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
   // What the program last asked to show, and what the terminal shows now.
@@ -113,8 +116,17 @@ void RemoveSignalHandlers() {
 
 // The bytes that the fatal-signal handler writes: attributes off, the terminal's own cursor
 // style, cursor on, keypad off and the terminal's own screen back.
+// xterm's press-and-release reports in the SGR form, which reaches any column.
+constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";
+constexpr const char* kMouseOff = "\033[?1006l\033[?1000l";
+
 void PrepareRestoreBytes() {
   restoreLength = 0;
+  if (terminal.mouse) {
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+    std::memcpy(restoreBytes, kMouseOff, std::strlen(kMouseOff));
+    restoreLength = std::strlen(kMouseOff);
+  }
   for (const char* name : {"sgr0", "Se", "cnorm", "rmkx", "rmcup"}) {
     const char* text = Capability(name);
     if (text == nullptr) continue;
@@ -385,6 +397,11 @@ bool StartTerminalConsole() {
     def_prog_mode();
   }
   LoadTerminalOutput(LINES, COLS);
+  terminal.mouse = Capability("XM") != nullptr || Capability("kmous") != nullptr;
+  if (terminal.mouse) {
+    putp(kMouseOn);
+    std::fflush(stdout);
+  }
   PrepareRestoreBytes();
   terminal.keyDecoder = KeyDecoder{};
   terminal.keyDecoder.loneEscapeDelayMs = LoneEscapeDelay(std::getenv("ESCDELAY"));
@@ -470,6 +487,10 @@ void StopTerminalConsole() {
     const bool alternateScreen = Capability("smcup") != nullptr;
     const std::string lastScreen = alternateScreen || LastScreenUnseen() ? LastScreenText() : "";
     ResetTerminalAttributes();
+    if (terminal.mouse) {
+      putp(kMouseOff);
+      std::fflush(stdout);
+    }
     // The terminal's own cursor style back, when the program changed it.
     const char* resetStyle = Capability("Se");
     if (terminal.cursorStyle != -1 && resetStyle != nullptr) {
