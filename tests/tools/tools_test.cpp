@@ -462,8 +462,10 @@ TEST_F(ToolsTest, LargeFilesStreamThroughBothArchiversInBoundedMemory) {
   for (const auto& f : files)
     EXPECT_TRUE(ReadFileBytes(JoinPath(out, f.name)) == f.bytes) << f.name;
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(packing, 16 * 1024);  // the files come to 34 MiB
-  EXPECT_LT(unpacking, 16 * 1024);
+  if (!ToolsAreWindows()) {         // under wine the count is wine's own processes
+    EXPECT_LT(packing, 16 * 1024);  // the files come to 34 MiB
+    EXPECT_LT(unpacking, 16 * 1024);
+  }
 #endif
 
   // A genuine member far past the old 64 MiB limit unpacks.
