@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
     // The terminal is given back first, so that the message can be read.
     StopTerminalConsole();
     std::fprintf(stderr, "The Tallyroom stopped: %s\n", failure.what());
+    KeepOwnWindowUntilRead();
     return 70;
   }
   StopTerminalConsole();
@@ -38,5 +39,6 @@ int main(int argc, char* argv[]) {
     std::printf("tallyroom: the demo's upload packets are in %s\n",
                 DemoUploadFolder(demoFolder).c_str());
   }
+  KeepOwnWindowUntilRead();
   return exitCode;
 }

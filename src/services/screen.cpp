@@ -403,6 +403,11 @@ void ConsoleWrite(std::string_view bytes) {
   }
 }
 
+void AnswerConsoleEvents() {
+  const ConsoleBackend& backend = InstalledConsoleBackend();
+  if (backend.answerEvents != nullptr) backend.answerEvents();
+}
+
 void PresentScreen() {
   InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
                                     console.cursorStart);

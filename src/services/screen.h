@@ -116,6 +116,9 @@ void ConsoleWrite(std::string_view bytes);
 // noticeable time (clearing, sorting, printing) so that its message is on the screen
 // meanwhile; the key readers call it themselves.
 void PresentScreen();
+// Lets the console answer what happened to it meanwhile (a new window size, a return from a
+// stop) while the program waits for something other than a key.
+void AnswerConsoleEvents();
 
 // ---- the clock ----
 

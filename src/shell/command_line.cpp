@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,12 +14,11 @@ constexpr std::string_view kVersion = TALLYROOM_VERSION;
 
 // The usage, the user's data folder between its two parts.
 constexpr const char* kUsageHead =
-    "Usage: tallyroom [--help | --version | --demo [--date YYYY-MM-DD]]\n"
     "\n"
     "The Tallyroom Offline Betting Utility: shows the card of the board's download\n"
     "packets, places straight, over/under, parlay and teaser bets offline and packs\n"
     "them into upload packets for the board. Started without arguments, it runs\n"
-    "full-screen in this terminal (80 x 25 or larger).\n"
+    "full-screen in this terminal (80 x 24 or larger).\n"
     "\n"
     "Its files: KAVEL.CFG and the work directories (WGR_PFB, WGR_CFB, WGR_PBB,\n"
     "WGR_CBB) live beside the program when its folder has no install marker and you\n"
@@ -33,11 +34,23 @@ constexpr const char* kUsageTail =
     "             that holds the demo's upload packets\n"
     "  --date YYYY-MM-DD\n"
     "             with --demo: the day of the sample season, and the day the demo\n"
-    "             runs as whatever the clock says (today without it)\n"
-    "\n"
-    "The manual: man tallyroom (doc/tallyroom.1 in the source tree).\n";
+    "             runs as whatever the clock says (today without it)\n";
 
-std::string Usage() { return kUsageHead + UserDataFolderForHelp() + kUsageTail; }
+std::string Usage() {
+  const std::string_view systemHelp = SystemHelpArgument();
+  std::string usage = "Usage: tallyroom [";
+  if (!systemHelp.empty()) usage += std::string(systemHelp) + " | ";
+  usage += "--help | --version | --demo [--date YYYY-MM-DD]]\n";
+  usage += kUsageHead + UserDataFolderForHelp() + kUsageTail;
+  if (!systemHelp.empty())
+    usage += "  " + std::string(systemHelp) + "         the same as --help\n";
+  return usage + "\nThe manual: " + std::string(ManualForHelp()) + ".\n";
+}
+
+bool AsksForHelp(std::string_view argument) {
+  return argument == "--help" ||
+         (!SystemHelpArgument().empty() && argument == SystemHelpArgument());
+}
 
 CommandLine Answered(int status) {
   CommandLine line;
@@ -75,20 +88,30 @@ CommandLine DemoCommandLine(int argc, const char* const argv[]) {
   return line;
 }
 
+// The status of an answer on standard output: 0 once all of it is written, else the error is
+// named on standard error (a full disk, a closed pipe) and the status is kExitOutputError.
+int AnswerWritten(bool written) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "tallyroom: cannot write to standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return kExitOutputError;
+}
+
 }  // namespace
 
 CommandLine AnswerCommandLine(int argc, const char* const argv[]) {
   if (argc <= 1) return {};
   const std::string_view first = argv[1];
   if (first == "--demo") return DemoCommandLine(argc, argv);
-  if (argc == 2 && first == "--help") {
-    std::fputs(Usage().c_str(), stdout);
-    return Answered(0);
+  if (argc == 2 && AsksForHelp(first)) {
+    return Answered(AnswerWritten(std::fputs(Usage().c_str(), stdout) >= 0));
   }
   if (argc == 2 && first == "--version") {
-    std::printf("tallyroom (The Tallyroom Offline Betting Utility) %.*s\n",
-                static_cast<int>(kVersion.size()), kVersion.data());
-    return Answered(0);
+    return Answered(
+        AnswerWritten(std::printf("tallyroom (The Tallyroom Offline Betting Utility) %.*s\n",
+                                  static_cast<int>(kVersion.size()), kVersion.data()) >= 0));
   }
   if (argc == 2) return Mistake("unknown argument \"" + std::string(first) + "\"");
   return Mistake("one argument at most, but --demo with --date");

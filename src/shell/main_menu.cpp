@@ -192,7 +192,11 @@ int MenuCursor(RunState& run) {
     Locate(markerRow, 19);
     SetColour(kYellow, kBlack);
     PrintLine(">");
+    // The cursor waits on the marker, where the eye (and a screen reader) is; the printing
+    // goes on from where the marker's line ended.
+    Locate(markerRow, 19);
     const Key key = WaitKey();
+    Locate(markerRow + 1, 1);
     if (key == kKeyEscape) {
       run.menuChoice = kEscapeChoice;
       return kEscapeChoice;

@@ -6,6 +6,8 @@
 # Usage: mouse.sh BIN_DIR BUILD_DIR
 set -u
 BIN_DIR="$1"
+# xterm's description says how to ask for the reports (XM); tmux's own has no XM.
+export E2E_TERM=xterm-256color
 . "$(dirname "$0")/lib.sh"
 DEMO_TMP=$(mktemp -d /tmp/tallyroom-mouse.XXXXXX)
 trap 'e2e_kill; rm -rf "$DEMO_TMP"' EXIT
@@ -43,10 +45,14 @@ click_on() {
   click "$row" "$((col + ${2:-0}))"
 }
 
-# Without the mouse in the terminal's description, no report is asked for.
+# Without the mouse in the terminal's description (no XM), no report is asked for.
 e2e_start "$DEMO_TMP" env TERM=vt100 TMPDIR="$DEMO_TMP" "$BIN_DIR/tallyroom" --demo --date 2026-12-26
 menu
 [ "$(mouse_reports)" = "0 0" ] || e2e_fail "vt100: mouse reports asked for: $(mouse_reports)"
+e2e_kill
+e2e_start "$DEMO_TMP" env TERM=tmux-256color TMPDIR="$DEMO_TMP" "$BIN_DIR/tallyroom" --demo --date 2026-12-26
+menu
+[ "$(mouse_reports)" = "0 0" ] || e2e_fail "tmux-256color: mouse reports asked for: $(mouse_reports)"
 e2e_kill
 echo "no mouse where the terminal has none passed"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The arguments the program answers without starting: --help and --version on standard output
-# with status 0, anything else with the usage on standard error and status 64. Each runs on a
-# terminal (script gives it one), where a start would take the terminal, lock the folder and
-# make the work directories, in a copied folder and in an installed one (the install marker
-# beside the program, a home of its own); afterwards nothing has appeared anywhere.
+# with status 0 (74 when standard output cannot be written), anything else with the usage on
+# standard error and status 64. Each runs on a terminal (script gives it one), where a start
+# would take the terminal, lock the folder and make the work directories, in a copied folder
+# and in an installed one (the install marker beside the program, a home of its own);
+# afterwards nothing has appeared anywhere.
 # Usage: arguments.sh BUILD_DIR SOURCE_DIR
 set -u
 BUILD_DIR="$1"
@@ -72,6 +73,14 @@ for dir in copy installed; do
     [ "$(cd "$WORK" && find . | sort)" = "$before" ] ||
       fail "$what: files appeared: $(cd "$WORK" && find . | sort | diff <(echo "$before") - | grep '^>')"
   done
+done
+# An answer that cannot be written is a failure that says so (status 74, EX_IOERR).
+for arg in --help --version; do
+  "$WORK/copy/tallyroom" "$arg" >/dev/full 2>"$WORK/err"
+  status=$?
+  [ "$status" = 74 ] || fail "tallyroom $arg >/dev/full: status $status, not 74"
+  grep -qF "tallyroom: cannot write to standard output: No space left on device" "$WORK/err" ||
+    fail "tallyroom $arg >/dev/full: standard error is: $(cat "$WORK/err")"
 done
 # The usage names the manual and the try-out.
 "$WORK/copy/tallyroom" --help | grep -q -- "--demo " || fail "the usage does not name --demo"

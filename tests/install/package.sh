@@ -50,7 +50,7 @@ DEB=$(ls "$WORK"/pkg/tallyroom_*.deb 2>/dev/null | head -1)
 lintian_log=$(lintian --fail-on error,warning "$DEB" 2>&1) ||
   { echo "$lintian_log" >&2; e2e_fail "lintian found errors or warnings in the package"; }
 depends=$(dpkg-deb -f "$DEB" Depends)
-for lib in libc6 libncursesw6; do
+for lib in libc6 libtinfo6; do
   case "$depends" in *"$lib"*) ;; *) e2e_fail "Depends lacks $lib: $depends" ;; esac
 done
 # Printing loads libcups when it is used, so the package recommends it.
