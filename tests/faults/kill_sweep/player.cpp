@@ -116,6 +116,7 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
     session.Kill();
   }
   NoteKeptPackets(session.Rows(), result);
+  result.finalScreen = session.ScreenText();
   result.killed = session.KilledBySignal(SIGKILL);
   result.exitCode = session.ExitCode();
   return result;
