@@ -200,7 +200,8 @@ PointResult RunPoint(const Scenario& scenario, const Installation& from, const s
   if (hung) {
     ++result.hangs;
     result.verdict += "the faulted run hung: " + faulted.problem + "\n";
-  } else if (!problem.empty() || (!faulted.killed && !faulted.problem.empty())) {
+  } else if (!problem.empty() ||
+             (!faulted.problem.empty() && (!faulted.killed || plan.action != "signal=KILL"))) {
     result.problem = "faulted run: " + (problem.empty() ? faulted.problem : problem);
   }
 

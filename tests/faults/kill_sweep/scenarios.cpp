@@ -145,7 +145,7 @@ const std::vector<Scenario>& AllScenarios() {
        Template::kDelivered,
        false,
        {kEarlierBet},
-       {{14, 2, 1, 44}},
+       {{14, 2, 3, 44}},
        {14, 1, 1, 33}},
       {'f',
        "a start that finds staging and set-aside folders left by a stopped run",
