@@ -158,9 +158,7 @@ struct Tree {
   std::map<int, std::string> contents;
 
   bool IsFolder(const std::string& path) const { return folders.count(path) > 0; }
-  bool Exists(const std::string& path) const {
-    return IsFolder(path) || files.count(path) > 0;
-  }
+  bool Exists(const std::string& path) const { return IsFolder(path) || files.count(path) > 0; }
   bool Empty(const std::string& folder) const {
     for (auto it = files.lower_bound(folder + "/"); it != files.end(); ++it) {
       if (!it->first.starts_with(folder + "/")) break;
@@ -175,9 +173,7 @@ struct Tree {
   // Applies the op; false when this tree cannot take it.
   bool Apply(const FileOp& op) {
     switch (op.kind) {
-      case FileOp::kData:
-        contents[op.inode] = op.content;
-        return true;
+      case FileOp::kData: contents[op.inode] = op.content; return true;
       case FileOp::kCreate:
       case FileOp::kLink:
         if (Exists(op.path) || !IsFolder(Parent(op.path))) return false;
@@ -188,8 +184,7 @@ struct Tree {
         if (Exists(op.path) || !IsFolder(Parent(op.path))) return false;
         folders.insert(op.path);
         return true;
-      case FileOp::kUnlink:
-        return files.erase(op.path) > 0;
+      case FileOp::kUnlink: return files.erase(op.path) > 0;
       case FileOp::kRmdir:
         if (!IsFolder(op.path) || !Empty(op.path)) return false;
         folders.erase(op.path);
@@ -261,9 +256,8 @@ struct Reader {
 
   void Push(FileOp op, const std::vector<std::string>& folders) {
     const size_t index = model.ops.size();
-    if (op.kind == FileOp::kData && !model.ops.empty() &&
-        model.ops.back().kind == FileOp::kData && model.ops.back().inode == op.inode &&
-        model.durableAt[index - 1] == SIZE_MAX) {
+    if (op.kind == FileOp::kData && !model.ops.empty() && model.ops.back().kind == FileOp::kData &&
+        model.ops.back().inode == op.inode && model.durableAt[index - 1] == SIZE_MAX) {
       model.ops.back().content = op.content;  // writes in a row to one file are one op
       return;
     }
@@ -384,8 +378,7 @@ struct Reader {
       if (!inside(path)) return;
       const bool folder =
           name == "rmdir" || (name == "unlinkat" && a.size() > 2 && a[2] == "AT_REMOVEDIR");
-      Name({folder ? FileOp::kRmdir : FileOp::kUnlink, 0, path, "", "", call.line},
-           {Parent(path)});
+      Name({folder ? FileOp::kRmdir : FileOp::kUnlink, 0, path, "", "", call.line}, {Parent(path)});
     } else if (name == "mkdir" || name == "mkdirat") {
       const std::string path = name == "mkdirat" ? Resolved(a[0], a[1]) : Resolved("", a[0]);
       if (!inside(path)) return;

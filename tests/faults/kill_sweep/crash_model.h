@@ -10,11 +10,11 @@
 
 struct FileOp {
   enum Kind { kData, kCreate, kMkdir, kUnlink, kRmdir, kRename, kLink, kConfirmed } kind;
-  int inode = 0;          // kData: the file; kCreate, kMkdir, kLink: the new entry's
-  std::string path;       // kCreate, kMkdir, kUnlink, kRmdir, kLink; kRename's source
-  std::string target;     // kRename's
-  std::string content;    // kData: the file's whole content after the op
-  std::string line;       // as the recording shows it, shortened
+  int inode = 0;        // kData: the file; kCreate, kMkdir, kLink: the new entry's
+  std::string path;     // kCreate, kMkdir, kUnlink, kRmdir, kLink; kRename's source
+  std::string target;   // kRename's
+  std::string content;  // kData: the file's whole content after the op
+  std::string line;     // as the recording shows it, shortened
 };
 
 struct CrashModel {

@@ -37,7 +37,7 @@ struct Options {
   std::string only;
   bool keep = false;
   int mostStates = 0;
-  int offset = 0;
+  int offset = DayOffset();
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/tallyroom-crash-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;
-  const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors(8);
+  const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs(8);
 
   std::vector<Scenario> scenarios;
   for (Scenario scenario : AllScenarios()) {
@@ -157,11 +157,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<CrashState> all = CrashStates(here.model, here.candidates);
     here.distinct = all.size();
-    const size_t stride =
-        options.mostStates > 0
-            ? (all.size() + static_cast<size_t>(options.mostStates) - 1) /
-                  static_cast<size_t>(options.mostStates)
-            : 1;
+    const size_t stride = options.mostStates > 0
+                              ? (all.size() + static_cast<size_t>(options.mostStates) - 1) /
+                                    static_cast<size_t>(options.mostStates)
+                              : 1;
     for (size_t k = 0; k < all.size(); ++k) {
       if (stride > 1 && k % stride != static_cast<size_t>(options.offset) % stride) continue;
       here.states.push_back(all[k]);
@@ -194,8 +193,10 @@ int main(int argc, char** argv) {
 
   std::printf("Crash states after a power loss: %d jobs", jobs);
   if (options.mostStates > 0) {
-    std::printf(", at most %d states a scenario, from offset %d", options.mostStates,
-                options.offset);
+    std::printf(
+        ", at most %d states a scenario (a stride over the others, from offset %d: --offset %d "
+        "runs the same states again)",
+        options.mostStates, options.offset, options.offset);
   }
   std::printf("\n");
   bool passed = true;
@@ -227,11 +228,11 @@ int main(int argc, char** argv) {
       if (fault.empty() || ++told > 20) continue;
       const CrashState& state = here.states[k];
       const std::string at = state.moment > 0 ? here.model.ops[state.moment - 1].line : "";
-      faults += "  state " + std::to_string(k + 1) + ": after op " +
-                std::to_string(state.moment) + " (" + at + "), " + state.how;
+      faults += "  state " + std::to_string(k + 1) + ": after op " + std::to_string(state.moment) +
+                " (" + at + "), " + state.how;
       if (state.how.find(" op ") != std::string::npos) {
-        const size_t op = std::strtoul(state.how.substr(state.how.rfind(' ') + 1).c_str(),
-                                       nullptr, 10);
+        const size_t op =
+            std::strtoul(state.how.substr(state.how.rfind(' ') + 1).c_str(), nullptr, 10);
         if (op >= 1 && op <= here.model.ops.size()) {
           faults += " (" + here.model.ops[op - 1].line + ")";
         }
@@ -250,9 +251,8 @@ int main(int argc, char** argv) {
         "%d, runs that went wrong %d\n%s%s",
         here_passed ? "PASS" : "FAIL", scenario.letter, scenario.title, here.model.ops.size(),
         here.states.size(), here.distinct, here.candidates,
-        leftOut.empty() ? "" : "; calls not followed:", leftOut.c_str(), lost, duplicated,
-        unplaced, problems,
-        here.problem.empty() ? "" : Indented(here.problem, "  ").c_str(), faults.c_str());
+        leftOut.empty() ? "" : "; calls not followed:", leftOut.c_str(), lost, duplicated, unplaced,
+        problems, here.problem.empty() ? "" : Indented(here.problem, "  ").c_str(), faults.c_str());
     allStates += static_cast<int>(here.states.size());
     allLost += lost;
     allDuplicated += duplicated;

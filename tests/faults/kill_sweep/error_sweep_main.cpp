@@ -18,8 +18,8 @@ namespace {
 
 bool Writes(const FaultPoint& point) {
   static const std::set<std::string> writing = {
-      "write",  "pwrite64", "writev", "fsync",    "fdatasync", "rename", "renameat",
-      "renameat2", "mkdir",  "mkdirat", "link",   "linkat",    "ftruncate", "creat"};
+      "write",     "pwrite64", "writev",  "fsync", "fdatasync", "rename",    "renameat",
+      "renameat2", "mkdir",    "mkdirat", "link",  "linkat",    "ftruncate", "creat"};
   if (writing.count(point.call) > 0) return true;
   return (point.call == "openat" || point.call == "open") &&
          point.line.find("O_CREAT") != std::string::npos;
@@ -27,12 +27,13 @@ bool Writes(const FaultPoint& point) {
 
 std::vector<std::string> ErrorsAt(const FaultPoint& point) {
   static const std::set<std::string> fileCalls = {
-      "openat", "open",     "creat",     "read",       "pread64",  "readv",     "write",
-      "pwrite64", "writev", "fsync",     "fdatasync",  "rename",   "renameat",  "renameat2",
-      "unlink", "unlinkat", "mkdir",     "mkdirat",    "rmdir",    "close",     "getdents64",
-      "link",   "linkat",   "ftruncate", "newfstatat", "statx",    "fstat",     "lseek",
-      "utimensat", "fchmod", "fchmodat", "faccessat2", "faccessat", "access",   "readlink",
-      "copy_file_range", "sendfile", "flock", "fcntl"};
+      "openat",     "open",       "creat",      "read",     "pread64",   "readv",
+      "write",      "pwrite64",   "writev",     "fsync",    "fdatasync", "rename",
+      "renameat",   "renameat2",  "unlink",     "unlinkat", "mkdir",     "mkdirat",
+      "rmdir",      "close",      "getdents64", "link",     "linkat",    "ftruncate",
+      "newfstatat", "statx",      "fstat",      "lseek",    "utimensat", "fchmod",
+      "fchmodat",   "faccessat2", "faccessat",  "access",   "readlink",  "copy_file_range",
+      "sendfile",   "flock",      "fcntl"};
   if (fileCalls.count(point.call) == 0) return {};
   std::vector<std::string> errors = {"error=EIO"};
   if (Writes(point)) errors.emplace_back("error=ENOSPC");

@@ -104,11 +104,11 @@ void StartCountingHelperRuns(const Installation& install) {
 
 bool ArmFault(const Installation& install, const FaultPoint& point, const std::string& action,
               const std::string& tracePath, std::vector<std::string>& straceArgs) {
-  const std::vector<std::string> strace = {kStrace,  "-q",
-                                           "-o",     tracePath,
-                                           "-e",     "trace=" + point.call,
-                                           "-e",     "inject=" + point.call + ":" + action +
-                                                         ":when=" + std::to_string(point.occurrence)};
+  const std::vector<std::string> strace = {
+      kStrace, "-q",
+      "-o",    tracePath,
+      "-e",    "trace=" + point.call,
+      "-e",    "inject=" + point.call + ":" + action + ":when=" + std::to_string(point.occurrence)};
   straceArgs.clear();
   if (point.process.empty()) {
     straceArgs = strace;
@@ -149,8 +149,7 @@ bool FaultReached(const std::string& tracePath, const std::string& action) {
 }
 
 std::string Describe(const FaultPoint& point) {
-  std::string where = point.process.empty()
-                          ? std::string("the program")
-                          : point.process + " run " + std::to_string(point.run);
+  std::string where = point.process.empty() ? std::string("the program")
+                                            : point.process + " run " + std::to_string(point.run);
   return where + ", " + point.call + " no. " + std::to_string(point.occurrence);
 }

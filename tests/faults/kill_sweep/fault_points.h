@@ -14,8 +14,8 @@ struct FaultPoint {
   std::string process;  // empty for the program, else the helper's name
   int run = 0;          // which run of the helper, counted from where the count starts
   std::string call;
-  int occurrence = 0;   // of the call in that process
-  std::string line;     // as the recording shows it
+  int occurrence = 0;  // of the call in that process
+  std::string line;    // as the recording shows it
 };
 
 // The points of a strace -f recording (strace -o FILE -f ...): the program's calls (less the

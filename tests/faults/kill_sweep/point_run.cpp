@@ -96,7 +96,8 @@ void JudgeClaims(const RunResult& run, const Installation& install,
   if (missing.empty()) return;
   std::string claim;
   if (run.exitCode == 0) claim = "exit 0";
-  if (Has(run.finalScreen, "No Bets Made")) claim += (claim.empty() ? "" : ", ") + std::string("\"No Bets Made\"");
+  if (Has(run.finalScreen, "No Bets Made"))
+    claim += (claim.empty() ? "" : ", ") + std::string("\"No Bets Made\"");
   if (Has(run.finalScreen, "To The BBS To Enter Your Bets")) {
     claim += (claim.empty() ? "" : ", ") + std::string("the upload screen");
   }

@@ -38,9 +38,7 @@ struct Totals {
   int falseSuccess = 0;
   int hangs = 0;
   int problems = 0;
-  bool Clean() const {
-    return lost + duplicated + unplaced + falseSuccess + hangs + problems == 0;
-  }
+  bool Clean() const { return lost + duplicated + unplaced + falseSuccess + hangs + problems == 0; }
 };
 
 std::string FaultOf(const PointResult& result) {
@@ -106,7 +104,8 @@ bool ReportScenario(const Scenario& scenario, size_t recorded,
       "false success %d, hangs %d, runs that went wrong %d\n%s",
       passed ? "PASS" : "FAIL", scenario.letter, scenario.title, recorded, points.size(),
       here.points, reached, here.lost, here.duplicated, here.unplaced, here.falseSuccess,
-      here.hangs, here.problems, here.points == 0 ? "  no fault point at all\n" : stretches.c_str());
+      here.hangs, here.problems,
+      here.points == 0 ? "  no fault point at all\n" : stretches.c_str());
   all.points += here.points;
   all.lost += here.lost;
   all.duplicated += here.duplicated;
@@ -122,6 +121,7 @@ bool ReportScenario(const Scenario& scenario, size_t recorded,
 bool ParseSweepOptions(int argc, char** argv, SweepSettings& settings) {
   if (argc < 2) return false;
   settings.binDir = argv[1];
+  settings.offset = DayOffset();
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -153,7 +153,7 @@ int RunSweep(const SweepSettings& settings) {
   char pattern[] = "/tmp/tallyroom-sweep-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;
-  const int jobs = settings.jobs > 0 ? settings.jobs : UsableProcessors(kMostJobs);
+  const int jobs = settings.jobs > 0 ? settings.jobs : DefaultJobs(kMostJobs);
   const std::vector<Scenario>& scenarios = AllScenarios();
 
   std::vector<size_t> chosen;
@@ -215,8 +215,10 @@ int RunSweep(const SweepSettings& settings) {
   bool passed = true;
   std::printf("%s: %d jobs", settings.title.c_str(), jobs);
   if (settings.mostPerCall > 0) {
-    std::printf(", at most %d occurrences of a call in a process, from offset %d",
-                settings.mostPerCall, settings.offset);
+    std::printf(
+        ", at most %d occurrences of a call in a process (a stride over the others, from "
+        "offset %d: --offset %d runs the same points again)",
+        settings.mostPerCall, settings.offset, settings.offset);
   }
   std::printf("\n");
   for (const size_t s : chosen) {
@@ -237,8 +239,8 @@ int RunSweep(const SweepSettings& settings) {
   std::printf(
       "Total: %d faults, lost %d, sent twice %d, uploaded never confirmed %d, false success %d, "
       "hangs %d, runs that went wrong %d; %.0f s\n",
-      all.points, all.lost, all.duplicated, all.unplaced, all.falseSuccess, all.hangs,
-      all.problems, seconds);
+      all.points, all.lost, all.duplicated, all.unplaced, all.falseSuccess, all.hangs, all.problems,
+      seconds);
   if (settings.keep) {
     std::printf("The runs' folders are kept in %s\n", root.c_str());
   } else {

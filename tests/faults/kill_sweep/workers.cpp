@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,9 +77,11 @@ void RunInPool(int count, int jobs, const std::function<int(int)>& work) {
   }
 }
 
-int UsableProcessors(int most) {
+int DefaultJobs(int most) {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   const int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return std::max(1, std::min(count, most));
+  return std::max(1, std::min(2 * count, most));
 }
+
+int DayOffset() { return static_cast<int>((std::time(nullptr) / 86400) % 997); }

@@ -14,5 +14,9 @@ pid_t StartWorker(const std::function<int()>& work);
 int WaitForWorker(pid_t pid);
 // work(0) to work(count - 1), each in a worker, up to jobs at a time.
 void RunInPool(int count, int jobs, const std::function<int(int)>& work);
-// The processors this process may use, at most the given number.
-int UsableProcessors(int most);
+// Twice the processors this process may use, at most the given number: a point spends more
+// than half its time waiting for the program.
+int DefaultJobs(int most);
+// The offset of a sampling stride: another one each day, so that runs on later days cover the
+// points that today's leaves out.
+int DayOffset();
