@@ -3,9 +3,11 @@
 //   write (writes in a row to one file taken together, an O_TRUNC or ftruncate alike) may be
 //   kept or dropped, whole: a write is not torn within itself.
 // - A create, mkdir, unlink, rmdir, link or rename is durable only once an fsync of its folder
-//   returned (of both folders for a rename between two); until then it may be kept or
-//   dropped, whatever became of the data of the files it names: a rename may be kept without
-//   the data written before it.
+//   returned; until then it may be kept or dropped, whatever became of the data of the files
+//   it names: a rename may be kept without the data written before it. A file renamed from
+//   one folder to another gets its new name with the fsync of the new folder and loses the
+//   old one with the fsync of the old, but never loses both; a folder renamed between two
+//   needs both.
 // - sync and syncfs make everything durable.
 // A state after `moment` ops holds the durable ones and a choice of the others, applied in
 // their order; an op its state cannot take (a rename whose source was dropped) is left out.
@@ -190,6 +192,20 @@ struct Tree {
         folders.erase(op.path);
         return true;
       case FileOp::kRename: return Rename(op.path, op.target);
+      case FileOp::kRenameAdd:
+        if (!IsFolder(Parent(op.target)) || IsFolder(op.target)) return false;
+        files[op.target] = op.inode;
+        return true;
+      case FileOp::kRenameRemove: {
+        const auto source = files.find(op.path);
+        const auto target = files.find(op.target);
+        if (source == files.end() || source->second != op.inode || target == files.end() ||
+            target->second != op.inode) {
+          return false;
+        }
+        files.erase(source);
+        return true;
+      }
       case FileOp::kConfirmed: return true;
     }
     return false;
@@ -364,6 +380,12 @@ struct Reader {
       const std::string from = at ? Resolved(a[0], a[1]) : Resolved("", a[0]);
       const std::string to = at ? Resolved(a[2], a[3]) : Resolved("", a[1]);
       if (!inside(from) || !inside(to)) return;
+      if (Parent(to) != Parent(from) && view.files.count(from) > 0) {
+        const int inode = view.files[from];
+        Name({FileOp::kRenameAdd, inode, from, to, "", call.line}, {Parent(to)});
+        Name({FileOp::kRenameRemove, inode, from, to, "", call.line}, {Parent(from)});
+        return;
+      }
       std::vector<std::string> folders = {Parent(from)};
       if (Parent(to) != Parent(from)) folders.push_back(Parent(to));
       Name({FileOp::kRename, 0, from, to, "", call.line}, folders);

@@ -9,10 +9,24 @@
 #include <vector>
 
 struct FileOp {
-  enum Kind { kData, kCreate, kMkdir, kUnlink, kRmdir, kRename, kLink, kConfirmed } kind;
-  int inode = 0;        // kData: the file; kCreate, kMkdir, kLink: the new entry's
+  // A file's rename between two folders is two ops, the name made in the target's folder and
+  // the one taken from the source's, each durable with its folder; the source's name goes
+  // only where the target's is there.
+  enum Kind {
+    kData,
+    kCreate,
+    kMkdir,
+    kUnlink,
+    kRmdir,
+    kRename,
+    kRenameAdd,
+    kRenameRemove,
+    kLink,
+    kConfirmed
+  } kind;
+  int inode = 0;        // kData: the file; kCreate, kLink, kRenameAdd, kRenameRemove: its
   std::string path;     // kCreate, kMkdir, kUnlink, kRmdir, kLink; kRename's source
-  std::string target;   // kRename's
+  std::string target;   // kRename's, kRenameAdd's and kRenameRemove's
   std::string content;  // kData: the file's whole content after the op
   std::string line;     // as the recording shows it, shortened
 };
