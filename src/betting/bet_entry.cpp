@@ -39,20 +39,20 @@ void MoneyLine(const OfflineData& data, int32_t pending) {
   PrintLine();
 }
 
-std::string Ask(const std::string& prompt, int width, int& lastKey) {
+FieldResult Ask(const std::string& prompt, int width) {
   messageUnanswered = false;
   ShowPrompt(prompt, "G");
   // "YES" typed fast must not leave its "S" to answer the next question.
-  return ReadFieldUntilEnter(width, lastKey);
+  return ReadFieldUntilEnter(width);
 }
 
-std::string AskNumber(const std::string& prompt, int width, int& lastKey) {
+FieldResult AskNumber(const std::string& prompt, int width) {
   messageUnanswered = false;
   ShowPrompt(prompt, "G");
   // A long prompt (a ten-pick parlay on a card of 100 games) leaves fewer columns.
   const int columnsLeft = 80 - CursorCol() + 1;
   if (columnsLeft >= 1) width = std::min(width, columnsLeft);
-  return ReadFieldUntilEnter(width, lastKey);
+  return ReadFieldUntilEnter(width);
 }
 
 int NumberFieldWidth(int largest) {
@@ -72,12 +72,11 @@ std::string ModeWord(BetMode mode) {
 bool EscLeaves(BetSession& session) {
   if (session.mode == BetMode::kStraight || openPicks.empty()) return true;
   PrintLine();
-  int lastKey = 0;
-  std::string answer =
-      Ask("Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2, lastKey);
+  const FieldResult answer =
+      Ask("Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2);
   // Escape keeps the picks as Enter does, whatever was typed; only keys that will never come
   // (a hang-up) cancel them, so that the run can wind down.
-  const bool cancelled = lastKey == 27 ? KeysEnded() : answer == "Y";
+  const bool cancelled = answer.ending == FieldEnd::kEscape ? KeysEnded() : answer.text == "Y";
   if (!cancelled) return false;
   ShowMessage(session.mode == BetMode::kParlay ? "Parlay Bet Cancelled" : "Teaser Bet Cancelled");
   openPicks.clear();
@@ -101,10 +100,9 @@ char BetTypeOf(const std::string& answer) {
 
 BetStep PlaceAnother(BetSession& session) {
   PrintLine();
-  int lastKey = 0;
-  std::string answer =
-      Ask("Place Another " + session.typeWord + " Bet? [Y/N] [Enter] = Yes : ", 2, lastKey);
-  return answer == "N" ? BetStep::kLeave : BetStep::kDispatch;
+  const FieldResult answer =
+      Ask("Place Another " + session.typeWord + " Bet? [Y/N] [Enter] = Yes : ", 2);
+  return answer.text == "N" ? BetStep::kLeave : BetStep::kDispatch;
 }
 
 void RunDialogue(BetSession& session) {
@@ -112,8 +110,7 @@ void RunDialogue(BetSession& session) {
   if (question.empty()) {
     session.betType = 'S';
   } else {
-    int lastKey = 0;
-    session.betType = BetTypeOf(Ask("Bet : " + question + " [Enter] = None : ", 2, lastKey));
+    session.betType = BetTypeOf(Ask("Bet : " + question + " [Enter] = None : ", 2).text);
   }
   BetStep step = BetStep::kDispatch;
   while (step != BetStep::kLeave) {

@@ -29,12 +29,12 @@ int ChooseGame(BetSession& session) {
     if (session.mode != BetMode::kStraight) {
       OpenPickList(session.sport, session.mode == BetMode::kTeaser);
     }
-    int lastKey = 0;
-    std::string answer =
+    const FieldResult field =
         AskNumber(GamePromptPrefix(session) + "Game # " + range +
                       (session.sameOffered ? " [S]ame" : "") + " [L]ist [Q]uit [Enter] = Next : ",
-                  NumberFieldWidth(games), lastKey);
-    if (lastKey == 27) {
+                  NumberFieldWidth(games));
+    const std::string& answer = field.text;
+    if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return -1;
       continue;
     }
@@ -74,9 +74,9 @@ BetStep GamePrompt(BetSession& session) {
 
   const OfflineData& data = session.sport.data;
   if (SportIsPro(data)) {
-    int lastKey = 0;
-    TeamStatsDialog(session.sport, session.record.homeTeam, session.record.visitorTeam, lastKey);
-    if (lastKey == 27 && EscLeaves(session)) return BetStep::kLeave;
+    const FieldEnd statsEnding =
+        TeamStatsDialog(session.sport, session.record.homeTeam, session.record.visitorTeam);
+    if (statsEnding == FieldEnd::kEscape && EscLeaves(session)) return BetStep::kLeave;
   }
   if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
     ShowMessage(ClosedMessage(game));

@@ -47,11 +47,11 @@ Outcome StraightAmount(BetSession& session) {
       return Outcome::kLeave;
     }
     MoneyLine(data, pending);
-    int lastKey = 0;
-    std::string amount = AskNumber(
+    const FieldResult field = AskNumber(
         "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-        NumberFieldWidth(largest), lastKey);
-    if (lastKey == 27) return Outcome::kLeave;
+        NumberFieldWidth(largest));
+    const std::string& amount = field.text;
+    if (field.ending == FieldEnd::kEscape) return Outcome::kLeave;
     if (amount.empty()) return Outcome::kBack;
     const double value = LeadingNumber(amount);
     std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, true);
@@ -83,7 +83,8 @@ std::string LineOfPick(const BetSession& session) {
   return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
 }
 
-bool Confirmed(const BetSession& session, int& lastKey) {
+// The player's answer to "Correct?".
+FieldResult Confirmation(const BetSession& session) {
   PrintLine();
   SetColour(kLightCyan, kBlack);
   Print("You Bet");
@@ -110,9 +111,7 @@ bool Confirmed(const BetSession& session, int& lastKey) {
   SetColour(kCyan, kBlack);
   PrintLine(")");
   PrintLine();
-  std::string answer =
-      Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2, lastKey);
-  return answer == "Y";
+  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2);
 }
 
 void StoreStraightBet(BetSession& session) {
@@ -185,11 +184,12 @@ BetStep SaveCombo(BetSession& session) {
   bool teaser = session.mode == BetMode::kTeaser;
   PrintLine();
   OpenPickList(session.sport, teaser);
-  int lastKey = 0;
   std::string answer;
   for (;;) {
-    answer = Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, lastKey);
-    if (lastKey != 27) break;
+    const FieldResult field =
+        Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2);
+    answer = field.text;
+    if (field.ending != FieldEnd::kEscape) break;
     if (EscLeaves(session)) return BetStep::kLeave;
     PrintLine();
     OpenPickList(session.sport, teaser);
@@ -219,10 +219,9 @@ BetStep PickPrompt(BetSession& session) {
   for (;;) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
-    int lastKey = 0;
-    const std::string answer =
-        AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, lastKey);
-    if (lastKey == 27) {
+    const FieldResult field = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4);
+    const std::string& answer = field.text;
+    if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return BetStep::kLeave;
       continue;
     }
@@ -239,13 +238,13 @@ BetStep PickPrompt(BetSession& session) {
       if (amount == Outcome::kLeave) return BetStep::kLeave;
       if (amount == Outcome::kBack) continue;
     }
-    bool confirmed = Confirmed(session, lastKey);
+    const FieldResult confirmation = Confirmation(session);
     // Esc leaves even after a "Y" was typed into the field.
-    if (lastKey == 27) {
+    if (confirmation.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return BetStep::kLeave;
       continue;
     }
-    if (!confirmed) continue;
+    if (confirmation.text != "Y") continue;
     // The game may have started while the player was answering.
     if (IsGameClosed(session.record.gameDate, session.record.gameTime)) {
       ShowMessage(ClosedMessage(session.game));

@@ -32,11 +32,11 @@ BetStep ComboSetUp(BetSession& session) {
   }
   PrintLine();
 
-  int lastKey = 0;
-  std::string answer =
+  const std::string answer =
       AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
                     IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
-                NumberFieldWidth(mostPicks), lastKey);
+                NumberFieldWidth(mostPicks))
+          .text;
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
 
@@ -50,7 +50,8 @@ BetStep ComboSetUp(BetSession& session) {
     std::string amount =
         AskNumber(session.typeWord + " Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
                       "] [Enter] = None : ",
-                  NumberFieldWidth(largest), lastKey);
+                  NumberFieldWidth(largest))
+            .text;
     if (amount.empty()) return BetStep::kLeave;
     const double value = LeadingNumber(amount);
     std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, false);

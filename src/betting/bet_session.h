@@ -4,6 +4,7 @@
 #include <string>
 
 #include "betting/bet_rules.h"
+#include "console/field_input.h"
 #include "data/bet_files.h"
 #include "data/loaded_sport.h"
 #include "data/schedule_file.h"
@@ -53,10 +54,10 @@ BetStep PickPrompt(BetSession& session);
 // A centred message; when bet entry leaves right after one, it waits for a key first.
 void ShowMessage(std::string_view text);
 void MoneyLine(const OfflineData& data, int32_t pending);
-// The prompt in mode "G" and its field; lastKey is 27 for Esc.
-std::string Ask(const std::string& prompt, int width, int& lastKey);
+// The prompt in mode "G" and its field: the answer and how it ended.
+FieldResult Ask(const std::string& prompt, int width);
 // The same for a number or an amount: the field finishes only on Enter or Esc.
-std::string AskNumber(const std::string& prompt, int width, int& lastKey);
+FieldResult AskNumber(const std::string& prompt, int width);
 // Width of a number field: the digits of the largest value, one more, and room for a point
 // and two decimals.
 int NumberFieldWidth(int largest);

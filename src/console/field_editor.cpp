@@ -1,6 +1,7 @@
 // The field editor: an editable field of fixed width at the cursor, shown whole or, when it
 // holds more than fits on the row, through a window of columns that follows the cursor.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/field_input.h"
@@ -92,69 +93,53 @@ void ShapeCursor(bool insert, int cellBottom) {
   SetCursorShape(insert ? cellBottom - 3 : cellBottom - 1, cellBottom);
 }
 
-bool ReadInsertState() { return ReadLockKeys().insert != 0; }
-
 char UpperLetter(char ch) {
   return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 }  // namespace
 
-void SINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
-            int& exitCode) {
-  ScrollingSINPUT(buffer, usedLength, classMask, mustFill, attr, static_cast<int>(buffer.size()),
-                  exitCode);
-}
-
-void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool mustFill, int attr,
-                     int visibleWidth, int& exitCode) {
-  const EditorSettingsGroup1 settings1 = GetEditorSettings1();
-  const EditorSettingsGroup2 settings2 = GetEditorSettings2();
-  const EditorSettingsGroup3 settings3 = GetEditorSettings3();
-  const bool returnSpecial = settings1.returnSpecial != 0;
-  const char fillChar = static_cast<char>(settings1.fillChar);
-  const int retraceWait = settings1.writeAtOnce != 0 ? 1 : 0;
-  const auto cellAttr = static_cast<uint8_t>(attr);
-
+FieldResult EditField(std::string_view initial, int width, const FieldOptions& options) {
+  const auto cellAttr = options.attr;
   const int startRow = CursorRow();
   const int startCol = CursorCol();
-  const int page = GetVideoMode().page;
   const CursorShape savedShape = GetCursorShape();
 
   Field f;
-  f.width = static_cast<int>(buffer.size());
+  f.width = std::max(width, 0);
+  const int visibleWidth = options.visibleWidth > 0 ? options.visibleWidth : f.width;
   f.visible = std::clamp(visibleWidth, std::min(1, f.width), f.width);
-  f.text = buffer.substr(0, static_cast<size_t>(std::clamp(usedLength, 0, f.width)));
-  f.insert = ReadInsertState();
-  const int startColumn = settings2.startColumn;
+  f.text = std::string(initial.substr(0, static_cast<size_t>(f.width)));
+  f.insert = InsertMode();
+  const int startColumn = options.startColumn;
   f.cursor = (startColumn < 1 || startColumn > f.width) ? Length(f) + 1 : startColumn;
   ShapeCursor(f.insert, savedShape.cellHeightMinusOne);
 
   bool pendingCtrlQ = false;
-  exitCode = 0;
-  while (exitCode == 0) {
+  std::optional<FieldResult> ended;
+  auto end = [&](FieldEnd how, Key special = {}) { ended = FieldResult{{}, how, special}; };
+  auto endOnSpecial = [&](ScanCode scan) {
+    if (options.endsOnSpecialKeys) end(FieldEnd::kSpecialKey, ExtendedKey(scan));
+  };
+  while (!ended) {
     FollowCursor(f);
-    WriteAt(ShownPart(f, fillChar), startRow, startCol, cellAttr, page, retraceWait);
+    WriteAt(ShownPart(f, options.fill), startRow, startCol, cellAttr);
     Locate(startRow, startCol + f.cursor - f.offset - 1);
     ShowCursor(f.cursor <= f.width);
 
-    const std::string key = WaitKey();
-    if (key.empty()) continue;
+    const Key key = WaitKey();
+    if (IsNoKey(key)) continue;
 
     if (pendingCtrlQ) {
       pendingCtrlQ = false;
-      if (key.size() != 1) continue;
-      switch (UpperLetter(key[0])) {
+      if (IsExtendedKey(key)) continue;
+      switch (UpperLetter(key.character)) {
         case 'C':
-        case kCtrlC:
-          if (returnSpecial) exitCode = -kScanCtrlPgDn;  // Ctrl-Q C: as Ctrl-PgDn
-          break;
+        case kCtrlC: endOnSpecial(ScanCode::kCtrlPageDown); break;
         case 'D':
         case kCtrlD: f.cursor = Length(f) + 1; break;
         case 'R':
-        case kCtrlR:
-          if (returnSpecial) exitCode = -kScanCtrlPgUp;  // Ctrl-Q R: as Ctrl-PgUp
-          break;
+        case kCtrlR: endOnSpecial(ScanCode::kCtrlPageUp); break;
         case 'S':
         case kCtrlS: f.cursor = 1; break;
         case 'Y':
@@ -165,67 +150,58 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
     }
 
     if (IsExtendedKey(key)) {
-      switch (ScanCode(key)) {
-        case kScanInsert:
-          // The keyboard's lock flipped as the key was read.
-          f.insert = ReadInsertState();
+      switch (key.scan) {
+        case ScanCode::kInsert:
+          // The console switched its insert mode as the key was read.
+          f.insert = InsertMode();
           ShapeCursor(f.insert, savedShape.cellHeightMinusOne);
           break;
-        case kScanDelete: DeleteAt(f, f.cursor); break;
-        case kScanLeft: MoveLeft(f); break;
-        case kScanRight: MoveRight(f); break;
-        case kScanHome: f.cursor = 1; break;
-        case kScanEnd: f.cursor = Length(f) + 1; break;
-        case kScanCtrlLeft: WordLeft(f); break;
-        case kScanCtrlRight: WordRight(f); break;
-        case kScanCtrlEnd: DeleteToEnd(f); break;
-        default:
-          if (returnSpecial) exitCode = -ScanCode(key);
-          break;
+        case ScanCode::kDelete: DeleteAt(f, f.cursor); break;
+        case ScanCode::kLeft: MoveLeft(f); break;
+        case ScanCode::kRight: MoveRight(f); break;
+        case ScanCode::kHome: f.cursor = 1; break;
+        case ScanCode::kEnd: f.cursor = Length(f) + 1; break;
+        case ScanCode::kCtrlLeft: WordLeft(f); break;
+        case ScanCode::kCtrlRight: WordRight(f); break;
+        case ScanCode::kCtrlEnd: DeleteToEnd(f); break;
+        default: endOnSpecial(key.scan); break;
       }
       continue;
     }
 
-    if (key.size() != 1) continue;
-    const char ch = key[0];
+    const char ch = key.character;
     const auto byte = static_cast<unsigned char>(ch);
     if (byte < 32 || byte == 127) {
       switch (ch) {
         case kCtrlA: WordLeft(f); break;
-        case kCtrlC:
-          if (returnSpecial) exitCode = -kScanPgDn;  // Ctrl-C: as PgDn
-          break;
+        case kCtrlC: endOnSpecial(ScanCode::kPageDown); break;
         case kCtrlD: MoveRight(f); break;
         case kCtrlF: WordRight(f); break;
         case kCtrlG: DeleteAt(f, f.cursor); break;
-        case kKeyBackspace:
+        case kKeyBackspace.character:
           // At the first column there is nothing to the left to rub out.
           if (f.cursor > 1) {
             --f.cursor;
             DeleteAt(f, f.cursor);
           }
           break;
-        case kKeyTab:
-          if (settings3.tabFinishes != 0 && !mustFill) exitCode = 9;
+        case kKeyTab.character:
+          if (options.tabFinishes && !options.mustFill) end(FieldEnd::kTab);
           break;
-        case kKeyEnter:
-          if (!mustFill || Length(f) == f.width) exitCode = 13;
+        case kKeyEnter.character:
+          if (!options.mustFill || Length(f) == f.width) end(FieldEnd::kEnter);
           break;
         case kCtrlQ: pendingCtrlQ = true; break;
-        case kCtrlR:
-          if (returnSpecial) exitCode = -kScanPgUp;  // Ctrl-R: as PgUp
-          break;
+        case kCtrlR: endOnSpecial(ScanCode::kPageUp); break;
         case kCtrlS: MoveLeft(f); break;
         case kCtrlT: DeleteWord(f); break;
-        case kCtrlV: {
+        case kCtrlV:
           f.insert = !f.insert;
-          const LockKeys locks = ReadLockKeys();
-          SetLockKeys(f.insert ? -1 : 0, locks.capsLock, locks.numLock, locks.scrollLock);
+          SetInsertMode(f.insert);
           ShapeCursor(f.insert, savedShape.cellHeightMinusOne);
           break;
-        }
-        case kKeyEscape:
-          if (!mustFill) exitCode = 27;
+        case kKeyEscape.character:
+          if (!options.mustFill) end(FieldEnd::kEscape);
           break;
         default: break;
       }
@@ -234,14 +210,14 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
 
     // A character to place in the field.
     if (Length(f) == f.width && (f.insert || f.cursor > f.width)) {
-      if (settings1.beepFull != 0) Beep();
+      if (options.beepFull) Beep();
       continue;
     }
-    if ((CharClass(byte) & classMask) == 0 || f.cursor > f.width) {
-      if (settings1.beepRefused != 0) Beep();
+    if ((CharClass(byte) & options.classMask) == 0 || f.cursor > f.width) {
+      if (options.beepRefused) Beep();
       continue;
     }
-    const char typed = settings3.upperCase != 0 ? UpperLetter(ch) : ch;
+    const char typed = options.upperCase ? UpperLetter(ch) : ch;
     const auto at = static_cast<size_t>(f.cursor - 1);
     if (f.cursor > Length(f)) {
       f.text.resize(at, ' ');
@@ -252,16 +228,16 @@ void ScrollingSINPUT(std::string& buffer, int& usedLength, int classMask, bool m
       f.text[at] = typed;
     }
     ++f.cursor;
-    if (Length(f) == f.width && settings2.finishWhenFull != 0) exitCode = 13;
+    if (Length(f) == f.width && options.finishWhenFull) end(FieldEnd::kEnter);
   }
 
   // The text is written once more: a field that filled up ends on the key that filled it,
   // before the loop could show that last character.
   FollowCursor(f);
-  WriteAt(ShownPart(f, ' '), startRow, startCol, cellAttr, page, retraceWait);
+  WriteAt(ShownPart(f, ' '), startRow, startCol, cellAttr);
   Locate(startRow, startCol);
   SetCursorShape(savedShape.startLine, savedShape.endLine);
   ShowCursor(savedShape.shown);
-  usedLength = Length(f);
-  buffer = f.text + std::string(static_cast<size_t>(f.width - Length(f)), ' ');
+  ended->text = f.text;
+  return *ended;
 }

@@ -2,7 +2,6 @@
 #include "console/paging.h"
 
 #include "console/field_input.h"
-#include "platform/keys.h"
 #include "services/colours.h"
 #include "services/screen.h"
 #include "services/text_forms.h"
@@ -10,13 +9,12 @@
 std::string MorePrompt() {
   PrintLine();
   ShowPrompt("More? : [Y/N] [Enter] = Yes : ", "G");
-  int lastKey = 0;
-  std::string answer = ReadField(1, lastKey);
+  std::string answer = ReadField(1).text;
   PrintLine();
   return answer;
 }
 
-std::string PagePrompt(int page, int pageCount, int& lastKey) {
+FieldResult PagePrompt(int page, int pageCount) {
   // On black like the rest of the prompt: the list's last row may have left a white or cyan
   // background, on which the bright white page numbers could not be read.
   SetColour(kLightGreen, kBlack);
@@ -34,19 +32,18 @@ std::string PagePrompt(int page, int pageCount, int& lastKey) {
   if (page < pageCount) ShowPrompt("[Q]uit, ", "Y");
   ShowPrompt("[Enter] = ", "Y");
   ShowPrompt(page < pageCount ? "Next : " : "Quit : ", "Y");
-  std::string answer = ReadField(1, lastKey);
+  FieldResult answer = ReadField(1);
   PrintLine();
   return answer;
 }
 
 void PageStep(int& page, int pageCount, int itemsPerPage, int& itemsShown) {
   PrintLine();
-  int lastKey = 0;
-  const std::string answer = PagePrompt(page, pageCount, lastKey);
-  const bool quit = lastKey == kKeyEscape || answer == "Q";
+  const FieldResult answer = PagePrompt(page, pageCount);
+  const bool quit = answer.ending == FieldEnd::kEscape || answer.text == "Q";
   if (quit) {
     page = 0;
-  } else if (answer == "P") {
+  } else if (answer.text == "P") {
     if (itemsPerPage < 1) {
       itemsShown = 0;  // no page size to step back by: start the list again
     } else if (itemsShown % itemsPerPage != 0) {

@@ -4,6 +4,7 @@
 
 #include "console/field_input.h"
 #include "services/colours.h"
+#include "services/files.h"
 #include "services/screen.h"
 #include "services/text_forms.h"
 
@@ -38,27 +39,23 @@ void ShowPrompt(std::string_view text, std::string_view mode) {
 
 namespace {
 
-std::string ReadUpperCaseField(int maxLength, bool finishWhenFull, int& lastKey) {
-  SetEditorSettings1(" ", 0, 0, 0, 1);
-  SetEditorSettings2(0, finishWhenFull ? 1 : 0);
-  SetEditorSettings3(1, 0);
-  std::string buffer(static_cast<size_t>(std::max(maxLength, 0)), ' ');
-  int used = 0;
-  constexpr int kLettersDigitsAndSigns = 1 + 2 + 4;
-  SINPUT(buffer, used, kLettersDigitsAndSigns, false, MakeAttr(kBrightWhite, kBlack), lastKey);
+FieldResult ReadUpperCaseField(int maxLength, bool finishWhenFull) {
+  FieldOptions options;
+  options.classMask = kClassLetter | kClassDigit | kClassOther;
+  options.attr = MakeAttr(kBrightWhite, kBlack);
+  options.fill = ' ';
+  options.finishWhenFull = finishWhenFull;
+  FieldResult answer = EditField({}, maxLength, options);
   PrintLine();
-  return UpperCase(buffer.substr(0, static_cast<size_t>(used)));
+  answer.text = UpperCase(answer.text);
+  return answer;
 }
 
 }  // namespace
 
-std::string ReadField(int maxLength, int& lastKey) {
-  return ReadUpperCaseField(maxLength, true, lastKey);
-}
+FieldResult ReadField(int maxLength) { return ReadUpperCaseField(maxLength, true); }
 
-std::string ReadFieldUntilEnter(int maxLength, int& lastKey) {
-  return ReadUpperCaseField(maxLength, false, lastKey);
-}
+FieldResult ReadFieldUntilEnter(int maxLength) { return ReadUpperCaseField(maxLength, false); }
 
 void RowColours(int index, int scheme) {
   struct Pair {

@@ -31,8 +31,7 @@ std::string EdgeLine(uint8_t first, uint8_t fill, uint8_t last, int innerWidth) 
 
 // A box partly off the screen is cut at the screen's edges: nothing wraps into the next row
 // and nothing is written outside the 25 x 80 cells.
-void WriteClipped(std::string_view text, int row, int col, uint8_t attr, int page,
-                  int retraceWait) {
+void WriteClipped(std::string_view text, int row, int col, uint8_t attr) {
   if (row < 1 || row > kScreenRows) return;
   if (col < 1) {
     const auto skip = static_cast<size_t>(1 - col);
@@ -43,7 +42,7 @@ void WriteClipped(std::string_view text, int row, int col, uint8_t attr, int pag
   if (col > kScreenCols) return;
   const int columnsLeft = kScreenCols - col + 1;
   text = text.substr(0, static_cast<size_t>(columnsLeft));
-  WriteAt(text, row, col, attr, page, retraceWait);
+  WriteAt(text, row, col, attr);
 }
 
 struct Box {
@@ -51,7 +50,7 @@ struct Box {
 };
 
 void DrawBox(const Box& box, int16_t frameStyle, uint8_t attr, int16_t shadow, int16_t titleColour,
-             int16_t background, std::string_view title, int page, int retraceWait) {
+             int16_t background, std::string_view title) {
   const int r1 = box.top, c1 = box.left, r2 = box.bottom, c2 = box.right;
   const int inner = c2 - c1 + 1;
   const FrameChars f = FrameFor(frameStyle);
@@ -65,30 +64,28 @@ void DrawBox(const Box& box, int16_t frameStyle, uint8_t attr, int16_t shadow, i
     const std::string bracketed = "[" + titleShown + "]";
     topLine.replace(1, bracketed.size(), bracketed);
   }
-  WriteClipped(topLine, r1 - 1, c1 - 1, attr, page, retraceWait);
+  WriteClipped(topLine, r1 - 1, c1 - 1, attr);
   if (!titleShown.empty())
-    WriteClipped(titleShown, r1 - 1, c1 + 1, MakeAttr(titleColour, background), page, retraceWait);
-  for (int row = r1; row <= r2; ++row)
-    WriteClipped(middleLine, row, c1 - 1, attr, page, retraceWait);
-  WriteClipped(bottomLine, r2 + 1, c1 - 1, attr, page, retraceWait);
+    WriteClipped(titleShown, r1 - 1, c1 + 1, MakeAttr(titleColour, background));
+  for (int row = r1; row <= r2; ++row) WriteClipped(middleLine, row, c1 - 1, attr);
+  WriteClipped(bottomLine, r2 + 1, c1 - 1, attr);
 
   const int k = c1 - 3;
   if (shadow == -1 || shadow == -2) {
     // The shadow's cells turn black on black, or dark grey on black.
     const uint8_t shade = MakeAttr(shadow == -1 ? kBlack : kDarkGrey, kBlack);
-    FillAttr(r1, k, r2 + 1, k + 1, shade, page, retraceWait);
-    FillAttr(r2 + 2, k, r2 + 2, c2 - 1, shade, page, retraceWait);
+    FillAttr(r1, k, r2 + 1, k + 1, shade);
+    FillAttr(r2 + 2, k, r2 + 2, c2 - 1, shade);
   } else if (shadow <= -3) {
     const uint8_t shade = MakeAttr(kDarkGrey, kBlack);
-    FillAttr(r1, c2 + 2, r2 + 1, c2 + 3, shade, page, retraceWait);
-    FillAttr(r2 + 2, c1 + 1, r2 + 2, c2 + 3, shade, page, retraceWait);
+    FillAttr(r1, c2 + 2, r2 + 1, c2 + 3, shade);
+    FillAttr(r2 + 2, c1 + 1, r2 + 2, c2 + 3, shade);
   } else if (shadow > 0) {
     const auto shadeAttr = static_cast<uint8_t>(shadow & 0xFF);
     const std::string side(2, static_cast<char>(176));
-    for (int row = r1; row <= r2 + 1; ++row)
-      WriteClipped(side, row, k, shadeAttr, page, retraceWait);
+    for (int row = r1; row <= r2 + 1; ++row) WriteClipped(side, row, k, shadeAttr);
     const std::string under(static_cast<size_t>(std::max(c2 - c1 + 3, 0)), static_cast<char>(176));
-    WriteClipped(under, r2 + 2, k, shadeAttr, page, retraceWait);
+    WriteClipped(under, r2 + 2, k, shadeAttr);
   }
 }
 
@@ -96,11 +93,11 @@ void DrawBox(const Box& box, int16_t frameStyle, uint8_t attr, int16_t shadow, i
 
 void WINDMAN(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t frameStyle,
              int16_t foreground, int16_t background, int16_t explode, int16_t shadow,
-             int16_t titleColour, std::string_view title, int16_t page, int16_t retraceWait) {
+             int16_t titleColour, std::string_view title) {
   const uint8_t attr = MakeAttr(foreground, background);
   const Box target{top, left, bottom, right};
   if (explode == 0) {
-    DrawBox(target, frameStyle, attr, shadow, titleColour, background, title, page, retraceWait);
+    DrawBox(target, frameStyle, attr, shadow, titleColour, background, title);
     return;
   }
   const int width = right - left + 1;
@@ -121,7 +118,7 @@ void WINDMAN(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t f
     current.left = std::max(current.left - colStep, target.left);
     current.bottom = std::min(current.bottom + rowStep, target.bottom);
     current.right = std::min(current.right + colStep, target.right);
-    DrawBox(current, frameStyle, attr, shadow, titleColour, background, title, page, retraceWait);
+    DrawBox(current, frameStyle, attr, shadow, titleColour, background, title);
     if (explode > 0) WaitRetrace(explode);
     if (current.top == target.top && current.left == target.left &&
         current.bottom == target.bottom && current.right == target.right)
@@ -132,5 +129,5 @@ void WINDMAN(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t f
 void WINDMAN3(WindowParams& params, std::string_view title) {
   WINDMAN(params.top, params.left, params.bottom, params.right, params.frameStyle,
           params.foreground, params.background, params.explode, params.shadow, params.titleColour,
-          title, params.page, params.retraceWait);
+          title);
 }

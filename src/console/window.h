@@ -17,11 +17,9 @@ struct WindowParams {
   int16_t explode = 0;
   int16_t shadow = 0;
   int16_t titleColour = kBrightWhite;
-  int16_t page = 0;
-  int16_t retraceWait = 1;
 };
 
 void WINDMAN(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t frameStyle,
              int16_t foreground, int16_t background, int16_t explode, int16_t shadow,
-             int16_t titleColour, std::string_view title, int16_t page, int16_t retraceWait);
+             int16_t titleColour, std::string_view title);
 void WINDMAN3(WindowParams& params, std::string_view title);

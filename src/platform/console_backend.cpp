@@ -5,8 +5,8 @@
 namespace {
 
 void NullPresent(const Cell*, int, int, bool, int) {}
-bool NullReadKey(std::string& key, bool) {
-  key = std::string(1, kKeyEscape);
+bool NullReadKey(Key& key, bool) {
+  key = kKeyEscape;
   return true;
 }
 void NullBeep() {}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
+
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 
@@ -20,7 +22,7 @@ struct ConsoleBackend {
                   int cursorStartLine);
   // Reads one key in the console's form. With wait false, returns false at once when none is
   // waiting. With wait true, blocks until a key arrives.
-  bool (*readKey)(std::string& key, bool wait);
+  bool (*readKey)(Key& key, bool wait);
   void (*beep)();
   // Sleeps for the given milliseconds, showing nothing new (the retrace wait).
   void (*pause)(int milliseconds);

@@ -12,13 +12,13 @@ void KeepConsoleFrame(ConsoleFrame& frame, const Cell* cells, int cursorRow, int
   frame.cursorStartLine = cursorStartLine;
 }
 
-bool TakeWaitingKey(std::deque<std::string>& keys, bool keysEnded, std::string& key) {
+bool TakeWaitingKey(std::deque<Key>& keys, bool keysEnded, Key& key) {
   if (keysEnded) {
-    key = std::string(1, '\x1b');
+    key = kKeyEscape;
     return true;
   }
   if (keys.empty()) return false;
-  key = std::move(keys.front());
+  key = keys.front();
   keys.pop_front();
   return true;
 }

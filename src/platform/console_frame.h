@@ -25,7 +25,7 @@ void KeepConsoleFrame(ConsoleFrame& frame, const Cell* cells, int cursorRow, int
 
 // The key that a read answers: Escape once the keys have ended, else the oldest of the keys
 // decoded and not yet read. False when the keys go on and none is waiting.
-bool TakeWaitingKey(std::deque<std::string>& keys, bool keysEnded, std::string& key);
+bool TakeWaitingKey(std::deque<Key>& keys, bool keysEnded, Key& key);
 
 // A cell that shows nothing once the program's screen is gone: a blank on black.
 bool ShowsNothing(Cell cell);

@@ -12,7 +12,6 @@ namespace {
 constexpr char32_t kEsc = 0x1B;
 // A sequence longer than this without its final character is noise and is dropped.
 constexpr size_t kLongestSequence = 32;
-constexpr int kScanShiftTab = 15;
 
 // The keys with an extended code, and their scan codes plain and with Shift, Ctrl and Alt as
 // the PC keyboard gives them.
@@ -65,22 +64,25 @@ constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 constexpr int kMeta = 8;
 
-std::string NamedKeyCode(NamedKey key, int modifiers) {
+Key Scanned(int scanCode) { return ExtendedKey(static_cast<ScanCode>(scanCode)); }
+
+// No key (IsNoKey) when the key is not one the console knows.
+Key NamedKeyCode(NamedKey key, int modifiers) {
   if (key == kNoKey) return {};
   const ScanCodes& codes = kScanCodes[key];
-  if (modifiers & kCtrl) return ExtendedKey(codes.ctrl);
-  if (modifiers & (kAlt | kMeta)) return ExtendedKey(codes.alt);
-  if (modifiers & kShift) return ExtendedKey(codes.shift);
-  return ExtendedKey(codes.plain);
+  if (modifiers & kCtrl) return Scanned(codes.ctrl);
+  if (modifiers & (kAlt | kMeta)) return Scanned(codes.alt);
+  if (modifiers & kShift) return Scanned(codes.shift);
+  return Scanned(codes.plain);
 }
 
-std::string CharacterKey(char32_t ch) {
-  if (ch == '\n' || ch == '\r') return std::string(1, kKeyEnter);
-  if (ch == 127 || ch == 8) return std::string(1, kKeyBackspace);
+Key TypedCharacterKey(char32_t ch) {
+  if (ch == '\n' || ch == '\r') return kKeyEnter;
+  if (ch == 127 || ch == 8) return kKeyBackspace;
   if (ch == 0) return {};
-  if (ch < 128) return std::string(1, static_cast<char>(ch));
+  if (ch < 128) return CharacterKey(static_cast<char>(ch));
   const int byte = UnicodeToCp437(ch);
-  return byte >= 128 ? std::string(1, static_cast<char>(byte)) : std::string();
+  return byte >= 128 ? CharacterKey(static_cast<char>(byte)) : Key{};
 }
 
 // "ESC [ n ~" and rxvt's "ESC [ n ^" / "$" / "@".
@@ -128,17 +130,17 @@ NamedKey LetterKey(char32_t final) {
 }
 
 // The numeric keypad in application mode ("ESC O p" is 0 ... "ESC O y" is 9).
-std::string KeypadKey(char32_t final) {
-  if (final >= 'p' && final <= 'y') return std::string(1, static_cast<char>('0' + (final - 'p')));
+Key KeypadKey(char32_t final) {
+  if (final >= 'p' && final <= 'y') return CharacterKey(static_cast<char>('0' + (final - 'p')));
   switch (final) {
-    case 'M': return std::string(1, kKeyEnter);
-    case 'j': return "*";
-    case 'k': return "+";
-    case 'l': return ",";
-    case 'm': return "-";
-    case 'n': return ".";
-    case 'o': return "/";
-    case 'X': return "=";
+    case 'M': return kKeyEnter;
+    case 'j': return CharacterKey('*');
+    case 'k': return CharacterKey('+');
+    case 'l': return CharacterKey(',');
+    case 'm': return CharacterKey('-');
+    case 'n': return CharacterKey('.');
+    case 'o': return CharacterKey('/');
+    case 'X': return CharacterKey('=');
     default: return {};
   }
 }
@@ -183,14 +185,14 @@ int ModifierBits(int modifierParameter) {
 
 // What a whole CSI (introducer '[') or SS3 (introducer 'O') sequence means; empty when it is
 // not a key the console knows.
-std::string SequenceKey(char32_t introducer, std::u32string_view parameters, char32_t final) {
+Key SequenceKey(char32_t introducer, std::u32string_view parameters, char32_t final) {
   const Parameters p = ReadParameters(parameters);
   if (!p.valid) return {};
   int modifiers = ModifierBits(p.modifier);
   if (introducer == 'O' && p.count == 0) {
     if (final >= 'a' && final <= 'd') return NamedKeyCode(LetterKey(final - 'a' + 'A'), kCtrl);
-    std::string keypad = KeypadKey(final);
-    if (!keypad.empty()) return keypad;
+    const Key keypad = KeypadKey(final);
+    if (!IsNoKey(keypad)) return keypad;
   }
   if (final == '~' || final == '^' || final == '$' || final == '@') {
     if (introducer != '[') return {};
@@ -205,7 +207,7 @@ std::string SequenceKey(char32_t introducer, std::u32string_view parameters, cha
   } else if (p.count > 0 && p.first != 1) {
     return {};
   }
-  if (introducer == '[' && final == 'Z' && p.count == 0) return ExtendedKey(kScanShiftTab);
+  if (introducer == '[' && final == 'Z' && p.count == 0) return ExtendedKey(ScanCode::kShiftTab);
   if (introducer == '[' && final >= 'a' && final <= 'd' && p.count == 0)
     return NamedKeyCode(LetterKey(final - 'a' + 'A'), kShift);  // rxvt's Shift-arrows
   return NamedKeyCode(LetterKey(final), modifiers);
@@ -214,11 +216,11 @@ std::string SequenceKey(char32_t introducer, std::u32string_view parameters, cha
 struct Parsed {
   bool complete = false;  // false: the text is the start of something longer
   size_t length = 0;      // characters taken
-  std::string key;        // empty: taken without a key
+  Key key;                // no key: taken without one
 };
 
 Parsed NeedMore() { return Parsed{}; }
-Parsed Taken(size_t length, std::string key = {}) { return Parsed{true, length, std::move(key)}; }
+Parsed Taken(size_t length, Key key = {}) { return Parsed{true, length, key}; }
 
 bool IsParameter(char32_t ch) { return ch >= 0x30 && ch <= 0x3F; }
 bool IsIntermediate(char32_t ch) { return ch >= 0x20 && ch <= 0x2F; }
@@ -256,13 +258,13 @@ Parsed ParseSequence(std::u32string_view text, bool ended) {
 
 // text starts with ESC.
 Parsed ParseEscape(std::u32string_view text, bool ended) {
-  if (text.size() == 1) return ended ? Taken(1, std::string(1, kKeyEscape)) : NeedMore();
+  if (text.size() == 1) return ended ? Taken(1, kKeyEscape) : NeedMore();
   const char32_t next = text[1];
   if (next == kEsc) {
     // rxvt sends Alt with a key as ESC before the key's own sequence; otherwise the first of
     // two Escapes pressed in quick succession.
-    if (text.size() == 2) return ended ? Taken(1, std::string(1, kKeyEscape)) : NeedMore();
-    if (text[2] != '[' && text[2] != 'O') return Taken(1, std::string(1, kKeyEscape));
+    if (text.size() == 2) return ended ? Taken(1, kKeyEscape) : NeedMore();
+    if (text[2] != '[' && text[2] != 'O') return Taken(1, kKeyEscape);
     Parsed inner = ParseSequence(text.substr(1), ended);
     if (!inner.complete) return inner;
     return Taken(inner.length + 1);  // an Alt key: nothing the console uses
@@ -273,33 +275,33 @@ Parsed ParseEscape(std::u32string_view text, bool ended) {
   }
   // Alt with Enter, Tab or Backspace means nothing to the console, but Escape typed just
   // before one of them (typed ahead, or bunched by a slow link) must not be lost: two keys.
-  if (IsControl(next)) return Taken(1, std::string(1, kKeyEscape));
+  if (IsControl(next)) return Taken(1, kKeyEscape);
   // ESC and one more character is Alt with that key: taken whole, no key.
   return Taken(2);
 }
 
-void Drain(KeyDecoder& decoder, std::vector<std::string>& keys, bool ended) {
+void Drain(KeyDecoder& decoder, std::vector<Key>& keys, bool ended) {
   std::u32string& pending = decoder.pending;
   while (!pending.empty()) {
     if (pending[0] != kEsc) {
-      std::string key = CharacterKey(pending[0]);
-      if (!key.empty()) keys.push_back(std::move(key));
+      const Key key = TypedCharacterKey(pending[0]);
+      if (!IsNoKey(key)) keys.push_back(key);
       pending.erase(0, 1);
       continue;
     }
     const Parsed parsed = ParseEscape(pending, ended);
     if (!parsed.complete) return;
-    if (!parsed.key.empty()) keys.push_back(parsed.key);
+    if (!IsNoKey(parsed.key)) keys.push_back(parsed.key);
     pending.erase(0, parsed.length);
   }
 }
 
 }  // namespace
 
-void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& keys) {
+void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<Key>& keys) {
   if (decoder.pending.empty() && ch != kEsc) {
-    std::string key = CharacterKey(ch);
-    if (!key.empty()) keys.push_back(std::move(key));
+    const Key key = TypedCharacterKey(ch);
+    if (!IsNoKey(key)) keys.push_back(key);
     return;
   }
   decoder.pending += ch;
@@ -323,6 +325,4 @@ int KeyInputDelay(const KeyDecoder& decoder) {
   return onlyEscapes ? decoder.loneEscapeDelayMs : kSequenceDelayMs;
 }
 
-void EndKeyInputWait(KeyDecoder& decoder, std::vector<std::string>& keys) {
-  Drain(decoder, keys, true);
-}
+void EndKeyInputWait(KeyDecoder& decoder, std::vector<Key>& keys) { Drain(decoder, keys, true); }

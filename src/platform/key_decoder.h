@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+
 // How long a lone ESC waits for a following character before it counts as Escape.
 inline constexpr int kLoneEscapeDelayMs = 25;
 
@@ -25,9 +27,9 @@ inline constexpr int kSequenceDelayMs = 500;
 // Takes one character as the terminal sent it (a code point of the locale's character set);
 // appends the keys it completes, none while a sequence is still open. ESC and a printable
 // character is Alt with that key (no key); ESC and a control character are two keys.
-void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<std::string>& keys);
+void FeedKeyInput(KeyDecoder& decoder, char32_t ch, std::vector<Key>& keys);
 // Milliseconds to wait for more input before EndKeyInputWait; 0 when nothing is pending.
 int KeyInputDelay(const KeyDecoder& decoder);
 // Nothing more arrived within the delay: a lone ESC is Escape, an unfinished sequence is
 // dropped whole.
-void EndKeyInputWait(KeyDecoder& decoder, std::vector<std::string>& keys);
+void EndKeyInputWait(KeyDecoder& decoder, std::vector<Key>& keys);

@@ -1,35 +1,45 @@
-// Key codes of the console: ordinary keys are one character, extended keys code 0 and a scan
-// code.
+// The keys of the console: an ordinary key is one character (control characters included), an
+// extended key (arrows, Home, function keys ...) is the PC keyboard's scan code for it.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <cstdint>
 
-constexpr char kKeyEnter = 13;
-constexpr char kKeyEscape = 27;
-constexpr char kKeyBackspace = 8;
-constexpr char kKeyTab = 9;
+// The scan codes the program acts on by name; an extended key without a name here still comes
+// with its number (ScanCode{n}).
+enum class ScanCode : uint8_t {
+  kNone = 0,
+  kShiftTab = 15,
+  kF1 = 59,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+  kInsert = 82,
+  kDelete = 83,
+  kCtrlLeft = 115,
+  kCtrlRight = 116,
+  kCtrlEnd = 117,
+  kCtrlPageDown = 118,
+  kCtrlPageUp = 132,
+};
 
-constexpr int kScanUp = 72;
-constexpr int kScanDown = 80;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanHome = 71;
-constexpr int kScanEnd = 79;
-constexpr int kScanPgUp = 73;
-constexpr int kScanPgDn = 81;
-constexpr int kScanInsert = 82;
-constexpr int kScanDelete = 83;
-constexpr int kScanCtrlLeft = 115;
-constexpr int kScanCtrlRight = 116;
-constexpr int kScanCtrlEnd = 117;
-constexpr int kScanCtrlPgDn = 118;
-constexpr int kScanCtrlPgUp = 132;
+struct Key {
+  char character = 0;               // an ordinary key; 0 for an extended one
+  ScanCode scan = ScanCode::kNone;  // an extended key; kNone for an ordinary one
+  friend constexpr bool operator==(Key, Key) = default;
+};
 
-inline std::string ExtendedKey(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
-}
-inline bool IsExtendedKey(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
-inline int ScanCode(std::string_view key) {
-  return IsExtendedKey(key) ? static_cast<unsigned char>(key[1]) : 0;
-}
+constexpr Key CharacterKey(char ch) { return Key{ch, ScanCode::kNone}; }
+constexpr Key ExtendedKey(ScanCode scan) { return Key{0, scan}; }
+constexpr bool IsExtendedKey(Key key) { return key.scan != ScanCode::kNone; }
+// A character key of code 0 and no scan code: what stands for "no key" where one may be missing.
+constexpr bool IsNoKey(Key key) { return key == Key{}; }
+
+constexpr Key kKeyEnter = CharacterKey('\r');
+constexpr Key kKeyEscape = CharacterKey('\x1b');
+constexpr Key kKeyBackspace = CharacterKey('\b');
+constexpr Key kKeyTab = CharacterKey('\t');

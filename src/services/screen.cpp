@@ -28,10 +28,7 @@ struct Console {
   int background = 0;
   Confinement window;
   EscapeState escape = EscapeState::kNone;
-  LockKeys locks{0, 0, 0, 0};
-  EditorSettingsGroup1 settings1{95, 0, 0, 0, 1};
-  EditorSettingsGroup2 settings2{0, 1};
-  EditorSettingsGroup3 settings3{1, 0};
+  bool insertMode = false;
 };
 
 Console console;
@@ -100,10 +97,9 @@ void PutGlyph(uint8_t ch, uint8_t attr) {
   ++console.col;
 }
 
-bool ReadKeyFromBackend(std::string& key, bool wait) {
+bool ReadKeyFromBackend(Key& key, bool wait) {
   if (!InstalledConsoleBackend().readKey(key, wait)) return false;
-  if (IsExtendedKey(key) && ScanCode(key) == kScanInsert)
-    console.locks.insert = console.locks.insert ? 0 : -1;
+  if (key == ExtendedKey(ScanCode::kInsert)) console.insertMode = !console.insertMode;
   return true;
 }
 
@@ -179,15 +175,15 @@ void ClearToScreenEnd() {
     console.cells[i] = Cell{' ', attr};
 }
 
-void SaveScreen(ScreenBuffer& buffer, int, int) {
+void SaveScreen(ScreenBuffer& buffer) {
   std::copy(std::begin(console.cells), std::end(console.cells), buffer.cells);
 }
 
-void RestoreScreen(const ScreenBuffer& buffer, int, int) {
+void RestoreScreen(const ScreenBuffer& buffer) {
   std::copy(std::begin(buffer.cells), std::end(buffer.cells), console.cells);
 }
 
-void WriteAt(std::string_view text, int row, int col, uint8_t attr, int, int) {
+void WriteAt(std::string_view text, int row, int col, uint8_t attr) {
   if (row < 1 || col < 1) return;
   int index = (row - 1) * kScreenCols + (col - 1);
   for (char ch : text) {
@@ -196,7 +192,7 @@ void WriteAt(std::string_view text, int row, int col, uint8_t attr, int, int) {
   }
 }
 
-void FillAttr(int top, int left, int bottom, int right, uint8_t attr, int, int) {
+void FillAttr(int top, int left, int bottom, int right, uint8_t attr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
   bottom = std::min(bottom, kScreenRows);
@@ -220,30 +216,9 @@ CursorShape GetCursorShape() {
   return CursorShape{console.cursorStart, console.cursorEnd, console.cursorShown, 7};
 }
 
-VideoMode GetVideoMode() { return VideoMode{3, kScreenCols, 0}; }
+bool InsertMode() { return console.insertMode; }
 
-LockKeys ReadLockKeys() { return console.locks; }
-
-void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock) {
-  console.locks =
-      LockKeys{insert ? -1 : 0, capsLock ? -1 : 0, numLock ? -1 : 0, scrollLock ? -1 : 0};
-}
-
-void SetEditorSettings1(std::string_view fillText, int16_t returnSpecial, int16_t beepRefused,
-                        int16_t beepFull, int16_t writeAtOnce) {
-  const int16_t fill =
-      fillText.empty() ? int16_t{95} : static_cast<int16_t>(static_cast<uint8_t>(fillText[0]));
-  console.settings1 = EditorSettingsGroup1{fill, returnSpecial, beepRefused, beepFull, writeAtOnce};
-}
-void SetEditorSettings2(int16_t startColumn, int16_t finishWhenFull) {
-  console.settings2 = EditorSettingsGroup2{startColumn, finishWhenFull};
-}
-void SetEditorSettings3(int16_t upperCase, int16_t tabFinishes) {
-  console.settings3 = EditorSettingsGroup3{upperCase, tabFinishes};
-}
-EditorSettingsGroup1 GetEditorSettings1() { return console.settings1; }
-EditorSettingsGroup2 GetEditorSettings2() { return console.settings2; }
-EditorSettingsGroup3 GetEditorSettings3() { return console.settings3; }
+void SetInsertMode(bool on) { console.insertMode = on; }
 
 namespace {
 
@@ -259,17 +234,18 @@ void RunWorkAtKeyWait() {
 
 void RunAtNextKeyWait(void (*work)()) { workAtKeyWait = work; }
 
-std::string InKey() {
+std::optional<Key> InKey() {
   PresentScreen();
   RunWorkAtKeyWait();
-  std::string key;
-  return ReadKeyFromBackend(key, false) ? key : std::string();
+  Key key;
+  if (!ReadKeyFromBackend(key, false)) return std::nullopt;
+  return key;
 }
 
-std::string WaitKey() {
+Key WaitKey() {
   PresentScreen();
   RunWorkAtKeyWait();
-  std::string key;
+  Key key;
   while (!ReadKeyFromBackend(key, true)) {
   }
   return key;

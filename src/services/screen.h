@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/console_backend.h"
+#include "platform/keys.h"
 
 // A whole screen, as SaveScreen fills it (4,000 bytes: character, attribute, row by row).
 struct ScreenBuffer {
@@ -43,12 +45,10 @@ void Beep();
 uint8_t MakeAttr(int foreground, int background);
 void ClearToLineEnd();
 void ClearToScreenEnd();
-void SaveScreen(ScreenBuffer& buffer, int page = 0, int retraceWait = 1);
-void RestoreScreen(const ScreenBuffer& buffer, int page = 0, int retraceWait = 1);
-void WriteAt(std::string_view text, int row, int col, uint8_t attr, int page = 0,
-             int retraceWait = 1);
-void FillAttr(int top, int left, int bottom, int right, uint8_t attr, int page = 0,
-              int retraceWait = 1);
+void SaveScreen(ScreenBuffer& buffer);
+void RestoreScreen(const ScreenBuffer& buffer);
+void WriteAt(std::string_view text, int row, int col, uint8_t attr);
+void FillAttr(int top, int left, int bottom, int right, uint8_t attr);
 // Waits (n + 1) x 25 display refreshes (at 50 per second) when n is above 0.
 void WaitRetrace(int n);
 Cell CellAt(int row, int col);
@@ -61,56 +61,17 @@ struct CursorShape {
 };
 CursorShape GetCursorShape();
 
-struct VideoMode {
-  int mode;
-  int columns;
-  int page;
-};
-VideoMode GetVideoMode();
-
-// ---- keyboard lock states (-1 on, 0 off) ----
-
-struct LockKeys {
-  int insert;
-  int capsLock;
-  int numLock;
-  int scrollLock;
-};
-LockKeys ReadLockKeys();
-void SetLockKeys(int insert, int capsLock, int numLock, int scrollLock);
-
-// ---- the field editor's settings store: three groups, read back exactly as set ----
-
-struct EditorSettingsGroup1 {
-  int16_t fillChar;  // the code of the setting text's first character, 95 when empty
-  int16_t returnSpecial;
-  int16_t beepRefused;
-  int16_t beepFull;
-  int16_t writeAtOnce;
-};
-struct EditorSettingsGroup2 {
-  int16_t startColumn;
-  int16_t finishWhenFull;
-};
-struct EditorSettingsGroup3 {
-  int16_t upperCase;
-  int16_t tabFinishes;
-};
-void SetEditorSettings1(std::string_view fillText, int16_t returnSpecial, int16_t beepRefused,
-                        int16_t beepFull, int16_t writeAtOnce);
-void SetEditorSettings2(int16_t startColumn, int16_t finishWhenFull);
-void SetEditorSettings3(int16_t upperCase, int16_t tabFinishes);
-EditorSettingsGroup1 GetEditorSettings1();
-EditorSettingsGroup2 GetEditorSettings2();
-EditorSettingsGroup3 GetEditorSettings3();
-
 // ---- keys ----
 
-// A key as the console gives it: one character for an ordinary key; for an extended key two
-// characters, code 0 and the scan code. Empty when no key is waiting (InKey only).
-std::string InKey();
+// Whether typed characters go in before the cursor (on) or over it (off). The Insert key
+// switches it as it is read, and it holds from one field to the next.
+bool InsertMode();
+void SetInsertMode(bool on);
+
+// The key waiting, if any.
+std::optional<Key> InKey();
 // Waits, without using the processor, until a key is pressed and returns it.
-std::string WaitKey();
+Key WaitKey();
 // Has the work run once, the next time the program waits for a key with the screen shown (or
 // looks for one): work that need not hold up the screen before it. A later call replaces work
 // not yet run.
@@ -146,6 +107,6 @@ void PresentScreen();
 std::string ClockDate();
 std::string ClockTime();
 
-// Resets every cell, the cursor, colours, confinement, lock keys and editor settings to the
+// Resets every cell, the cursor, colours, confinement and the insert mode to the
 // state of a freshly started console.
 void ResetScreen();

@@ -17,27 +17,25 @@ namespace {
 
 std::string AskDirectory(const char* prompt) {
   ShowPrompt(prompt, "Y");
-  int lastKey = 0;
-  return DirectoryFromAnswer(ReadDirectoryField(lastKey));
+  return DirectoryFromAnswer(ReadDirectoryField());
 }
 
 }  // namespace
 
-std::string ReadDirectoryField(int& lastKey) {
-  SetEditorSettings1(" ", 0, 0, 0, 1);
-  SetEditorSettings2(0, 0);
-  SetEditorSettings3(0, 0);
-  std::string buffer(kDirectoryAnswerLength, ' ');
-  int usedLength = 0;
-  const int visibleWidth = std::max(1, 80 - CursorCol() + 1);
+std::string ReadDirectoryField() {
+  FieldOptions options;
+  options.attr = MakeAttr(kBrightWhite, kBlack);
+  options.visibleWidth = std::max(1, 80 - CursorCol() + 1);
+  options.fill = ' ';
+  options.finishWhenFull = false;
+  options.upperCase = false;
   // A folder's name may hold blanks and accented letters ("BBS Downloads", "Téléchargements"):
   // the field takes them, and the answer is the name as the system spells it, in the locale's
   // character set.
-  constexpr int kPathClasses = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
-  ScrollingSINPUT(buffer, usedLength, kPathClasses, false, MakeAttr(kBrightWhite, kBlack),
-                  visibleWidth, lastKey);
+  options.classMask = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
+  const FieldResult answer = EditField({}, kDirectoryAnswerLength, options);
   PrintLine();
-  return Cp437TextForLocale(buffer.substr(0, static_cast<size_t>(usedLength)));
+  return Cp437TextForLocale(answer.text);
 }
 
 std::string DirectoryFromAnswer(const std::string& answer) {

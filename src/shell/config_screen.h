@@ -12,7 +12,7 @@ constexpr int kDirectoryAnswerLength = 255;
 // The field of a directory answer: it keeps the case in which it was typed (directory names
 // on Linux are case-sensitive), scrolls within the columns left on the row and finishes only
 // on Enter or Esc.
-std::string ReadDirectoryField(int& lastKey);
+std::string ReadDirectoryField();
 // The answer as the clean absolute path to store: a leading "~" or "~/" stands for the home
 // folder, and any other relative answer names a path from the folder the program was started
 // in; "." steps, doubled separators and a trailing one (as tab completion leaves it) are

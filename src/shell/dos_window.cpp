@@ -12,7 +12,7 @@ int RunInDosWindow(const ChildCommand& command, std::string_view title, std::str
 
 int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine) {
   ScreenBuffer saved;
-  SaveScreen(saved, 0);
+  SaveScreen(saved);
   // The cursor and colours are given back too, so that messages after the window go below
   // what was shown before it rather than inside the window's rows.
   const int row = CursorRow();
@@ -31,8 +31,6 @@ int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* 
   window.explode = 0;
   window.shadow = 0;
   window.titleColour = kBrightWhite;
-  window.page = 0;
-  window.retraceWait = 1;
   WINDMAN3(window, title);
 
   Locate(15, 6);
@@ -41,7 +39,7 @@ int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* 
   const int status = FinishChildProgram(started, lastLine);
   ConsoleWindowOff();
 
-  RestoreScreen(saved, 0);
+  RestoreScreen(saved);
   SetColour(foreground, background);
   Locate(row, col);
   PresentScreen();

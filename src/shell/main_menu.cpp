@@ -189,14 +189,14 @@ int MenuCursor() {
     Locate(markerRow, 19);
     SetColour(kYellow, kBlack);
     PrintLine(">");
-    const std::string key = WaitKey();
-    if (key.size() == 1 && key[0] == kKeyEscape) {
+    const Key key = WaitKey();
+    if (key == kKeyEscape) {
       runState.menuChoice = kEscapeChoice;
       return kEscapeChoice;
     }
-    if (key.size() == 1 && key[0] == kKeyEnter) return runState.menuChoice;
-    if (ScanCode(key) == kScanUp) --runState.menuChoice;
-    if (ScanCode(key) == kScanDown) ++runState.menuChoice;
+    if (key == kKeyEnter) return runState.menuChoice;
+    if (key == ExtendedKey(ScanCode::kUp)) --runState.menuChoice;
+    if (key == ExtendedKey(ScanCode::kDown)) ++runState.menuChoice;
     Locate(markerRow, 19);
     PrintLine(" ");
     if (runState.menuChoice > kMenuLines) runState.menuChoice = 1;

@@ -10,7 +10,7 @@
 namespace {
 
 struct Headless {
-  std::deque<std::string> keys;
+  std::deque<Key> keys;
   std::function<void()> observer;
   std::function<void()> presentObserver;
   std::vector<std::string> screens;
@@ -24,7 +24,7 @@ void HeadlessPresent(const Cell*, int, int, bool, int) {
   if (headless.presentObserver) headless.presentObserver();
 }
 
-bool HeadlessReadKey(std::string& key, bool wait) {
+bool HeadlessReadKey(Key& key, bool wait) {
   if (!wait && headless.keys.empty()) return false;
   if (wait) {
     headless.screens.push_back(ScreenText());
@@ -33,7 +33,7 @@ bool HeadlessReadKey(std::string& key, bool wait) {
   if (headless.keys.empty()) {
     if (++headless.escapesPastEnd > kHeadlessEscapeLimit)
       throw std::runtime_error("headless key script used up: the run is stuck waiting for keys");
-    key = std::string(1, kKeyEscape);
+    key = kKeyEscape;
     return true;
   }
   key = headless.keys.front();
@@ -60,13 +60,13 @@ void StartHeadlessConsole() {
 void StopHeadlessConsole() { headless = Headless{}; }
 
 void QueueText(std::string_view text) {
-  for (char ch : text) headless.keys.emplace_back(1, ch);
+  for (char ch : text) headless.keys.push_back(CharacterKey(ch));
 }
 
-void QueueKey(const std::string& key) { headless.keys.push_back(key); }
+void QueueKey(Key key) { headless.keys.push_back(key); }
 
-void QueueKeys(const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) headless.keys.push_back(key);
+void QueueKeys(const std::vector<Key>& keys) {
+  headless.keys.insert(headless.keys.end(), keys.begin(), keys.end());
 }
 
 size_t KeysLeft() { return headless.keys.size(); }

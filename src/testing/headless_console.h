@@ -16,17 +16,16 @@ void StopHeadlessConsole();
 
 // Appends keys to the script: every character of the text is one ordinary key.
 void QueueText(std::string_view text);
-// Appends one key in the console's form (see platform/keys.h).
-void QueueKey(const std::string& key);
-void QueueKeys(const std::vector<std::string>& keys);
+void QueueKey(Key key);
+void QueueKeys(const std::vector<Key>& keys);
 size_t KeysLeft();
 
-inline std::string KeyEnter() { return std::string(1, kKeyEnter); }
-inline std::string KeyEscape() { return std::string(1, kKeyEscape); }
-inline std::string KeyUp() { return ExtendedKey(kScanUp); }
-inline std::string KeyDown() { return ExtendedKey(kScanDown); }
-inline std::string KeyLeft() { return ExtendedKey(kScanLeft); }
-inline std::string KeyRight() { return ExtendedKey(kScanRight); }
+constexpr Key KeyEnter() { return kKeyEnter; }
+constexpr Key KeyEscape() { return kKeyEscape; }
+constexpr Key KeyUp() { return ExtendedKey(ScanCode::kUp); }
+constexpr Key KeyDown() { return ExtendedKey(ScanCode::kDown); }
+constexpr Key KeyLeft() { return ExtendedKey(ScanCode::kLeft); }
+constexpr Key KeyRight() { return ExtendedKey(ScanCode::kRight); }
 
 // Called each time the program waits for a key, before the key is taken from the script.
 void SetKeyWaitObserver(std::function<void()> observer);

@@ -117,9 +117,8 @@ void ShowDivisionPage(const OfflineData& data, const Division* divisions, size_t
 }
 
 std::string AskPage(int page) {
-  int lastKey = 0;
-  std::string answer = PagePrompt(page, 2, lastKey);
-  return lastKey == 27 ? std::string("Q") : answer;
+  const FieldResult answer = PagePrompt(page, 2);
+  return answer.ending == FieldEnd::kEscape ? std::string("Q") : answer.text;
 }
 
 void ProStandings(const OfflineData& data, std::vector<StandingsEntry>& entries,

@@ -15,12 +15,12 @@ void ClearStatsArea() {
 
 }  // namespace
 
-void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, int& lastKey) {
+FieldEnd TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam) {
   PrintLine();
   int promptRow = CursorRow();
   ShowPrompt("View Stats? [Y/N] [Enter] = No : ", "Y");
-  std::string answer = ReadField(2, lastKey);
-  if (answer != "Y" || lastKey == 27) return;
+  FieldResult field = ReadField(2);
+  if (field.text != "Y" || field.ending == FieldEnd::kEscape) return field.ending;
 
   GameLogs logs;
   bool shown = false;
@@ -28,8 +28,9 @@ void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, in
     Locate(promptRow, 1);
     ClearToLineEnd();
     ShowPrompt("Team Stats : [G]ame, [S]eries or [T]otals? [Enter] = None : ", "G");
-    answer = ReadField(2, lastKey);
-    if (lastKey == 27) return;
+    field = ReadField(2);
+    if (field.ending == FieldEnd::kEscape) return field.ending;
+    const std::string& answer = field.text;
     if (answer == "T" || answer == "S" || answer == "G") {
       ClearStatsArea();
       shown = true;
@@ -38,7 +39,7 @@ void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, in
       } else if (answer == "S") {
         SeriesView(sport, homeTeam, visitorTeam);
       } else if (!GameLogView(sport, homeTeam, visitorTeam, logs)) {
-        return;
+        return field.ending;
       }
       PrintLine();
       promptRow = CursorRow();
@@ -48,6 +49,6 @@ void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, in
       Locate(5, 1);
       ClearToScreenEnd();
     }
-    return;
+    return field.ending;
   }
 }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "console/field_input.h"
 #include "data/loaded_sport.h"
 #include "data/stats_files.h"
 
 // Asks "View Stats?" and offers the game log, the series and the totals until the player
-// leaves; lastKey is 27 when the player left with Esc.
-void TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam, int& lastKey);
+// leaves; returns how the last question ended (FieldEnd::kEscape: the player left with Esc).
+FieldEnd TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam);
 
 // The current season's games of both teams, built on first use in a dialog.
 struct TeamGameLog {

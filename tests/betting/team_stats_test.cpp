@@ -163,11 +163,10 @@ TEST(TeamStats, GameLogOfThirteenRowsPages) {
   Answer("", 1);  // next page
   Answer("", 1);  // past the last page
   Answer("", 2);  // leave the dialog
-  int lastKey = 0;
-  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
+  FieldEnd ending = TeamStatsDialog(fixture.sport, kHome, kVisitor);
   SetKeyWaitObserver(nullptr);
   EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_NE(lastKey, 27);
+  EXPECT_NE(ending, FieldEnd::kEscape);
   ASSERT_GE(rowsAtPrompt.size(), 2u);
 
   auto lines = [](const std::string& rows) {
@@ -221,8 +220,7 @@ TEST(TeamStats, NoGameLogEndsTheDialog) {
   Locate(5, 1);
   Answer("Y", 2);
   Answer("G", 2);
-  int lastKey = 0;
-  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
+  TeamStatsDialog(fixture.sport, kHome, kVisitor);
   EXPECT_EQ(KeysLeft(), 0u);
   EXPECT_NE(ScreenText().find("No Data Available"), std::string::npos);
 }
@@ -279,8 +277,7 @@ TEST(TeamStats, DialogFlow) {
   Print("MARKER");
   Locate(5, 1);
   Answer("", 2);
-  int lastKey = 0;
-  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
+  FieldEnd ending = TeamStatsDialog(fixture.sport, kHome, kVisitor);
   EXPECT_EQ(ScreenRowText(10).substr(0, 6), "MARKER");
   EXPECT_EQ(KeysLeft(), 0u);
 
@@ -298,10 +295,10 @@ TEST(TeamStats, DialogFlow) {
   Answer("S", 2);
   Answer("S", 2);
   QueueKey(KeyEscape());
-  TeamStatsDialog(fixture.sport, kHome, kVisitor, lastKey);
+  ending = TeamStatsDialog(fixture.sport, kHome, kVisitor);
   SetKeyWaitObserver(nullptr);
   EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(lastKey, 27);
+  EXPECT_EQ(ending, FieldEnd::kEscape);
   EXPECT_EQ(seriesShown, 3);  // the waits after the first series and after the second
 }
 

@@ -11,18 +11,27 @@
 
 namespace {
 
-std::string Ctrl(char letter) { return std::string(1, static_cast<char>(letter - '@')); }
-std::string Key(int scanCode) { return ExtendedKey(scanCode); }
-const std::string kBackspace(1, kKeyBackspace);
-const std::string kTab(1, kKeyTab);
+Key Ctrl(char letter) { return CharacterKey(static_cast<char>(letter - '@')); }
+Key Scan(ScanCode scan) { return ExtendedKey(scan); }
+Key Scan(int scanCode) { return ExtendedKey(static_cast<ScanCode>(scanCode)); }
+constexpr Key kBackspace = kKeyBackspace;
+constexpr Key kTab = kKeyTab;
 
-// Queues the script: an extended key as it is, any other text as one key per character.
-void Script(const std::vector<std::string>& keys) {
-  for (const auto& key : keys) {
-    if (IsExtendedKey(key))
-      QueueKey(key);
+// One step of a script: text typed a key per character, or one key.
+struct Step {
+  Step(const char* typed) : text(typed) {}
+  Step(Key one) : key(one), isKey(true) {}
+  std::string text;
+  Key key;
+  bool isKey = false;
+};
+
+void Script(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.isKey)
+      QueueKey(step.key);
     else
-      QueueText(key);
+      QueueText(step.text);
   }
 }
 
@@ -40,72 +49,121 @@ TEST_F(FieldInputTest, ReadFieldKeySequences) {
   struct Case {
     const char* name;
     int width;
-    std::vector<std::string> keys;
+    std::vector<Step> keys;
     std::string text;
-    int lastKey;
+    FieldEnd ending;
   };
   const std::vector<Case> cases = {
-      {"one letter finishes at once", 1, {"y"}, "Y", 13},
-      {"Enter on empty field", 1, {KeyEnter()}, "", 13},
-      {"Escape", 1, {KeyEscape()}, "", 27},
-      {"Escape keeps what was typed", 4, {"ab", KeyEscape()}, "AB", 27},
-      {"two wide answered s", 2, {"s", KeyEnter()}, "S", 13},
-      {"blank and high bytes refused", 3, {" ", "\xE9", "\xAB", "1", KeyEnter()}, "1", 13},
-      {"digits and signs pass", 5, {"-1.5", KeyEnter()}, "-1.5", 13},
-      {"overwrite inside text", 5, {"abc", KeyLeft(), KeyLeft(), "x", KeyEnter()}, "AXC", 13},
-      {"gap filled with blanks", 6, {"a", KeyRight(), KeyRight(), "b", KeyEnter()}, "A  B", 13},
+      {"one letter finishes at once", 1, {"y"}, "Y", FieldEnd::kEnter},
+      {"Enter on empty field", 1, {KeyEnter()}, "", FieldEnd::kEnter},
+      {"Escape", 1, {KeyEscape()}, "", FieldEnd::kEscape},
+      {"Escape keeps what was typed", 4, {"ab", KeyEscape()}, "AB", FieldEnd::kEscape},
+      {"two wide answered s", 2, {"s", KeyEnter()}, "S", FieldEnd::kEnter},
+      {"blank and high bytes refused",
+       3,
+       {" ", "\xE9", "\xAB", "1", KeyEnter()},
+       "1",
+       FieldEnd::kEnter},
+      {"digits and signs pass", 5, {"-1.5", KeyEnter()}, "-1.5", FieldEnd::kEnter},
+      {"overwrite inside text",
+       5,
+       {"abc", KeyLeft(), KeyLeft(), "x", KeyEnter()},
+       "AXC",
+       FieldEnd::kEnter},
+      {"gap filled with blanks",
+       6,
+       {"a", KeyRight(), KeyRight(), "b", KeyEnter()},
+       "A  B",
+       FieldEnd::kEnter},
       {"right stops one past the field",
        3,
        {KeyRight(), KeyRight(), KeyRight(), KeyRight(), "z", KeyEnter()},
        "",
-       13},
-      {"backspace", 4, {"abc", kBackspace, KeyEnter()}, "AB", 13},
+       FieldEnd::kEnter},
+      {"backspace", 4, {"abc", kBackspace, KeyEnter()}, "AB", FieldEnd::kEnter},
       {"backspace at the first column",
        4,
-       {"ab", Key(kScanHome), kBackspace, KeyEnter()},
+       {"ab", Scan(ScanCode::kHome), kBackspace, KeyEnter()},
        "AB",
-       13},
-      {"delete", 4, {"abc", Key(kScanHome), Key(kScanDelete), KeyEnter()}, "BC", 13},
-      {"delete past the text", 4, {"abc", Key(kScanDelete), KeyEnter()}, "ABC", 13},
-      {"Ctrl-G", 4, {"abc", Key(kScanHome), Ctrl('G'), KeyEnter()}, "BC", 13},
+       FieldEnd::kEnter},
+      {"delete",
+       4,
+       {"abc", Scan(ScanCode::kHome), Scan(ScanCode::kDelete), KeyEnter()},
+       "BC",
+       FieldEnd::kEnter},
+      {"delete past the text",
+       4,
+       {"abc", Scan(ScanCode::kDelete), KeyEnter()},
+       "ABC",
+       FieldEnd::kEnter},
+      {"Ctrl-G", 4, {"abc", Scan(ScanCode::kHome), Ctrl('G'), KeyEnter()}, "BC", FieldEnd::kEnter},
       {"Ctrl-S and Ctrl-D",
        5,
        {"abc", Ctrl('S'), Ctrl('S'), Ctrl('D'), "x", KeyEnter()},
        "ABX",
-       13},
-      {"End", 5, {"abc", Key(kScanHome), Key(kScanEnd), "d", KeyEnter()}, "ABCD", 13},
-      {"Ctrl-End", 5, {"abcd", Key(kScanHome), KeyRight(), Key(kScanCtrlEnd), KeyEnter()}, "A", 13},
-      {"Ctrl-Q Y", 5, {"abcd", Key(kScanHome), KeyRight(), Ctrl('Q'), "y", KeyEnter()}, "A", 13},
-      {"Ctrl-Q Ctrl-Y", 5, {"abcd", KeyLeft(), Ctrl('Q'), Ctrl('Y'), KeyEnter()}, "ABC", 13},
-      {"Ctrl-Q S", 5, {"abc", Ctrl('Q'), "s", "x", KeyEnter()}, "XBC", 13},
-      {"Ctrl-Q D", 5, {"abc", Key(kScanHome), Ctrl('Q'), Ctrl('D'), "d", KeyEnter()}, "ABCD", 13},
-      {"Ctrl-Q then an unknown key", 5, {"ab", Ctrl('Q'), "k", "c", KeyEnter()}, "ABC", 13},
-      {"Ctrl-V inserts", 5, {"abc", Key(kScanHome), Ctrl('V'), "x", KeyEnter()}, "XABC", 13},
+       FieldEnd::kEnter},
+      {"End",
+       5,
+       {"abc", Scan(ScanCode::kHome), Scan(ScanCode::kEnd), "d", KeyEnter()},
+       "ABCD",
+       FieldEnd::kEnter},
+      {"Ctrl-End",
+       5,
+       {"abcd", Scan(ScanCode::kHome), KeyRight(), Scan(ScanCode::kCtrlEnd), KeyEnter()},
+       "A",
+       FieldEnd::kEnter},
+      {"Ctrl-Q Y",
+       5,
+       {"abcd", Scan(ScanCode::kHome), KeyRight(), Ctrl('Q'), "y", KeyEnter()},
+       "A",
+       FieldEnd::kEnter},
+      {"Ctrl-Q Ctrl-Y",
+       5,
+       {"abcd", KeyLeft(), Ctrl('Q'), Ctrl('Y'), KeyEnter()},
+       "ABC",
+       FieldEnd::kEnter},
+      {"Ctrl-Q S", 5, {"abc", Ctrl('Q'), "s", "x", KeyEnter()}, "XBC", FieldEnd::kEnter},
+      {"Ctrl-Q D",
+       5,
+       {"abc", Scan(ScanCode::kHome), Ctrl('Q'), Ctrl('D'), "d", KeyEnter()},
+       "ABCD",
+       FieldEnd::kEnter},
+      {"Ctrl-Q then an unknown key",
+       5,
+       {"ab", Ctrl('Q'), "k", "c", KeyEnter()},
+       "ABC",
+       FieldEnd::kEnter},
+      {"Ctrl-V inserts",
+       5,
+       {"abc", Scan(ScanCode::kHome), Ctrl('V'), "x", KeyEnter()},
+       "XABC",
+       FieldEnd::kEnter},
       {"Insert key inserts",
        5,
-       {"abc", Key(kScanHome), Key(kScanInsert), "xy", KeyEnter()},
+       {"abc", Scan(ScanCode::kHome), Scan(ScanCode::kInsert), "xy", KeyEnter()},
        "XYABC",
-       13},
+       FieldEnd::kEnter},
       {"Insert twice overwrites",
        5,
-       {"abc", Key(kScanHome), Key(kScanInsert), Key(kScanInsert), "x", KeyEnter()},
+       {"abc", Scan(ScanCode::kHome), Scan(ScanCode::kInsert), Scan(ScanCode::kInsert), "x",
+        KeyEnter()},
        "XBC",
-       13},
+       FieldEnd::kEnter},
       {"special keys without meaning",
        4,
-       {"a", kTab, Ctrl('C'), Ctrl('R'), Key(kScanPgDn), Key(59), "b", KeyEnter()},
+       {"a", kTab, Ctrl('C'), Ctrl('R'), Scan(ScanCode::kPageDown), Scan(59), "b", KeyEnter()},
        "AB",
-       13},
-      {"full field ends at once", 3, {"abcd"}, "ABC", 13},
+       FieldEnd::kEnter},
+      {"full field ends at once", 3, {"abcd"}, "ABC", FieldEnd::kEnter},
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();
     Script(c.keys);
     Locate(5, 10);
-    int lastKey = 0;
-    const std::string text = ReadField(c.width, lastKey);
+    const FieldResult answer = ReadField(c.width);
+    const std::string& text = answer.text;
     EXPECT_EQ(text, c.text) << c.name;
-    EXPECT_EQ(lastKey, c.lastKey) << c.name;
+    EXPECT_EQ(answer.ending, c.ending) << c.name;
     EXPECT_EQ(CursorRow(), 6) << c.name;  // the line ended
     EXPECT_EQ(CursorCol(), 1) << c.name;
     EXPECT_EQ(ScreenRowText(5).substr(9, static_cast<size_t>(c.width) + 1),
@@ -115,15 +173,11 @@ TEST_F(FieldInputTest, ReadFieldKeySequences) {
 }
 
 TEST_F(FieldInputTest, ReadFieldScreenAndSettings) {
-  SetEditorSettings1("*", 1, 1, 1, 0);
-  SetEditorSettings2(3, 0);
-  SetEditorSettings3(0, 1);
   std::vector<std::string> rows;
   SetKeyWaitObserver([&] { rows.push_back(ScreenRowText(3).substr(19, 5)); });
   Script({"ab", kTab, KeyEnter()});
   Locate(3, 20);
-  int lastKey = 0;
-  EXPECT_EQ(ReadField(4, lastKey), "AB");
+  EXPECT_EQ(ReadField(4).text, "AB");
   EXPECT_EQ(rows, (std::vector<std::string>{"     ", "A    ", "AB   ", "AB   "}));
   EXPECT_EQ(ScreenAttr(3, 20), MakeAttr(15, 0));
   EXPECT_EQ(ScreenAttr(3, 23), MakeAttr(15, 0));
@@ -134,17 +188,24 @@ TEST_F(FieldInputTest, ReadFieldScreenAndSettings) {
 struct EditorRun {
   std::string text;
   int used = 0;
-  int exitCode = 0;
+  FieldEnd ending = FieldEnd::kEnter;
+  Key specialKey;
   std::vector<int> cursorColumns;  // the cursor's screen column at each key wait
   std::vector<bool> cursorShown;
   std::vector<std::string> fieldAtWaits;
 };
 
-EditorRun RunEditor(std::string initial, int width, const std::vector<std::string>& keys,
-                    bool mustFill = false, int classMask = 63) {
+// The options the editor's tests start from: every class of character, yellow on blue.
+FieldOptions EditorOptions() {
+  FieldOptions options;
+  options.classMask = 63;
+  options.attr = MakeAttr(14, 1);
+  return options;
+}
+
+EditorRun RunEditor(const std::string& initial, int width, const std::vector<Step>& keys,
+                    const FieldOptions& options = EditorOptions()) {
   EditorRun run;
-  std::string buffer = initial + std::string(static_cast<size_t>(width) - initial.size(), ' ');
-  run.used = static_cast<int>(initial.size());
   SetKeyWaitObserver([&] {
     run.cursorColumns.push_back(CursorCol());
     run.cursorShown.push_back(CursorShown());
@@ -152,86 +213,110 @@ EditorRun RunEditor(std::string initial, int width, const std::vector<std::strin
   });
   Script(keys);
   Locate(8, 10);
-  SINPUT(buffer, run.used, classMask, mustFill, MakeAttr(14, 1), run.exitCode);
-  run.text = buffer;
+  const FieldResult result = EditField(initial, width, options);
+  run.used = static_cast<int>(result.text.size());
+  run.text = result.text + std::string(static_cast<size_t>(width - run.used), ' ');
+  run.ending = result.ending;
+  run.specialKey = result.specialKey;
   SetKeyWaitObserver(nullptr);
   return run;
 }
 
 TEST_F(FieldInputTest, DeleteWord) {
-  SetEditorSettings2(2, 0);
-  EXPECT_EQ(RunEditor("ABC DEF", 10, {Ctrl('T'), KeyEnter()}).text, "A DEF     ");
-  SetEditorSettings2(4, 0);
-  EXPECT_EQ(RunEditor("ABC DEF", 10, {Ctrl('T'), KeyEnter()}).text, "ABCDEF    ");
-  SetEditorSettings2(4, 0);
-  EXPECT_EQ(RunEditor("ABC   DEF", 10, {Ctrl('T'), KeyEnter()}).text, "ABCDEF    ");
-  SetEditorSettings2(0, 0);
-  EXPECT_EQ(RunEditor("ABC", 10, {Ctrl('T'), KeyEnter()}).text, "ABC       ");
+  FieldOptions options = EditorOptions();
+  options.finishWhenFull = false;
+  options.startColumn = 2;
+  EXPECT_EQ(RunEditor("ABC DEF", 10, {Ctrl('T'), KeyEnter()}, options).text, "A DEF     ");
+  options.startColumn = 4;
+  EXPECT_EQ(RunEditor("ABC DEF", 10, {Ctrl('T'), KeyEnter()}, options).text, "ABCDEF    ");
+  EXPECT_EQ(RunEditor("ABC   DEF", 10, {Ctrl('T'), KeyEnter()}, options).text, "ABCDEF    ");
+  options.startColumn = 0;
+  EXPECT_EQ(RunEditor("ABC", 10, {Ctrl('T'), KeyEnter()}, options).text, "ABC       ");
 }
 
 TEST_F(FieldInputTest, WordMoves) {
-  SetEditorSettings2(0, 0);
+  FieldOptions options = EditorOptions();
+  options.finishWhenFull = false;
   // Field from column 10: field position p is screen column 9 + p.
   EditorRun left =
-      RunEditor("AB CD EF", 10, {Ctrl('A'), Ctrl('A'), Key(kScanCtrlLeft), Ctrl('A'), KeyEnter()});
+      RunEditor("AB CD EF", 10,
+                {Ctrl('A'), Ctrl('A'), Scan(ScanCode::kCtrlLeft), Ctrl('A'), KeyEnter()}, options);
   EXPECT_EQ(left.cursorColumns, (std::vector<int>{18, 16, 13, 10, 10}));
-  SetEditorSettings2(1, 0);
+  options.startColumn = 1;
   EditorRun right =
-      RunEditor("AB CD EF", 10, {Ctrl('F'), Key(kScanCtrlRight), Ctrl('F'), Ctrl('F'), KeyEnter()});
+      RunEditor("AB CD EF", 10,
+                {Ctrl('F'), Scan(ScanCode::kCtrlRight), Ctrl('F'), Ctrl('F'), KeyEnter()}, options);
   EXPECT_EQ(right.cursorColumns, (std::vector<int>{10, 13, 16, 17, 17}));
-  SetEditorSettings2(1, 0);
-  EditorRun spaced = RunEditor("AB   CD", 8, {Ctrl('F'), Ctrl('A'), KeyEnter()});
+  EditorRun spaced = RunEditor("AB   CD", 8, {Ctrl('F'), Ctrl('A'), KeyEnter()}, options);
   EXPECT_EQ(spaced.cursorColumns, (std::vector<int>{10, 15, 10}));
 }
 
 TEST_F(FieldInputTest, ReturnSpecialKeys) {
   struct Case {
-    std::vector<std::string> keys;
-    int exitCode;
+    std::vector<Step> keys;
+    FieldEnd ending;
+    Key specialKey;  // as its extended key
   };
+  const FieldEnd kSpecial = FieldEnd::kSpecialKey;
   const std::vector<Case> cases = {
-      {{Ctrl('C')}, -81},       {{Ctrl('R')}, -73},
-      {{Key(kScanPgDn)}, -81},  {{Key(kScanPgUp)}, -73},
-      {{Ctrl('Q'), "c"}, -118}, {{Ctrl('Q'), Ctrl('C')}, -118},
-      {{Ctrl('Q'), "R"}, -132}, {{Key(kScanCtrlPgUp)}, -132},
-      {{Key(59)}, -59},         {{kTab}, 9},
-      {{KeyUp()}, -72},
+      {{Ctrl('C')}, kSpecial, Scan(81)},
+      {{Ctrl('R')}, kSpecial, Scan(73)},
+      {{Scan(ScanCode::kPageDown)}, kSpecial, Scan(81)},
+      {{Scan(ScanCode::kPageUp)}, kSpecial, Scan(73)},
+      {{Ctrl('Q'), "c"}, kSpecial, Scan(118)},
+      {{Ctrl('Q'), Ctrl('C')}, kSpecial, Scan(118)},
+      {{Ctrl('Q'), "R"}, kSpecial, Scan(132)},
+      {{Scan(ScanCode::kCtrlPageUp)}, kSpecial, Scan(132)},
+      {{Scan(59)}, kSpecial, Scan(59)},
+      {{kTab}, FieldEnd::kTab, Key{}},
+      {{KeyUp()}, kSpecial, Scan(72)},
   };
+  FieldOptions options = EditorOptions();
+  options.endsOnSpecialKeys = true;
+  options.finishWhenFull = false;
+  options.tabFinishes = true;
   for (const auto& c : cases) {
-    SetEditorSettings1("", 1, 0, 0, 1);
-    SetEditorSettings2(0, 0);
-    SetEditorSettings3(1, 1);
-    EditorRun run = RunEditor("AB", 4, c.keys);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.exitCode;
+    EditorRun run = RunEditor("AB", 4, c.keys, options);
+    const int scan = static_cast<int>(c.specialKey.scan);
+    EXPECT_EQ(run.ending, c.ending) << scan;
+    EXPECT_EQ(run.specialKey, c.specialKey) << scan;
     EXPECT_EQ(run.used, 2);
     EXPECT_EQ(run.text, "AB  ");
   }
 }
 
 TEST_F(FieldInputTest, MustFillAndFullField) {
-  SetEditorSettings1("", 0, 1, 1, 1);
-  SetEditorSettings2(0, 0);
-  SetEditorSettings3(0, 1);
+  FieldOptions options = EditorOptions();
+  options.beepRefused = true;
+  options.beepFull = true;
+  options.finishWhenFull = false;
+  options.upperCase = false;
+  options.tabFinishes = true;
+  FieldOptions mustFill = options;
+  mustFill.mustFill = true;
   // Enter, Escape and Tab do not leave an unfilled field; lower case stays lower case.
-  EditorRun filled = RunEditor("", 3, {"ab", KeyEnter(), KeyEscape(), kTab, "c", KeyEnter()}, true);
+  EditorRun filled =
+      RunEditor("", 3, {"ab", KeyEnter(), KeyEscape(), kTab, "c", KeyEnter()}, mustFill);
   EXPECT_EQ(filled.text, "abc");
-  EXPECT_EQ(filled.exitCode, 13);
+  EXPECT_EQ(filled.ending, FieldEnd::kEnter);
   EXPECT_EQ(filled.fieldAtWaits.front(), "___");  // an empty fill setting shows "_"
 
   // Overwrite replaces inside a full field; insert refuses (and beeps); past the end refuses.
-  SetEditorSettings2(2, 0);
-  EditorRun overwrite = RunEditor("ABC", 3, {"x", Ctrl('V'), "y", Key(kScanEnd), "z", KeyEnter()});
+  options.startColumn = 2;
+  EditorRun overwrite =
+      RunEditor("ABC", 3, {"x", Ctrl('V'), "y", Scan(ScanCode::kEnd), "z", KeyEnter()}, options);
   EXPECT_EQ(overwrite.text, "AxC");
   EXPECT_EQ(BeepCount(), 2);
   EXPECT_EQ(overwrite.cursorShown.back(), false);  // hidden one past the full field
   EXPECT_EQ(overwrite.cursorShown.front(), true);
-  EXPECT_EQ(ReadLockKeys().insert, -1);  // the Insert lock carries over
+  EXPECT_TRUE(InsertMode());  // the insert mode carries over
 
   // A refused class beeps when asked to.
-  SetEditorSettings2(0, 0);
   StartHeadlessConsole();
-  SetEditorSettings1("", 0, 1, 0, 1);
-  EditorRun digitsOnly = RunEditor("", 4, {"1a2", KeyEnter()}, false, 2);
+  FieldOptions digits = EditorOptions();
+  digits.classMask = 2;
+  digits.beepRefused = true;
+  EditorRun digitsOnly = RunEditor("", 4, {"1a2", KeyEnter()}, digits);
   EXPECT_EQ(digitsOnly.text, "12  ");
   EXPECT_EQ(BeepCount(), 1);
 }
@@ -239,16 +324,16 @@ TEST_F(FieldInputTest, MustFillAndFullField) {
 TEST_F(FieldInputTest, CursorAndScreenRestored) {
   SetCursorShape(2, 5);
   ShowCursor(false);
-  SetEditorSettings2(0, 0);
+  FieldOptions options = EditorOptions();
+  options.finishWhenFull = false;
   std::vector<CursorShape> shapes;
   SetKeyWaitObserver([&] { shapes.push_back(GetCursorShape()); });
-  std::string buffer = "ABCDEF";
-  int used = 6;
-  int exitCode = 0;
-  QueueKeys({KeyLeft(), KeyLeft(), KeyLeft(), Key(kScanCtrlEnd), Ctrl('V'), KeyEnter()});
+  QueueKeys({KeyLeft(), KeyLeft(), KeyLeft(), Scan(ScanCode::kCtrlEnd), Ctrl('V'), KeyEnter()});
   WriteAt("######", 8, 10, MakeAttr(7, 0));
   Locate(8, 10);
-  SINPUT(buffer, used, 63, false, MakeAttr(14, 1), exitCode);
+  const FieldResult result = EditField("ABCDEF", 6, options);
+  const std::string buffer = result.text + std::string(6 - result.text.size(), ' ');
+  const int used = static_cast<int>(result.text.size());
   ASSERT_EQ(shapes.size(), 6u);
   EXPECT_EQ(shapes[0].startLine, 6);  // overwrite: the bottom two lines of the cell
   EXPECT_EQ(shapes[0].endLine, 7);
@@ -266,7 +351,7 @@ TEST_F(FieldInputTest, CursorAndScreenRestored) {
 
 TEST_F(FieldInputTest, ZeroWidthFieldFinishes) {
   EditorRun run = RunEditor("", 0, {"a", KeyEnter()});
-  EXPECT_EQ(run.exitCode, 13);
+  EXPECT_EQ(run.ending, FieldEnd::kEnter);
   EXPECT_EQ(run.used, 0);
   EXPECT_EQ(run.text, "");
 }
@@ -275,21 +360,23 @@ TEST_F(FieldInputTest, NumberFieldFinishesOnlyOnEnterOrEsc) {
   // ReadField finishes when full and leaves the rest for the next question; the number field
   // refuses what does not fit and waits for Enter.
   Script({"100.5", KeyEnter()});
-  int lastKey = 0;
-  EXPECT_EQ(ReadField(4, lastKey), "100.");
-  EXPECT_EQ(lastKey, 13);
+  FieldResult answer = ReadField(4);
+  EXPECT_EQ(answer.text, "100.");
+  EXPECT_EQ(answer.ending, FieldEnd::kEnter);
   EXPECT_EQ(KeysLeft(), 2u);
 
   StartHeadlessConsole();
   Script({"100.5", KeyEnter()});
-  EXPECT_EQ(ReadFieldUntilEnter(4, lastKey), "100.");
-  EXPECT_EQ(lastKey, 13);
+  answer = ReadFieldUntilEnter(4);
+  EXPECT_EQ(answer.text, "100.");
+  EXPECT_EQ(answer.ending, FieldEnd::kEnter);
   EXPECT_EQ(KeysLeft(), 0u);
 
   StartHeadlessConsole();
-  Script({"1e2", std::string(1, kKeyEscape)});
-  EXPECT_EQ(ReadFieldUntilEnter(7, lastKey), "1E2");
-  EXPECT_EQ(lastKey, 27);
+  Script({"1e2", kKeyEscape});
+  answer = ReadFieldUntilEnter(7);
+  EXPECT_EQ(answer.text, "1E2");
+  EXPECT_EQ(answer.ending, FieldEnd::kEscape);
 }
 
 TEST_F(FieldInputTest, ScrollingFieldShowsTheColumnsAroundTheCursor) {
@@ -301,20 +388,21 @@ TEST_F(FieldInputTest, ScrollingFieldShowsTheColumnsAroundTheCursor) {
     columns.push_back(CursorCol());
     visible.push_back(CursorShown());
   });
-  SetEditorSettings1(" ", 0, 0, 0, 1);
-  SetEditorSettings2(0, 0);
-  SetEditorSettings3(0, 0);
+  FieldOptions options;
+  options.classMask = 63;
+  options.attr = MakeAttr(15, 0);
+  options.visibleWidth = 5;
+  options.fill = ' ';
+  options.finishWhenFull = false;
+  options.upperCase = false;
   WriteAt("######", 8, 10, MakeAttr(7, 0));
-  std::string buffer(8, ' ');
-  int used = 0;
-  int exitCode = 0;
-  Script({"abcdefg", KeyLeft(), Key(kScanHome), Key(kScanEnd), "h", "i", KeyEnter()});
+  Script({"abcdefg", KeyLeft(), Scan(ScanCode::kHome), Scan(ScanCode::kEnd), "h", "i", KeyEnter()});
   Locate(8, 10);
-  ScrollingSINPUT(buffer, used, 63, false, MakeAttr(15, 0), 5, exitCode);
+  const FieldResult result = EditField("", 8, options);
   SetKeyWaitObserver(nullptr);
-  EXPECT_EQ(exitCode, 13);
-  EXPECT_EQ(buffer, "abcdefgh");  // the ninth key does not fit and is refused
-  EXPECT_EQ(used, 8);
+  EXPECT_EQ(result.ending, FieldEnd::kEnter);
+  EXPECT_EQ(result.text, "abcdefgh");  // the ninth key does not fit and is refused
+  EXPECT_EQ(result.text.size(), 8u);
   // Five columns of the field; the sixth column of the row is never written.
   const std::vector<std::string> expected = {
       "     #", "a    #", "ab   #", "abc  #", "abcd #", "bcde #", "cdef #",

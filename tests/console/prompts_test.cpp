@@ -90,10 +90,10 @@ TEST_F(PromptsTest, PagePromptTexts) {
     QueueText("n");
     Locate(10, 1);
     SetColour(0, 7);  // as the last row of a list leaves them
-    int lastKey = 0;
-    EXPECT_EQ(PagePrompt(c.page, 3, lastKey), "N");
+    const FieldResult answer = PagePrompt(c.page, 3);
+    EXPECT_EQ(answer.text, "N");
     EXPECT_EQ(ScreenAttr(10, 6), MakeAttr(15, 0));
-    EXPECT_EQ(lastKey, 13);
+    EXPECT_EQ(answer.ending, FieldEnd::kEnter);
     EXPECT_EQ(ScreenRowText(10).substr(0, c.line.size() + 1), c.line + "N");
     EXPECT_EQ(ColourLetters(10, 1, 14), "GGGGGWGGGGWGGG");
     EXPECT_EQ(CursorRow(), 12);  // the field's line and one more
@@ -103,19 +103,19 @@ TEST_F(PromptsTest, PagePromptTexts) {
 TEST_F(PromptsTest, PageStep) {
   struct Case {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     int page, itemsShown;
     int expectedPage, expectedItems;
   };
   const std::vector<Case> cases = {
-      {"P after a full second page", {"p"}, 2, 28, 1, 0},
-      {"P after a last page of 5", {"P"}, 3, 33, 2, 14},
-      {"P on the first page", {"p"}, 1, 14, 0, 0},
-      {"Q", {"q"}, 2, 28, 0, 28},
+      {"P after a full second page", {CharacterKey('p')}, 2, 28, 1, 0},
+      {"P after a last page of 5", {CharacterKey('P')}, 3, 33, 2, 14},
+      {"P on the first page", {CharacterKey('p')}, 1, 14, 0, 0},
+      {"Q", {CharacterKey('q')}, 2, 28, 0, 28},
       {"Escape", {KeyEscape()}, 2, 28, 0, 28},
       {"Enter", {KeyEnter()}, 2, 28, 3, 28},
       {"Enter on the last page", {KeyEnter()}, 3, 33, 4, 33},
-      {"other letter", {"x"}, 1, 14, 2, 14},
+      {"other letter", {CharacterKey('x')}, 1, 14, 2, 14},
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();

@@ -20,7 +20,7 @@ TEST_F(WindowTest, CommandWindowFrameAndTitle) {
   SetColour(7, 0);
   ClearScreen();
   Locate(3, 3);
-  WINDMAN(7, 5, 15, 75, 1, 11, 1, 0, 0, 15, "Unpacking", 0, 1);
+  WINDMAN(7, 5, 15, 75, 1, 11, 1, 0, 0, 15, "Unpacking");
   const uint8_t frame = MakeAttr(11, 1);
   const uint8_t titleAttr = MakeAttr(15, 1);
   EXPECT_EQ(ScreenChar(6, 4), 218);
@@ -63,7 +63,7 @@ TEST_F(WindowTest, FrameStyles) {
   };
   for (const auto& c : cases) {
     ClearScreen();
-    WINDMAN(3, 3, 5, 10, c.style, 14, 4, 0, 0, 15, "", 0, 1);
+    WINDMAN(3, 3, 5, 10, c.style, 14, 4, 0, 0, 15, "");
     const std::vector<uint8_t> seen = {ScreenChar(2, 2), ScreenChar(2, 6),  ScreenChar(2, 11),
                                        ScreenChar(4, 2), ScreenChar(4, 11), ScreenChar(6, 2),
                                        ScreenChar(6, 6), ScreenChar(6, 11)};
@@ -109,7 +109,7 @@ TEST_F(WindowTest, Shadows) {
     SetColour(7, 0);
     ClearScreen();
     WriteAt("X", 5, 7, base);
-    WINDMAN(5, 10, 7, 20, 1, 15, 1, 0, c.shadow, 15, "", 0, 1);
+    WINDMAN(5, 10, 7, 20, 1, 15, 1, 0, c.shadow, 15, "");
     for (auto [row, col] : c.shaded)
       EXPECT_EQ(ScreenAttr(row, col), c.attr) << c.shadow << " " << row << "," << col;
     for (auto [row, col] : c.clear)
@@ -119,7 +119,7 @@ TEST_F(WindowTest, Shadows) {
     }
   }
   ClearScreen();
-  WINDMAN(5, 10, 7, 20, 1, 15, 1, 0, 0x78, 15, "", 0, 1);
+  WINDMAN(5, 10, 7, 20, 1, 15, 1, 0, 0x78, 15, "");
   for (int row = 5; row <= 8; ++row) {
     EXPECT_EQ(ScreenRowText(row).substr(6, 2), "\xB0\xB0");
     EXPECT_EQ(ScreenAttr(row, 7), 0x78);
@@ -131,7 +131,7 @@ TEST_F(WindowTest, Shadows) {
 TEST_F(WindowTest, BoxAtTheScreenEdgeIsCut) {
   SetColour(7, 0);
   ClearScreen();
-  WINDMAN(24, 2, 26, 82, 2, 15, 1, 0, 0x70, 15, "Edge", 0, 1);
+  WINDMAN(24, 2, 26, 82, 2, 15, 1, 0, 0x70, 15, "Edge");
   EXPECT_EQ(ScreenChar(23, 1), 201);
   EXPECT_EQ(ScreenChar(23, 80), 205);  // cut before its corner
   EXPECT_EQ(ScreenChar(24, 1), 186);
@@ -155,8 +155,8 @@ void RecordingPause(int milliseconds) {
 }
 
 void NoPresent(const Cell*, int, int, bool, int) {}
-bool NoKey(std::string& key, bool) {
-  key = "\x1b";
+bool NoKey(Key& key, bool) {
+  key = kKeyEscape;
   return true;
 }
 void NoBeep() {}
@@ -166,7 +166,7 @@ TEST_F(WindowTest, ExplosionGrowsFromTheCentre) {
   InstallConsoleBackend(&recorder);
   boxesAtPauses.clear();
   pauseLengths.clear();
-  WINDMAN(7, 5, 15, 75, 1, 11, 1, 1, 0, 15, "", 0, 1);
+  WINDMAN(7, 5, 15, 75, 1, 11, 1, 1, 0, 15, "");
   const std::vector<std::vector<int>> expected = {
       {10, 32, 12, 48}, {9, 24, 13, 56}, {8, 16, 14, 64}, {7, 8, 15, 72}, {7, 5, 15, 75}};
   ASSERT_EQ(boxesAtPauses.size(), expected.size());
@@ -178,7 +178,7 @@ TEST_F(WindowTest, ExplosionGrowsFromTheCentre) {
   EXPECT_EQ(pauseLengths, std::vector<int>(5, 1000));
 
   pauseLengths.clear();
-  WINDMAN(7, 5, 15, 75, 1, 11, 1, -1, 0, 15, "", 0, 1);
+  WINDMAN(7, 5, 15, 75, 1, 11, 1, -1, 0, 15, "");
   EXPECT_TRUE(pauseLengths.empty());
   EXPECT_EQ(ScreenChar(6, 4), 218);
   InstallConsoleBackend(nullptr);

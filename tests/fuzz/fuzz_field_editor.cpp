@@ -39,25 +39,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (input.remaining_bytes() > 0) {
     const auto ch = input.ConsumeIntegral<uint8_t>();
     if (ch == 0)
-      QueueKey(ExtendedKey(input.ConsumeIntegral<uint8_t>()));
+      QueueKey(ExtendedKey(static_cast<ScanCode>(input.ConsumeIntegral<uint8_t>())));
     else
-      QueueKey(std::string(1, static_cast<char>(ch)));
+      QueueKey(CharacterKey(static_cast<char>(ch)));
   }
   QueueKey(KeyEnter());
   Locate(kRow, kCol);
   if (raw) {
-    std::string buffer(static_cast<size_t>(width), ' ');
-    int used = 0;
-    int exitCode = 0;
-    SetEditorSettings1("", 1, 1, 1, 1);
-    SetEditorSettings2(0, 0);
-    SetEditorSettings3(1, 1);
-    ScrollingSINPUT(buffer, used, 63, false, MakeAttr(15, 0), visible, exitCode);
-    if (used < 0 || used > width || buffer.size() != static_cast<size_t>(width)) std::abort();
+    FieldOptions options;
+    options.classMask = 63;
+    options.attr = MakeAttr(15, 0);
+    options.visibleWidth = visible;
+    options.endsOnSpecialKeys = true;
+    options.beepRefused = true;
+    options.beepFull = true;
+    options.finishWhenFull = false;
+    options.tabFinishes = true;
+    const FieldResult result = EditField({}, width, options);
+    if (result.text.size() > static_cast<size_t>(width)) std::abort();
     if (!OnlyTheFieldChanged(visible)) std::abort();
   } else {
-    int lastKey = 0;
-    const std::string text = ReadField(width, lastKey);
+    const std::string text = ReadField(width).text;
     if (text.size() > static_cast<size_t>(width)) std::abort();
     if (!OnlyTheFieldChanged(width)) std::abort();
   }

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   KeyDecoder decoder;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   while (input.remaining_bytes() > 0) {
     const auto byte = input.ConsumeIntegral<uint8_t>();
     if (byte == 0xFF) {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   EndKeyInputWait(decoder, keys);
   if (!decoder.pending.empty()) std::abort();
-  for (const std::string& key : keys)
-    if (key.empty() || (key.size() != 1 && !IsExtendedKey(key))) std::abort();
+  for (const Key key : keys)
+    if (IsNoKey(key) || (IsExtendedKey(key) && key.character != 0)) std::abort();
   return 0;
 }

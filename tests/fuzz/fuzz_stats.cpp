@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QueueText(choice);
     QueueBrowsingKeys();
   }
-  int lastKey = 0;
-  RunGuarded([&] { TeamStatsDialog(sport, 1, 2, lastKey); });
+  RunGuarded([&] { TeamStatsDialog(sport, 1, 2); });
   return 0;
 }

@@ -9,22 +9,35 @@
 
 namespace {
 
-const std::string kEnter(1, kKeyEnter);
-const std::string kBackspace(1, kKeyBackspace);
-const std::string kEscape(1, kKeyEscape);
+// The tables write a key as text: an ordinary key as its character, an extended key as code 0
+// and its scan code.
+std::string KeyText(Key key) {
+  if (!IsExtendedKey(key)) return std::string(1, key.character);
+  return std::string(1, '\0') + static_cast<char>(key.scan);
+}
+std::vector<std::string> KeyTexts(const std::vector<Key>& keys) {
+  std::vector<std::string> texts;
+  for (const Key key : keys) texts.push_back(KeyText(key));
+  return texts;
+}
 
-std::string Ext(int scan) { return ExtendedKey(scan); }
+const std::string kEnter = KeyText(kKeyEnter);
+const std::string kBackspace = KeyText(kKeyBackspace);
+const std::string kEscape = KeyText(kKeyEscape);
+
+std::string Ext(int scan) { return KeyText(ExtendedKey(static_cast<ScanCode>(scan))); }
+std::string Ext(ScanCode scan) { return KeyText(ExtendedKey(scan)); }
 
 // Feeds the pieces one after another, as separate reads with no pause long enough to end the
 // wait between them, then lets the wait end.
 std::vector<std::string> Decode(const std::vector<std::u32string>& pieces) {
   KeyDecoder decoder;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   for (const std::u32string& piece : pieces)
     for (char32_t ch : piece) FeedKeyInput(decoder, ch, keys);
   EndKeyInputWait(decoder, keys);
   EXPECT_EQ(KeyInputDelay(decoder), 0);
-  return keys;
+  return KeyTexts(keys);
 }
 
 std::string Show(const std::u32string& text) {
@@ -86,16 +99,16 @@ TEST(KeyDecoder, TerminalSequencesBecomeConsoleKeys) {
       {U"\x1b[5~", {Ext(73)}},
       {U"\x1b[6~", {Ext(81)}},
       // the field editor's Ctrl keys: xterm, older xterm, rxvt
-      {U"\x1b[1;5D", {Ext(kScanCtrlLeft)}},
-      {U"\x1b[1;5C", {Ext(kScanCtrlRight)}},
-      {U"\x1b[1;5F", {Ext(kScanCtrlEnd)}},
-      {U"\x1b[5D", {Ext(kScanCtrlLeft)}},
-      {U"\x1bOd", {Ext(kScanCtrlLeft)}},
-      {U"\x1bOc", {Ext(kScanCtrlRight)}},
-      {U"\x1b[8^", {Ext(kScanCtrlEnd)}},
-      {U"\x1b[4;5~", {Ext(kScanCtrlEnd)}},
-      {U"\x1b[5;5~", {Ext(kScanCtrlPgUp)}},
-      {U"\x1b[6^", {Ext(kScanCtrlPgDn)}},
+      {U"\x1b[1;5D", {Ext(ScanCode::kCtrlLeft)}},
+      {U"\x1b[1;5C", {Ext(ScanCode::kCtrlRight)}},
+      {U"\x1b[1;5F", {Ext(ScanCode::kCtrlEnd)}},
+      {U"\x1b[5D", {Ext(ScanCode::kCtrlLeft)}},
+      {U"\x1bOd", {Ext(ScanCode::kCtrlLeft)}},
+      {U"\x1bOc", {Ext(ScanCode::kCtrlRight)}},
+      {U"\x1b[8^", {Ext(ScanCode::kCtrlEnd)}},
+      {U"\x1b[4;5~", {Ext(ScanCode::kCtrlEnd)}},
+      {U"\x1b[5;5~", {Ext(ScanCode::kCtrlPageUp)}},
+      {U"\x1b[6^", {Ext(ScanCode::kCtrlPageDown)}},
       // Shift gives the plain key, Alt the PC's Alt codes
       {U"\x1b[1;2A", {Ext(72)}},
       {U"\x1b[a", {Ext(72)}},
@@ -174,7 +187,7 @@ TEST(KeyDecoder, ASequenceSplitOverTwoReadsIsStillOneKey) {
   const Case cases[] = {
       {U"\x1b", U"[1~", {Ext(71)}},
       {U"\x1b[", U"4~", {Ext(79)}},
-      {U"\x1b[1;", U"5D", {Ext(kScanCtrlLeft)}},
+      {U"\x1b[1;", U"5D", {Ext(ScanCode::kCtrlLeft)}},
       {U"\x1bO", U"A", {Ext(72)}},
       {U"\x1b[[", U"B", {Ext(60)}},
       {U"\x1b", U"d", {}},
@@ -203,14 +216,14 @@ TEST(KeyDecoder, TheLoneEscapesWaitComesFromEscdelayWhenItIsANumber) {
   }
   KeyDecoder decoder;
   decoder.loneEscapeDelayMs = 300;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   FeedKeyInput(decoder, 0x1B, keys);
   EXPECT_EQ(KeyInputDelay(decoder), 300);
 }
 
 TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
   KeyDecoder decoder;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   EXPECT_EQ(KeyInputDelay(decoder), 0);
   FeedKeyInput(decoder, 0x1B, keys);
   EXPECT_TRUE(keys.empty());
@@ -220,7 +233,7 @@ TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
   FeedKeyInput(decoder, '2', keys);
   EXPECT_TRUE(keys.empty());
   FeedKeyInput(decoder, '~', keys);
-  EXPECT_EQ(keys, std::vector<std::string>{Ext(82)});
+  EXPECT_EQ(KeyTexts(keys), std::vector<std::string>{Ext(82)});
   EXPECT_EQ(KeyInputDelay(decoder), 0);
 
   // The wait ends on an unfinished sequence: dropped, and what comes later is read afresh.
@@ -231,7 +244,7 @@ TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
   EndKeyInputWait(decoder, keys);
   EXPECT_TRUE(keys.empty());
   FeedKeyInput(decoder, 'q', keys);
-  EXPECT_EQ(keys, std::vector<std::string>{"q"});
+  EXPECT_EQ(KeyTexts(keys), std::vector<std::string>{"q"});
 }
 
 }  // namespace

@@ -45,10 +45,17 @@ void Report(const std::string& text) {
   static_cast<void>(written);
 }
 
-std::string KeyText(const std::string& key) {
+std::string KeyText(const std::string& bytes) {
   std::string text;
-  for (unsigned char ch : key) text += std::to_string(ch) + ".";
+  for (unsigned char ch : bytes) text += std::to_string(ch) + ".";
   return text;
+}
+
+// A key as the reports write it: an ordinary key as its code, an extended key as 0 and its
+// scan code.
+std::string KeyText(Key key) {
+  if (!IsExtendedKey(key)) return std::to_string(static_cast<unsigned char>(key.character)) + ".";
+  return "0." + std::to_string(static_cast<int>(key.scan)) + ".";
 }
 
 struct PtyChild {
@@ -229,9 +236,9 @@ void ReadKeysAndReport() {
   if (!StartTerminalConsole()) _exit(2);
   Report("started");
   for (;;) {
-    const std::string key = WaitKey();
+    const Key key = WaitKey();
     Report(KeyText(key));
-    if (key == "q") break;
+    if (key == CharacterKey('q')) break;
   }
   StopTerminalConsole();
 }

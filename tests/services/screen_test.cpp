@@ -105,7 +105,7 @@ namespace {
 int pausedMilliseconds = 0;
 void RecordPause(int milliseconds) { pausedMilliseconds += milliseconds; }
 void NoPresent(const Cell*, int, int, bool, int) {}
-bool EscapeKey(std::string& key, bool) {
+bool EscapeKey(Key& key, bool) {
   key = KeyEscape();
   return true;
 }
@@ -199,30 +199,17 @@ TEST_F(ScreenTest, ConfinedCursorAboveOrLeftOfTheRectangleIsMovedIn) {
   EXPECT_FALSE(ConsoleWindowActive());
 }
 
-TEST_F(ScreenTest, LockKeysAndEditorSettingsReadBackAsSet) {
-  SetLockKeys(1, 0, 5, 0);
-  LockKeys locks = ReadLockKeys();
-  EXPECT_EQ(locks.insert, -1);
-  EXPECT_EQ(locks.capsLock, 0);
-  EXPECT_EQ(locks.numLock, -1);
-  EXPECT_EQ(locks.scrollLock, 0);
-  SetLockKeys(0, -1, 0, 1);
-  locks = ReadLockKeys();
-  EXPECT_EQ(locks.insert, 0);
-  EXPECT_EQ(locks.capsLock, -1);
-  EXPECT_EQ(locks.scrollLock, -1);
-
-  SetEditorSettings1("", 1, 2, 3, 4);
-  EXPECT_EQ(GetEditorSettings1().fillChar, 95);
-  SetEditorSettings1("\xB0xyz", -1, 0, 1, 0);
-  const EditorSettingsGroup1 one = GetEditorSettings1();
-  EXPECT_EQ(one.fillChar, 176);
-  EXPECT_EQ(one.returnSpecial, -1);
-  EXPECT_EQ(one.beepFull, 1);
-  SetEditorSettings2(7, -1);
-  SetEditorSettings3(0, 9);
-  EXPECT_EQ(GetEditorSettings2().startColumn, 7);
-  EXPECT_EQ(GetEditorSettings2().finishWhenFull, -1);
-  EXPECT_EQ(GetEditorSettings3().upperCase, 0);
-  EXPECT_EQ(GetEditorSettings3().tabFinishes, 9);
+TEST_F(ScreenTest, TheInsertKeySwitchesTheInsertModeAsItIsRead) {
+  EXPECT_FALSE(InsertMode());
+  SetInsertMode(true);
+  EXPECT_TRUE(InsertMode());
+  StartHeadlessConsole();
+  EXPECT_FALSE(InsertMode());  // a fresh console overwrites
+  QueueKeys({ExtendedKey(ScanCode::kInsert), CharacterKey('a'), ExtendedKey(ScanCode::kInsert)});
+  WaitKey();
+  EXPECT_TRUE(InsertMode());
+  WaitKey();
+  EXPECT_TRUE(InsertMode());
+  WaitKey();
+  EXPECT_FALSE(InsertMode());
 }

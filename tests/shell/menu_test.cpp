@@ -27,7 +27,7 @@ class MenuTest : public ShellTest {
     runState.sport = LoadSportData(1, runState.sportWorkDir[1]);
   }
   // Runs the loop on the keys; every later read is Escape, which leaves it.
-  void RunMenu(const std::vector<std::string>& keys) {
+  void RunMenu(const std::vector<Key>& keys) {
     QueueKeys(keys);
     MenuLoop();
   }
@@ -85,13 +85,13 @@ TEST_F(MenuTest, ASportNameTooLongForARowIsCutSoNoLineWraps) {
 TEST_F(MenuTest, MarkerWrapsAndEscapeGivesNinetyNine) {
   const struct {
     int start;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     int chosen;
   } cases[] = {
       {0, {KeyUp(), KeyEnter()}, 8},
       {8, {KeyDown(), KeyEnter()}, 1},
       {1, {KeyUp(), KeyDown(), KeyDown(), KeyEnter()}, 2},
-      {3, {std::string("x"), KeyLeft(), KeyEnter()}, 3},
+      {3, {CharacterKey('x'), KeyLeft(), KeyEnter()}, 3},
       {5, {KeyEscape()}, 99},
   };
   for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(MenuTest, SwitchingGoesToTheNextAvailableSportAndRoundAgain) {
 TEST_F(MenuTest, LineChangeSettings) {
   const struct {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     const char* allow;
     float tolerance;
     std::string shown;  // the tolerance line as last drawn
@@ -157,7 +157,7 @@ TEST_F(MenuTest, LineChangeSettings) {
 }
 
 TEST_F(MenuTest, FourteenToleranceStepsComeBackToSeven) {
-  std::vector<std::string> keys = {KeyDown(), KeyDown()};
+  std::vector<Key> keys = {KeyDown(), KeyDown()};
   keys.insert(keys.end(), 14, KeyEnter());
   RunMenu(keys);
   EXPECT_EQ(runState.lineTolerance, 7.0f);

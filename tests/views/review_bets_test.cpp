@@ -199,7 +199,12 @@ TEST_F(ReviewBetsTest, MorePromptAfterFourteenBets) {
     }
     WriteFileBytes(dir.Join("STRAIT.007"), EncodeStraightBets(plain));
     StartHeadlessConsole();
-    if (c.prompted) QueueKey(c.answer.empty() ? KeyEnter() : c.answer);
+    if (c.prompted) {
+      if (c.answer.empty())
+        QueueKey(KeyEnter());
+      else
+        QueueText(c.answer);
+    }
     QueueText("x");
     ReviewBets(sport);
     EXPECT_EQ(KeysLeft(), 0u);

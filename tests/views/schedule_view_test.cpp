@@ -117,7 +117,7 @@ TEST_F(ScheduleViewTest, SevenGamesFitOnePageAndEightAskAfterTheSeventhAndEighth
   packet.games = Games(8);
   Install();
   StartHeadlessConsole();
-  QueueKeys({KeyEnter(), KeyEnter(), "x"});
+  QueueKeys({KeyEnter(), KeyEnter(), CharacterKey('x')});
   ScheduleView(sport, true);
   const std::string* page1 = ScreenWith("Page 1 Of 2");
   const std::string* page2 = ScreenWith("Page 2 Of 2");
@@ -134,7 +134,7 @@ TEST_F(ScheduleViewTest, SevenGamesFitOnePageAndEightAskAfterTheSeventhAndEighth
 TEST_F(ScheduleViewTest, PreviousPageFromPageTwoOfThreeShowsTheFirstSevenAgain) {
   packet.games = Games(15);
   Install();
-  QueueKeys({KeyEnter(), "P", "Q", "x"});
+  QueueKeys({KeyEnter(), CharacterKey('P'), CharacterKey('Q'), CharacterKey('x')});
   ScheduleView(sport, true);
   const std::vector<std::string>& screens = ScreensAtKeyWaits();
   std::vector<const std::string*> prompts;

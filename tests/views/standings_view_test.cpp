@@ -129,18 +129,18 @@ class ProStandingsTest : public ViewsFixture {
 
 TEST_F(ProStandingsTest, PageKeys) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     std::vector<int> pages;
   };
   std::vector<Case> cases = {
-      {{KeyEnter(), "Q"}, {1, 2}},
-      {{"N", "Q"}, {1, 2}},
-      {{"P", "Q"}, {1, 2}},
+      {{KeyEnter(), CharacterKey('Q')}, {1, 2}},
+      {{CharacterKey('N'), CharacterKey('Q')}, {1, 2}},
+      {{CharacterKey('P'), CharacterKey('Q')}, {1, 2}},
       {{KeyEscape()}, {1}},
-      {{"Q"}, {1}},
-      {{KeyEnter(), "P", "Q"}, {1, 2, 1}},
+      {{CharacterKey('Q')}, {1}},
+      {{KeyEnter(), CharacterKey('P'), CharacterKey('Q')}, {1, 2, 1}},
       {{KeyEnter(), KeyEnter()}, {1, 2}},
-      {{KeyEnter(), "N"}, {1, 2}},
+      {{KeyEnter(), CharacterKey('N')}, {1, 2}},
       {{KeyEnter(), KeyEscape()}, {1, 2}},
   };
   for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST_F(ProStandingsTest, ShortTeamsFileShowsOnlyTheTeamsItHas) {
   packet.teams.resize(12);
   SetTeams(3, true);  // teams past 3 have no names
   Install();
-  QueueKeys({KeyEnter(), "Q"});
+  QueueKeys({KeyEnter(), CharacterKey('Q')});
   StandingsView(sport);
   const std::string* page1 = ScreenWith("Page 1 Of 2");
   const std::string* page2 = ScreenWith("Page 2 Of 2");
@@ -203,7 +203,7 @@ TEST_F(StandingsViewTest, BasketballDivisionsAndMissingFile) {
   packet.kavel.sportName = "PRO BASKETBALL";
   for (int k = 1; k <= 27; ++k) packet.teams.push_back(Record(1, 1));
   Install();
-  QueueKeys({KeyEnter(), "Q"});
+  QueueKeys({KeyEnter(), CharacterKey('Q')});
   StandingsView(sport);
   const std::string* page2 = ScreenWith("Page 2 Of 2");
   ASSERT_NE(page2, nullptr);

@@ -43,7 +43,7 @@ struct Terminal {
   int cursorStyle = -1;       // as last sent with Ss (DECSCUSR), -1 before any
   bool tooSmall = false;
   KeyDecoder keyDecoder;
-  std::deque<std::string> keys;  // decoded and not yet read
+  std::deque<Key> keys;  // decoded and not yet read
   termios savedModes{};
   bool haveSavedModes = false;
 };
@@ -245,11 +245,11 @@ bool WaitForInput(int timeoutMs = -1) {
 
 constexpr wint_t kCtrlL = 12;
 
-void QueueDecodedKeys(std::vector<std::string>& decoded) {
-  for (std::string& key : decoded) {
+void QueueDecodedKeys(std::vector<Key>& decoded) {
+  for (const Key key : decoded) {
     if (!terminal.tooSmall) {
-      terminal.keys.push_back(std::move(key));
-    } else if (key == "\x1b") {
+      terminal.keys.push_back(key);
+    } else if (key == kKeyEscape) {
       // A terminal that cannot be made larger (a fixed 80 x 24) must still let the player go:
       // the run winds down as when the terminal goes away, and the bets placed are packed.
       keysClosed = 1;
@@ -265,11 +265,11 @@ void TerminalPresent(const Cell* cells, int cursorRow, int cursorCol, bool curso
   Draw();
 }
 
-bool TerminalReadKey(std::string& key, bool wait) {
+bool TerminalReadKey(Key& key, bool wait) {
   for (;;) {
     if (!terminal.started || terminalGone) keysClosed = 1;
     if (TakeWaitingKey(terminal.keys, keysClosed != 0, key)) return true;
-    std::vector<std::string> decoded;
+    std::vector<Key> decoded;
     wint_t code = 0;
     nodelay(stdscr, TRUE);
     const int result = wget_wch(stdscr, &code);

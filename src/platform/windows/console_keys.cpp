@@ -82,11 +82,11 @@ std::u32string TerminalInput(const KEY_EVENT_RECORD& event) {
 
 }  // namespace
 
-void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<std::string>& keys) {
+void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<Key>& keys) {
   const std::u32string input = TerminalInput(event);
   if (input.empty()) return;
   KeyDecoder decoder;
-  std::vector<std::string> decoded;
+  std::vector<Key> decoded;
   for (const char32_t ch : input) FeedKeyInput(decoder, ch, decoded);
   EndKeyInputWait(decoder, decoded);
   const WORD repeats = std::clamp<WORD>(event.wRepeatCount, 1, kMostRepeats);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+
 // Appends the keys of one keyboard event, as many as its repeat count: none for a key let go,
 // a modifier alone, Alt with a character (nothing the console uses), or a key the console does
 // not know.
-void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<std::string>& keys);
+void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<Key>& keys);
 // The console attribute that shows the cell's attribute byte. The blink bit blinks, as in a
 // terminal: the background stays dark, and in the hidden half of the blink the character takes
 // the background's colour.

@@ -43,7 +43,7 @@ struct Console {
   ULONGLONG nextBlink = 0;
   bool drawn = false;
   TerminalUpdateObserver updateObserver = nullptr;
-  std::deque<std::string> keys;  // decoded and not yet read
+  std::deque<Key> keys;  // decoded and not yet read
 };
 
 Console console;
@@ -98,7 +98,7 @@ bool TakeInputEvents() {
   INPUT_RECORD records[kEventsAtOnce];
   DWORD count = 0;
   if (!ReadConsoleInputW(console.input, records, kEventsAtOnce, &count)) return false;
-  std::vector<std::string> decoded;
+  std::vector<Key> decoded;
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == KEY_EVENT) {
       AppendConsoleKeys(records[i].Event.KeyEvent, decoded);
@@ -106,7 +106,7 @@ bool TakeInputEvents() {
       console.drawn = false;
     }
   }
-  for (std::string& key : decoded) console.keys.push_back(std::move(key));
+  console.keys.insert(console.keys.end(), decoded.begin(), decoded.end());
   if (!console.drawn) Draw();
   return true;
 }
@@ -117,7 +117,7 @@ void ConsolePresent(const Cell* cells, int cursorRow, int cursorCol, bool cursor
   Draw();
 }
 
-bool ConsoleReadKey(std::string& key, bool wait) {
+bool ConsoleReadKey(Key& key, bool wait) {
   for (;;) {
     if (!console.started || consoleGone) keysClosed = 1;
     if (TakeWaitingKey(console.keys, keysClosed != 0, key)) return true;

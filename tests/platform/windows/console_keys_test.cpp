@@ -20,10 +20,21 @@ KEY_EVENT_RECORD KeyEvent(WORD virtualKey, wchar_t ch, DWORD state = 0, BOOL dow
   return event;
 }
 
+// The tables write a key as text: an ordinary key as its character, an extended key as code 0
+// and its scan code.
+std::string KeyText(Key key) {
+  if (!IsExtendedKey(key)) return std::string(1, key.character);
+  return std::string(1, '\0') + static_cast<char>(key.scan);
+}
+std::string Ext(ScanCode scan) { return KeyText(ExtendedKey(scan)); }
+std::string Ext(int scan) { return Ext(static_cast<ScanCode>(scan)); }
+
 std::vector<std::string> Keys(const KEY_EVENT_RECORD& event) {
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   AppendConsoleKeys(event, keys);
-  return keys;
+  std::vector<std::string> texts;
+  for (const Key key : keys) texts.push_back(KeyText(key));
+  return texts;
 }
 
 using KeyList = std::vector<std::string>;
@@ -44,35 +55,35 @@ TEST(ConsoleKeys, EventsBecomeTheConsolesCodes) {
     std::string key;  // kNone: no key at all
   };
   const Case cases[] = {
-      {"up", KeyEvent(VK_UP, 0), ExtendedKey(kScanUp)},
-      {"shift up", KeyEvent(VK_UP, 0, kShift), ExtendedKey(kScanUp)},
-      {"ctrl up", KeyEvent(VK_UP, 0, kCtrl), ExtendedKey(141)},
-      {"alt up", KeyEvent(VK_UP, 0, kAlt), ExtendedKey(152)},
-      {"down", KeyEvent(VK_DOWN, 0), ExtendedKey(kScanDown)},
-      {"ctrl left", KeyEvent(VK_LEFT, 0, kRightCtrl), ExtendedKey(kScanCtrlLeft)},
-      {"ctrl right", KeyEvent(VK_RIGHT, 0, kCtrl), ExtendedKey(kScanCtrlRight)},
-      {"home", KeyEvent(VK_HOME, 0), ExtendedKey(kScanHome)},
-      {"end", KeyEvent(VK_END, 0), ExtendedKey(kScanEnd)},
-      {"ctrl end", KeyEvent(VK_END, 0, kCtrl), ExtendedKey(kScanCtrlEnd)},
-      {"insert", KeyEvent(VK_INSERT, 0), ExtendedKey(kScanInsert)},
-      {"delete", KeyEvent(VK_DELETE, 0), ExtendedKey(kScanDelete)},
-      {"page up", KeyEvent(VK_PRIOR, 0), ExtendedKey(kScanPgUp)},
-      {"ctrl page up", KeyEvent(VK_PRIOR, 0, kCtrl), ExtendedKey(kScanCtrlPgUp)},
-      {"ctrl page down", KeyEvent(VK_NEXT, 0, kCtrl), ExtendedKey(kScanCtrlPgDn)},
-      {"F1", KeyEvent(VK_F1, 0), ExtendedKey(59)},
-      {"shift F1", KeyEvent(VK_F1, 0, kShift), ExtendedKey(84)},
-      {"F5", KeyEvent(VK_F5, 0), ExtendedKey(63)},
-      {"ctrl F10", KeyEvent(VK_F10, 0, kCtrl), ExtendedKey(103)},
-      {"F11", KeyEvent(VK_F11, 0), ExtendedKey(133)},
-      {"alt F12", KeyEvent(VK_F12, 0, kAlt), ExtendedKey(140)},
-      {"shift tab", KeyEvent(VK_TAB, L'\t', kShift), ExtendedKey(15)},
-      {"tab", KeyEvent(VK_TAB, L'\t'), std::string(1, kKeyTab)},
-      {"enter", KeyEvent(VK_RETURN, L'\r'), std::string(1, kKeyEnter)},
-      {"ctrl enter", KeyEvent(VK_RETURN, L'\n', kCtrl), std::string(1, kKeyEnter)},
-      {"backspace", KeyEvent(VK_BACK, L'\b'), std::string(1, kKeyBackspace)},
-      {"ctrl backspace", KeyEvent(VK_BACK, 127, kCtrl), std::string(1, kKeyBackspace)},
-      {"escape without a character", KeyEvent(VK_ESCAPE, 0), std::string(1, kKeyEscape)},
-      {"escape", KeyEvent(VK_ESCAPE, 27), std::string(1, kKeyEscape)},
+      {"up", KeyEvent(VK_UP, 0), Ext(ScanCode::kUp)},
+      {"shift up", KeyEvent(VK_UP, 0, kShift), Ext(ScanCode::kUp)},
+      {"ctrl up", KeyEvent(VK_UP, 0, kCtrl), Ext(141)},
+      {"alt up", KeyEvent(VK_UP, 0, kAlt), Ext(152)},
+      {"down", KeyEvent(VK_DOWN, 0), Ext(ScanCode::kDown)},
+      {"ctrl left", KeyEvent(VK_LEFT, 0, kRightCtrl), Ext(ScanCode::kCtrlLeft)},
+      {"ctrl right", KeyEvent(VK_RIGHT, 0, kCtrl), Ext(ScanCode::kCtrlRight)},
+      {"home", KeyEvent(VK_HOME, 0), Ext(ScanCode::kHome)},
+      {"end", KeyEvent(VK_END, 0), Ext(ScanCode::kEnd)},
+      {"ctrl end", KeyEvent(VK_END, 0, kCtrl), Ext(ScanCode::kCtrlEnd)},
+      {"insert", KeyEvent(VK_INSERT, 0), Ext(ScanCode::kInsert)},
+      {"delete", KeyEvent(VK_DELETE, 0), Ext(ScanCode::kDelete)},
+      {"page up", KeyEvent(VK_PRIOR, 0), Ext(ScanCode::kPageUp)},
+      {"ctrl page up", KeyEvent(VK_PRIOR, 0, kCtrl), Ext(ScanCode::kCtrlPageUp)},
+      {"ctrl page down", KeyEvent(VK_NEXT, 0, kCtrl), Ext(ScanCode::kCtrlPageDown)},
+      {"F1", KeyEvent(VK_F1, 0), Ext(59)},
+      {"shift F1", KeyEvent(VK_F1, 0, kShift), Ext(84)},
+      {"F5", KeyEvent(VK_F5, 0), Ext(63)},
+      {"ctrl F10", KeyEvent(VK_F10, 0, kCtrl), Ext(103)},
+      {"F11", KeyEvent(VK_F11, 0), Ext(133)},
+      {"alt F12", KeyEvent(VK_F12, 0, kAlt), Ext(140)},
+      {"shift tab", KeyEvent(VK_TAB, L'\t', kShift), Ext(15)},
+      {"tab", KeyEvent(VK_TAB, L'\t'), KeyText(kKeyTab)},
+      {"enter", KeyEvent(VK_RETURN, L'\r'), KeyText(kKeyEnter)},
+      {"ctrl enter", KeyEvent(VK_RETURN, L'\n', kCtrl), KeyText(kKeyEnter)},
+      {"backspace", KeyEvent(VK_BACK, L'\b'), KeyText(kKeyBackspace)},
+      {"ctrl backspace", KeyEvent(VK_BACK, 127, kCtrl), KeyText(kKeyBackspace)},
+      {"escape without a character", KeyEvent(VK_ESCAPE, 0), KeyText(kKeyEscape)},
+      {"escape", KeyEvent(VK_ESCAPE, 27), KeyText(kKeyEscape)},
       {"letter", KeyEvent('A', L'a'), "a"},
       {"capital", KeyEvent('A', L'A', kShift), "A"},
       {"ctrl C is a key", KeyEvent('C', 3, kCtrl), "\x03"},
@@ -98,7 +109,7 @@ TEST(ConsoleKeys, EventsBecomeTheConsolesCodes) {
 TEST(ConsoleKeys, HeldKeyRepeatsWithinBounds) {
   EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 3)), (KeyList{"x", "x", "x"}));
   EXPECT_EQ(Keys(KeyEvent(VK_DOWN, 0, 0, TRUE, 2)),
-            (KeyList{ExtendedKey(kScanDown), ExtendedKey(kScanDown)}));
+            (KeyList{Ext(ScanCode::kDown), Ext(ScanCode::kDown)}));
   EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 0)), (KeyList{"x"}));
   EXPECT_EQ(Keys(KeyEvent('X', L'x', 0, TRUE, 60000)).size(), 32u);
 }

@@ -18,14 +18,16 @@ void Put(int row, int col, const std::string& text, uint8_t attr) {
         Cell{static_cast<uint8_t>(text[i]), attr};
 }
 
-std::string Hex(const std::string& key) {
-  std::string text;
+std::string Hex(unsigned code) {
   char digits[4];
-  for (const char ch : key) {
-    std::snprintf(digits, sizeof digits, "%02X ", static_cast<unsigned char>(ch));
-    text += digits;
-  }
-  return text;
+  std::snprintf(digits, sizeof digits, "%02X ", code);
+  return digits;
+}
+
+// An ordinary key as its code, an extended key as 00 and its scan code.
+std::string Hex(Key key) {
+  if (!IsExtendedKey(key)) return Hex(static_cast<unsigned char>(key.character));
+  return Hex(0) + Hex(static_cast<unsigned>(key.scan));
 }
 
 }  // namespace
@@ -39,11 +41,11 @@ int main(int argc, char** argv) {
   Put(6, 31, "blinking", 0x9F);
   const ConsoleBackend& console = InstalledConsoleBackend();
   int row = 8;
-  std::string key;
+  Key key;
   for (;;) {
     console.present(screen, row, 1, true, 6);
     console.readKey(key, true);
-    if (key == "\x1b") break;
+    if (key == kKeyEscape) break;
     Put(row, 1, "key " + Hex(key), 0x0A);
     row = row < kScreenRows ? row + 1 : 8;
   }
