@@ -80,6 +80,8 @@ bool ReportScenario(const Scenario& scenario, size_t recorded,
     here.problems += !result.problem.empty();
   }
   here.points = faults;
+  size_t inHelpers = 0;
+  for (const FaultPoint& point : points) inHelpers += !point.process.empty();
   std::string stretches;
   int stretchCount = 0;
   for (size_t k = 0; k < results.size(); ++k) {
@@ -99,10 +101,10 @@ bool ReportScenario(const Scenario& scenario, size_t recorded,
   }
   const bool passed = here.points > 0 && here.Clean();
   std::printf(
-      "%s %c: %s\n  %zu calls recorded, %zu points sampled, %d faults put (%d reached in their "
-      "run) and one run without a fault\n  lost %d, sent twice %d, uploaded never confirmed %d, "
-      "false success %d, hangs %d, runs that went wrong %d\n%s",
-      passed ? "PASS" : "FAIL", scenario.letter, scenario.title, recorded, points.size(),
+      "%s %c: %s\n  %zu calls recorded, %zu points sampled (%zu in kvzip and kvunzip), %d faults "
+      "put (%d reached in their run) and one run without a fault\n  lost %d, sent twice %d, "
+      "uploaded never confirmed %d, false success %d, hangs %d, runs that went wrong %d\n%s",
+      passed ? "PASS" : "FAIL", scenario.letter, scenario.title, recorded, points.size(), inHelpers,
       here.points, reached, here.lost, here.duplicated, here.unplaced, here.falseSuccess,
       here.hangs, here.problems,
       here.points == 0 ? "  no fault point at all\n" : stretches.c_str());
