@@ -8,6 +8,8 @@
 // one finishes. By their end every confirmed bet is in exactly one upload packet; and the
 // faulted run, when it left a confirmed bet out of the upload folder, neither exits 0 nor ends
 // on "No Bets Made" or the upload screen.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -25,6 +27,18 @@ bool Writes(const FaultPoint& point) {
          point.line.find("O_CREAT") != std::string::npos;
 }
 
+// strace fails a call by not making it, so a close it fails leaves the descriptor open, and
+// a lock held through it too, which no kernel does; a folder's close has nothing to write back
+// and fails with nothing else, so those are left out. The recording's folders are still there.
+bool ClosesAFolder(const FaultPoint& point) {
+  const size_t open = point.line.find('<');
+  const size_t close = point.line.find('>', open);
+  if (open == std::string::npos || close == std::string::npos) return false;
+  struct stat info {};
+  return stat(point.line.substr(open + 1, close - open - 1).c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode);
+}
+
 std::vector<std::string> ErrorsAt(const FaultPoint& point) {
   static const std::set<std::string> fileCalls = {
       "openat",     "open",       "creat",      "read",     "pread64",   "readv",
@@ -35,6 +49,7 @@ std::vector<std::string> ErrorsAt(const FaultPoint& point) {
       "fchmodat",   "faccessat2", "faccessat",  "access",   "readlink",  "copy_file_range",
       "sendfile",   "flock",      "fcntl"};
   if (fileCalls.count(point.call) == 0) return {};
+  if (point.call == "close" && ClosesAFolder(point)) return {};
   std::vector<std::string> errors = {"error=EIO"};
   if (Writes(point)) errors.emplace_back("error=ENOSPC");
   return errors;
