@@ -145,14 +145,15 @@ if(BUILD_TESTING)
   tallyroom_module_test(shell EXCLUDE home_folder_test.cpp ${discovery})
   # The card printed through CUPS (the spooler has windows_printer).
   tallyroom_module_test(views EXCLUDE print_card_test.cpp ${discovery})
+  tallyroom_module_test(testing ${discovery})
   # Debug information is of no use to a test program under wine and costs a quarter of the
   # compile time of the test programs.
-  foreach(module betting console data faults services shell views)
+  foreach(module betting console data faults services shell testing views)
     target_compile_options(test_${module} PRIVATE -g0)
   endforeach()
   target_compile_options(tallyroom_test_support PRIVATE -g0)
   # The packets' tests read them back with minizip.
-  target_link_libraries(test_data PRIVATE tallyroom_minizip)
+  target_link_libraries(test_testing PRIVATE tallyroom_minizip)
   # Every program that links the platform layer loads winspool, and wine's winspool brings the
   # prefix's printers into line with the print system the program sees when it starts: a test
   # program started beside the print tests would take their private queue away.

@@ -12,7 +12,8 @@ int main(int argc, char* argv[]) {
   if (!StartTerminalConsole()) return 1;
   int exitCode = 1;
   try {
-    exitCode = RunProgram();
+    RunState run;
+    exitCode = RunProgram(run);
   } catch (const std::exception& failure) {
     // The terminal is given back first, so that the message can be read.
     StopTerminalConsole();

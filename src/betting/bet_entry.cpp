@@ -60,6 +60,33 @@ int NumberFieldWidth(int largest) {
   return static_cast<int>(IntText(static_cast<int16_t>(largest)).size()) + 1 + kPointAndTwoDecimals;
 }
 
+AmountAnswer AskAmount(const BetSession& session, const std::string& prefix, int largest,
+                       bool straight) {
+  const OfflineData& data = session.sport.data;
+  for (;;) {
+    const int32_t pending = PendingAmount(session.sport);
+    if (NegativeBalance(data)) {
+      ShowMessage(kNegativeBalanceMessage);
+      return AmountAnswer{AmountEnd::kNegativeBalance};
+    }
+    MoneyLine(data, pending);
+    const FieldResult field = AskNumber(
+        prefix + "Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
+        NumberFieldWidth(largest));
+    if (field.ending == FieldEnd::kEscape) return AmountAnswer{AmountEnd::kEscape};
+    if (field.text.empty()) return AmountAnswer{AmountEnd::kNone};
+    const double value = LeadingNumber(field.text);
+    const std::vector<std::string> refusals =
+        AmountRefusals(data, value, largest, pending, straight);
+    if (refusals.empty()) return AmountAnswer{AmountEnd::kAmount, value};
+    if (straight) {
+      ShowMessage(refusals.front());
+    } else {
+      for (const std::string& message : refusals) ShowMessage(message);
+    }
+  }
+}
+
 std::string ModeWord(BetMode mode) {
   switch (mode) {
     case BetMode::kParlay: return "Parlay";

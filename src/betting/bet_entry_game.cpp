@@ -73,7 +73,7 @@ BetStep GamePrompt(BetSession& session) {
   GamePanel(session.sport, game, session.record, session.totals);
 
   const OfflineData& data = session.sport.data;
-  if (SportIsPro(data)) {
+  if (session.sport.kind.pro) {
     const FieldEnd statsEnding =
         TeamStatsDialog(session.sport, session.record.homeTeam, session.record.visitorTeam);
     if (statsEnding == FieldEnd::kEscape && EscLeaves(session)) return BetStep::kLeave;

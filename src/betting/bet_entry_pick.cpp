@@ -38,31 +38,16 @@ std::string ChoicesText(const BetSession& session) {
 
 // Steps back to the pick prompt on the empty answer, repeats on a refused amount.
 Outcome StraightAmount(BetSession& session) {
-  const OfflineData& data = session.sport.data;
-  int largest = data.maxStraightBet;
-  for (;;) {
-    int32_t pending = PendingAmount(session.sport);
-    if (NegativeBalance(data)) {
-      ShowMessage(kNegativeBalanceMessage);
-      return Outcome::kLeave;
-    }
-    MoneyLine(data, pending);
-    const FieldResult field = AskNumber(
-        "Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-        NumberFieldWidth(largest));
-    const std::string& amount = field.text;
-    if (field.ending == FieldEnd::kEscape) return Outcome::kLeave;
-    if (amount.empty()) return Outcome::kBack;
-    const double value = LeadingNumber(amount);
-    std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, true);
-    if (!refusals.empty()) {
-      ShowMessage(refusals.front());
-      continue;
-    }
-    session.straightAmount = value;
-    session.straightDollars = RoundToInt32(value);
-    return Outcome::kAccepted;
+  const AmountAnswer amount = AskAmount(session, "Bet : ", session.sport.data.maxStraightBet, true);
+  switch (amount.ending) {
+    case AmountEnd::kNone: return Outcome::kBack;
+    case AmountEnd::kEscape:
+    case AmountEnd::kNegativeBalance: return Outcome::kLeave;
+    case AmountEnd::kAmount: break;
   }
+  session.straightAmount = amount.value;
+  session.straightDollars = RoundToInt32(amount.value);
+  return Outcome::kAccepted;
 }
 
 std::string LineOfPick(const BetSession& session) {
@@ -95,7 +80,7 @@ FieldResult Confirmation(const BetSession& session) {
   }
   SetColour(kLightCyan, kBlack);
   Print(" On ");
-  if (SportIsPro(session.sport.data) || IsOverUnder(session.pick)) Print("The ");
+  if (session.sport.kind.pro || IsOverUnder(session.pick)) Print("The ");
   SetColour(kBrightWhite, kBlack);
   if (session.pick.side == 'O') {
     Print("OVER");

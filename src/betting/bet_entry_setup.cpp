@@ -40,27 +40,12 @@ BetStep ComboSetUp(BetSession& session) {
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;
 
-  for (;;) {
-    int32_t pending = PendingAmount(session.sport);
-    if (NegativeBalance(data)) {
-      ShowMessage(kNegativeBalanceMessage);
-      return BetStep::kLeave;
-    }
-    MoneyLine(data, pending);
-    std::string amount =
-        AskNumber(session.typeWord + " Bet : Amount $[1-" + IntText(static_cast<int16_t>(largest)) +
-                      "] [Enter] = None : ",
-                  NumberFieldWidth(largest))
-            .text;
-    if (amount.empty()) return BetStep::kLeave;
-    const double value = LeadingNumber(amount);
-    std::vector<std::string> refusals = AmountRefusals(data, value, largest, pending, false);
-    for (const std::string& message : refusals) ShowMessage(message);
-    if (!refusals.empty()) continue;
-    session.comboDollars = RoundToInt32(value);
-    openPicks.clear();
-    openPicks.reserve(static_cast<size_t>(session.picksWanted));
-    session.mode = parlay ? BetMode::kParlay : BetMode::kTeaser;
-    return BetStep::kGamePrompt;
-  }
+  // Escape leaves as Enter alone does, even after an amount was typed.
+  const AmountAnswer amount = AskAmount(session, session.typeWord + " Bet : ", largest, false);
+  if (amount.ending != AmountEnd::kAmount) return BetStep::kLeave;
+  session.comboDollars = RoundToInt32(amount.value);
+  openPicks.clear();
+  openPicks.reserve(static_cast<size_t>(session.picksWanted));
+  session.mode = parlay ? BetMode::kParlay : BetMode::kTeaser;
+  return BetStep::kGamePrompt;
 }

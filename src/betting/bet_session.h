@@ -61,6 +61,23 @@ FieldResult AskNumber(const std::string& prompt, int width);
 // Width of a number field: the digits of the largest value, one more, and room for a point
 // and two decimals.
 int NumberFieldWidth(int largest);
+
+// How the amount question of a bet ended.
+enum class AmountEnd : uint8_t {
+  kAmount,           // an amount within the limits
+  kNone,             // Enter alone
+  kEscape,           // Escape, whatever was typed
+  kNegativeBalance,  // the balance is below zero (its message shown); nothing was asked
+};
+struct AmountAnswer {
+  AmountEnd ending = AmountEnd::kNone;
+  double value = 0;  // kAmount: the amount typed
+};
+// Asks "<prefix>Amount $[1-largest] [Enter] = None : " under the money line until the amount
+// passes the account's limits; each refused amount shows its refusals (a straight bet only the
+// first) and asks again.
+AmountAnswer AskAmount(const BetSession& session, const std::string& prefix, int largest,
+                       bool straight);
 std::string ModeWord(BetMode mode);
 // Esc pressed: true when bet entry may leave. With picks of a parlay or teaser already
 // confirmed, Esc alone does not throw them away: the player is asked first, and only "Y"

@@ -1,6 +1,7 @@
 #include "data/bet_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/bet_stream.h"
 #include "services/files.h"
@@ -67,19 +68,21 @@ void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, i
 
 namespace {
 
-void (*workBeforeEachBet)(const LoadedSport& sport) = nullptr;
+std::function<void(const LoadedSport& sport)> workBeforeEachBet;
 
 // Appends one encoded entry to the file of the sport's card. Fixed-size records go at the
 // record boundary (a trailing partial record is overwritten); byte streams go at the end.
 void AppendEntry(const LoadedSport& sport, std::string_view base, const std::vector<uint8_t>& bytes,
                  int recordSize) {
-  if (workBeforeEachBet != nullptr) workBeforeEachBet(sport);
+  if (workBeforeEachBet) workBeforeEachBet(sport);
   AppendToBetFile(BetFilePath(sport, base), bytes, recordSize);
 }
 
 }  // namespace
 
-void RunBeforeEachBet(void (*work)(const LoadedSport& sport)) { workBeforeEachBet = work; }
+void RunBeforeEachBet(std::function<void(const LoadedSport& sport)> work) {
+  workBeforeEachBet = std::move(work);
+}
 
 void AppendStraightBet(const LoadedSport& sport, const StraightBetRecord& bet) {
   std::vector<uint8_t> bytes(kStraightBetSize, 0);

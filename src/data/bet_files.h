@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,8 @@ void AppendOverUnderBet(const LoadedSport& sport, const OverUnderBetRecord& bet)
 // base kParlayBase or kTeaserBase
 void AppendCombo(const LoadedSport& sport, std::string_view base, const ComboBet& bet);
 // Has the work run before each bet of the Append calls above is stored (the shell's journal of
-// the sport's bets must be on the disk before its first bet is); nullptr for none.
-void RunBeforeEachBet(void (*work)(const LoadedSport& sport));
+// the sport's bets must be on the disk before its first bet is); empty for none.
+void RunBeforeEachBet(std::function<void(const LoadedSport& sport)> work);
 // The same for encoded entries and any bet file: fixed records (recordSize above 0) go at the
 // record boundary, byte streams (0) at the end; the file is flushed to the disk before return.
 void AppendToBetFile(std::string_view path, const std::vector<uint8_t>& bytes, int recordSize);

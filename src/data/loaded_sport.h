@@ -6,14 +6,19 @@
 #include <string>
 
 #include "data/offline_data.h"
+#include "data/sport.h"
 
 struct LoadedSport {
   std::string workDir;
   int16_t card = 0;  // the current card of the offline data
   OfflineData data;
+  SportKind kind;  // from the data's sport name, once, as it is loaded
 };
+
+// The sport of the data read from workDir: its current card and its kind.
+LoadedSport LoadedFromData(const std::string& workDir, const OfflineData& data);
 
 // Loads workDir/KAVEL.DAT of the sport. A missing or invalid file ends the run
 // (SportDataUnusable); the end of the run shows its message after the bets already placed are
 // packed.
-LoadedSport LoadSportData(int sport, const std::string& workDir);
+LoadedSport LoadSportData(Sport sport, const std::string& workDir);

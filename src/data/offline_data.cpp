@@ -55,7 +55,8 @@ bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) 
   // A negative count means no teams; the tables always hold entries 0 to teamCount.
   data.teamCount = std::max<int16_t>(in.NextInt16(), 0);
 
-  const bool pro = data.sportName.find("PRO") != std::string::npos;
+  // A pro sport's teams have a short code each; the file's layout depends on the name.
+  const bool pro = SportKindOfName(data.sportName).pro;
   data.teamName.assign(1, std::string());
   data.teamAbbrev.assign(1, std::string());
   for (int i = 1; i <= data.teamCount; ++i) {
@@ -81,19 +82,26 @@ bool ReadOfflineLines(const std::vector<std::string>& lines, OfflineData& data) 
 int16_t RoundToInt16(double value) { return RoundToRange<int16_t>(value); }
 int32_t RoundToInt32(double value) { return RoundToRange<int32_t>(value); }
 
-LoadedSport LoadSportData(int sport, const std::string& workDir) {
+SportKind SportKindOfName(std::string_view sportName) {
+  auto says = [&](std::string_view word) { return sportName.find(word) != std::string_view::npos; };
+  return SportKind{says("PRO"), says("COLLEGE"), says("FOOTBALL"), says("BASKETBALL")};
+}
+
+LoadedSport LoadedFromData(const std::string& workDir, const OfflineData& data) {
+  return LoadedSport{workDir, data.currentCard, data, SportKindOfName(data.sportName)};
+}
+
+LoadedSport LoadSportData(Sport sport, const std::string& workDir) {
   const std::string path = JoinPath(workDir, "KAVEL.DAT");
   if (!FileExists(path)) {
-    throw SportDataUnusable(sport, false);
+    throw SportDataUnusable(SportNumber(sport), false);
   }
   const std::vector<std::string> lines = ReadTextLines(path);
-  LoadedSport loaded;
-  if (!ReadOfflineLines(lines, loaded.data)) {
-    throw SportDataUnusable(sport, true);
+  OfflineData data;
+  if (!ReadOfflineLines(lines, data)) {
+    throw SportDataUnusable(SportNumber(sport), true);
   }
-  loaded.workDir = workDir;
-  loaded.card = loaded.data.currentCard;
-  return loaded;
+  return LoadedFromData(workDir, data);
 }
 
 std::string TeamName(const OfflineData& data, int team) {
@@ -105,5 +113,3 @@ std::string TeamAbbrev(const OfflineData& data, int team) {
   if (team < 0 || static_cast<size_t>(team) >= data.teamAbbrev.size()) return {};
   return data.teamAbbrev[static_cast<size_t>(team)];
 }
-
-bool SportIsPro(const OfflineData& data) { return data.sportName.find("PRO") != std::string::npos; }

@@ -33,7 +33,6 @@ struct OfflineData {
 // Team name and short code by team number; a number outside the table gives an empty text.
 std::string TeamName(const OfflineData& data, int team);
 std::string TeamAbbrev(const OfflineData& data, int team);
-bool SportIsPro(const OfflineData& data);  // sportName contains "PRO"
 
 // LeadingNumber, the one reader of numbers in the file and in typed answers, is in
 // services/text_forms.h.

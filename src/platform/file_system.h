@@ -73,7 +73,8 @@ FileError TruncateFile(FileHandle handle, int64_t length);
 // Waits until what was written is on the disk.
 FileError SyncFile(FileHandle handle);
 // Waits until the folder's entries (a new name, a rename, a removal) are on the disk, where the
-// system keeps them apart from the files' data.
+// system keeps them apart from the files' data. Windows cannot flush a folder: there it does
+// nothing, and a rename is made to last by asking the system to write it through instead.
 FileError SyncDirectory(std::string_view dir);
 
 enum class FileKind { kRegular, kDirectory, kLink, kOther };
@@ -101,6 +102,11 @@ FileError StatusOfEntry(std::string_view name, FileStatus& status);
 FileError SetFileTimes(FileHandle handle, const FileTimes& times);
 
 FileError RenameFile(std::string_view from, std::string_view to);
+// Renames only when nothing has the new name at that moment, the look and the rename one step:
+// kExists when something has it, which is left as it was. Two programs never take one name.
+// Where the file system can do neither that nor a second name (FAT, some network shares), the
+// look and the rename are two steps: there only a lock that both programs take keeps them apart.
+FileError RenameWithoutReplacing(std::string_view from, std::string_view to);
 FileError RemoveFile(std::string_view name);
 FileError MakeDirectory(std::string_view name);
 // Removes an empty directory (a link is not followed: it is not a directory).
@@ -120,6 +126,12 @@ bool NameMatchesPattern(std::string_view pattern, std::string_view name);
 // reported as it is. Where the file system has no locks, nothing is locked and the result is
 // kNone.
 FileError HoldExclusiveLock(std::string_view name);
+
+// Locks the folder for this process until the handle is closed, waiting while another process
+// holds it, at most the milliseconds given (then kBusy). POSIX locks the folder itself; Windows,
+// which cannot lock a folder, holds a hidden file in it open alone, and the file goes with the
+// handle. Where the file system has no locks, nothing is locked and the result is kNone.
+FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle);
 
 // The full path of the running program file; empty when unknown.
 std::string ProgramFilePath();

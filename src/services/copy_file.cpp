@@ -47,7 +47,9 @@ void CloseKeepingFirstFailure(OwnedFile& file, int& code) {
 
 }  // namespace
 
-int CopyFile(std::string_view source, std::string_view destination) {
+namespace {
+
+int CopyFileUnder(std::string_view source, std::string_view destination, bool replace) {
   if (source.empty() || destination.empty()) return kDosFileNotFound;
   if (source.find('\0') != std::string_view::npos ||
       destination.find('\0') != std::string_view::npos) {
@@ -84,7 +86,9 @@ int CopyFile(std::string_view source, std::string_view destination) {
   CloseOwnedFile(in);
   CloseKeepingFirstFailure(out, code);
   if (code == 0) {
-    if (const FileError error = RenameFile(temporary, destination); error != FileError::kNone) {
+    const FileError error = replace ? RenameFile(temporary, destination)
+                                    : RenameWithoutReplacing(temporary, destination);
+    if (error != FileError::kNone) {
       code = DosErrorForName(error, destination);
     }
   }
@@ -94,4 +98,14 @@ int CopyFile(std::string_view source, std::string_view destination) {
   }
   SyncDirectoryOf(destination);
   return 0;
+}
+
+}  // namespace
+
+int CopyFile(std::string_view source, std::string_view destination) {
+  return CopyFileUnder(source, destination, true);
+}
+
+int CopyFileToFreeName(std::string_view source, std::string_view destination) {
+  return CopyFileUnder(source, destination, false);
 }

@@ -13,6 +13,7 @@ constexpr int kDosAccessDenied = 5;
 constexpr int kDosNoMoreFiles = 18;
 constexpr int kDosSharingViolation = 32;
 constexpr int kDosLockViolation = 33;
+constexpr int kDosFileExists = 80;
 constexpr int kDosCannotMakeEntry = 82;
 std::string DosErrorText(int code);
 int DosErrorFromFileError(FileError error);

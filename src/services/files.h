@@ -43,6 +43,10 @@ int LockForThisRun(std::string_view name);
 // whole; a destination that is not an ordinary file (a link, even to one, a folder, device or
 // named pipe) fails with 5 and is left as it is.
 int CopyFile(std::string_view source, std::string_view destination);
+// The same, but the copy takes the destination's name only when nothing has it at the moment of
+// the rename (80 when something has, which is left as it was): two programs copying to one
+// name never overwrite each other.
+int CopyFileToFreeName(std::string_view source, std::string_view destination);
 
 // The state of one directory search, owned by the caller.
 struct SearchBuffer {

@@ -1,6 +1,7 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console_backend.h"
 #include "platform/host.h"
@@ -222,17 +223,17 @@ void SetInsertMode(bool on) { console.insertMode = on; }
 
 namespace {
 
-void (*workAtKeyWait)() = nullptr;
+std::function<void()> workAtKeyWait;
 
 void RunWorkAtKeyWait() {
-  void (*const work)() = workAtKeyWait;
+  const std::function<void()> work = std::move(workAtKeyWait);
   workAtKeyWait = nullptr;
-  if (work != nullptr) work();
+  if (work) work();
 }
 
 }  // namespace
 
-void RunAtNextKeyWait(void (*work)()) { workAtKeyWait = work; }
+void RunAtNextKeyWait(std::function<void()> work) { workAtKeyWait = std::move(work); }
 
 std::optional<Key> InKey() {
   PresentScreen();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,7 @@ Key WaitKey();
 // Has the work run once, the next time the program waits for a key with the screen shown (or
 // looks for one): work that need not hold up the screen before it. A later call replaces work
 // not yet run.
-void RunAtNextKeyWait(void (*work)());
+void RunAtNextKeyWait(std::function<void()> work);
 // True once no key will come any more (a hang-up, the end of input, a request to end): the
 // Escape just read was not pressed, and a question that Escape does not answer must not wait.
 bool KeysEnded();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/durable_file.h"
+#include "services/failure.h"
 #include "services/files.h"
 #include "services/record_file.h"
 
@@ -29,8 +30,14 @@ BetJournal ReadBetJournal(std::string_view dir) {
   BetJournal journal;
   const std::string path = JoinPath(dir, kJournalName);
   FileStatus status;
-  if (StatusOfName(path, status) != FileError::kNone || status.kind != FileKind::kRegular ||
-      status.size > 4096) {
+  const FileError error = StatusOfName(path, status);
+  // A journal that cannot be looked at is no missing one: guessing from the files instead
+  // could send its bets a second time.
+  if (error != FileError::kNone && error != FileError::kNotFound &&
+      error != FileError::kNotDirectory) {
+    FailWith(error);
+  }
+  if (error != FileError::kNone || status.kind != FileKind::kRegular || status.size > 4096) {
     return journal;
   }
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
@@ -64,7 +71,17 @@ BetJournal ReadBetJournal(std::string_view dir) {
     } else if (line == "JOINED") {
       journal.joined = true;
     } else if (Keyed(line, "DELIVERING", rest)) {
-      journal.delivering = std::string(rest);
+      const size_t blank = rest.find(' ');
+      journal.delivering = std::string(rest.substr(0, blank));
+      if (blank != std::string_view::npos) {
+        const std::string_view numbers = rest.substr(blank + 1);
+        const size_t second = numbers.find(' ');
+        journal.deliveringLength = static_cast<uint64_t>(NumberOf(numbers.substr(0, second)));
+        if (second != std::string_view::npos) {
+          const std::string_view check = numbers.substr(second + 1);
+          std::from_chars(check.data(), check.data() + check.size(), journal.deliveringCheck);
+        }
+      }
     } else if (line == "DELIVERED") {
       journal.delivered = true;
     }
@@ -80,7 +97,14 @@ int WriteBetJournal(std::string_view dir, const BetJournal& journal) {
   if (!journal.joining.empty())
     text += "JOINING " + journal.joining + " " + journal.carried + "\r\n";
   if (journal.joined) text += "JOINED\r\n";
-  if (!journal.delivering.empty()) text += "DELIVERING " + journal.delivering + "\r\n";
+  if (!journal.delivering.empty()) {
+    text += "DELIVERING " + journal.delivering;
+    if (journal.deliveringLength != 0) {
+      text += " " + std::to_string(journal.deliveringLength) + " " +
+              std::to_string(journal.deliveringCheck);
+    }
+    text += "\r\n";
+  }
   if (journal.delivered) text += "DELIVERED\r\n";
   text += "END\r\n";
   return ReplaceFileDurably(JoinPath(dir, kJournalName), text);

@@ -22,12 +22,17 @@ struct BetJournal {
   std::string joining;
   std::string carried;
   bool joined = false;
-  // The name in the upload directory that the packet is going to, and whether it is there.
+  // The name in the upload directory that the packet is going to, and whether it is there;
+  // with the packet's length and check number, by which a start after a stop knows whether the
+  // file under that name is this packet or another copy's (0 0: not known).
   std::string delivering;
+  uint64_t deliveringLength = 0;
+  uint64_t deliveringCheck = 0;
   bool delivered = false;
 };
 
-// The journal of the directory; `there` is false when there is none or it cannot be read.
+// The journal of the directory; `there` is false when there is none or it is not ours (cut, too
+// long, no ordinary file). One that cannot be looked at or read fails to the error handler.
 BetJournal ReadBetJournal(std::string_view dir);
 // 0 when the journal is on the disk, else a DOS error code (the step it announces must then
 // not be taken).

@@ -62,7 +62,7 @@ std::string DirectoryFromAnswer(const std::string& answer) {
   return path;
 }
 
-void ConfigScreen() {
+void ConfigScreen(RunState& run) {
   PrintLine();
   PrintLine();
   SetColour(kLightCyan, kBlack);
@@ -75,15 +75,15 @@ void ConfigScreen() {
   if (downloadDir.empty() || !DirExists(downloadDir)) {
     EndWithDirectoryMessage("Cannot Find Download Directory...");
   }
-  EndIfWorkDirectory(downloadDir, kDownloadIsWorkMessage);
-  runState.downloadDir = downloadDir;
+  EndIfWorkDirectory(run, downloadDir, kDownloadIsWorkMessage);
+  run.downloadDir = downloadDir;
 
   const std::string uploadDir = AskDirectory("Enter Directory To Place WGR Uploads : ");
   if (uploadDir.empty() || !DirExists(uploadDir)) {
     EndWithDirectoryMessage("Cannot Find Upload Directory...");
   }
-  EndIfWorkDirectory(uploadDir, kUploadIsWorkMessage);
-  runState.uploadDir = uploadDir;
+  EndIfWorkDirectory(run, uploadDir, kUploadIsWorkMessage);
+  run.uploadDir = uploadDir;
 
-  WriteTextLines(JoinPath(runState.programDir, "KAVEL.CFG"), {downloadDir, uploadDir});
+  WriteTextLines(JoinPath(run.programDir, "KAVEL.CFG"), {downloadDir, uploadDir});
 }

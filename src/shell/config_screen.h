@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "shell/run_state.h"
+
 // Asks for both directories, checks them and writes KAVEL.CFG; ends the program when one of
 // them does not exist.
-void ConfigScreen();
+void ConfigScreen(RunState& run);
 // A directory answer holds up to this many characters.
 constexpr int kDirectoryAnswerLength = 255;
 // The field of a directory answer: it keeps the case in which it was typed (directory names

@@ -6,9 +6,9 @@
 #include "services/screen.h"
 #include "shell/run_state.h"
 
-void EndIfWorkDirectory(std::string_view dir, std::string_view message) {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (SameDirectory(dir, runState.sportWorkDir[s])) EndWithDirectoryMessage(message);
+void EndIfWorkDirectory(const RunState& run, std::string_view dir, std::string_view message) {
+  for (const SportSlot& slot : run.sports) {
+    if (SameDirectory(dir, slot.workDir)) EndWithDirectoryMessage(message);
   }
 }
 

@@ -31,18 +31,18 @@ void CentredLine(std::string_view text) {
 
 }  // namespace
 
-void EndOfRun(RunEnding ending) {
+void EndOfRun(RunState& run, RunEnding ending) {
   ForgetPacketProblems();
   bool anyDelivered = false;
   bool anyBets = false;
   bool anyUndelivered = false;
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (runState.sportAvailable[s] != 1) continue;
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).available) continue;
     // A sport whose data cannot be read again is packed with what the run knows of it; its
     // failure ends the run once everything is packed, and only the first one is told.
-    if (ending.dataSport != s) {
+    if (ending.dataSport != SportNumber(s)) {
       try {
-        LoadSport(s);
+        LoadSport(run, s);
       } catch (const SportDataUnusable& unusable) {
         if (!ending.Any()) {
           ending.dataSport = unusable.sport;
@@ -53,7 +53,7 @@ void EndOfRun(RunEnding ending) {
       }
     }
     try {
-      const PacketOutcome outcome = BuildUploadPacket(s);
+      const PacketOutcome outcome = BuildUploadPacket(run, s);
       anyBets = anyBets || outcome != PacketOutcome::kNoBets;
       anyDelivered = anyDelivered || outcome == PacketOutcome::kDelivered;
       anyUndelivered = anyUndelivered || outcome == PacketOutcome::kNotDelivered;
@@ -73,7 +73,7 @@ void EndOfRun(RunEnding ending) {
 
   if (ending.dataSport != 0) {
     Beep();
-    ShowOfflineDataMessage(ending.dataSport, ending.dataInvalid);
+    ShowOfflineDataMessage(SlotOf(run, SportOfNumber(ending.dataSport)).title, ending.dataInvalid);
   } else {
     ClearScreen();
   }
@@ -87,6 +87,11 @@ void EndOfRun(RunEnding ending) {
   } else if (anyBets) {
     CentredLine("Your Upload Packet Did Not Reach The Upload Directory");
     for (const std::string& kept : KeptPackets()) CentredLine("It Is Kept As " + kept);
+    // Packing that failed before a packet was made (a bet file that could not be read) keeps
+    // the bets themselves; the next start delivers them.
+    if (KeptPackets().empty()) {
+      CentredLine("Your Bets Stay In The Work Directories Until They Reach The Upload Directory");
+    }
   } else {
     PrintBlanks(33);
     PrintLine("No Bets Made");

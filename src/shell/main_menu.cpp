@@ -37,30 +37,30 @@ void Green(std::string_view text) {
   Print(text);
 }
 
-void MenuLine(int line) {
+void MenuLine(const RunState& run, int line) {
   SetColour(kLightMagenta, kBlack);
   PrintBlanks(17);
   Print("[ ] ");
   // A name too long for a row would wrap every line and leave the marker beside another one:
   // the longest line, the bet line with a card of five characters, keeps 33 places for it.
-  const std::string sport = runState.sport.data.sportName.substr(0, 33);
+  const std::string sport = run.sport.data.sportName.substr(0, 33);
   switch (line) {
     case 1: Cyan("Switch To Next Available Sport"); break;
     case 2:
       Cyan("Allow Bets If Line Has Changed [");
-      Yellow(runState.allowLineChange);
+      Yellow(YesNoText(run.allowLineChange));
       Cyan("]");
       break;
     case 3:
       Cyan(std::string("Tolerance If Line Has Changed ") + kPlusMinus + "[");
-      Yellow(ToleranceText(runState.lineTolerance));
+      Yellow(ToleranceText(run.lineTolerance));
       Cyan("] Point(s)");
       break;
     case 4:
       Cyan("Bet ");
       Green(sport);
       Cyan(" Games For Card #");
-      Yellow(IntText(runState.sport.card));
+      Yellow(IntText(run.sport.card));
       break;
     case 5:
       Cyan("View ");
@@ -106,31 +106,31 @@ void KeyHelpLine() {
   PrintLine();
 }
 
-void SwitchToNextSport() {
+void SwitchToNextSport(RunState& run) {
   // At least the sport in use is available, so this ends within four steps.
-  int sport = runState.currentSport;
-  for (int step = 0; step < kSportCount; ++step) {
-    sport = sport % kSportCount + 1;
-    if (runState.sportAvailable[sport] == 1) break;
+  Sport sport = run.currentSport;
+  for (size_t step = 0; step < kSportCount; ++step) {
+    sport = NextSport(sport);
+    if (SlotOf(run, sport).available) break;
   }
-  runState.currentSport = static_cast<int16_t>(sport);
-  LoadSport(sport);
+  run.currentSport = sport;
+  LoadSport(run, sport);
 }
 
-void ToggleLineChange() {
-  runState.allowLineChange = runState.allowLineChange == "Y" ? "N" : "Y";
-  runState.lineTolerance = runState.allowLineChange == "N" ? 0.0f : kMaxTolerance;
-  NoteLineChangeSettings();
+void ToggleLineChange(RunState& run) {
+  run.allowLineChange = !run.allowLineChange;
+  run.lineTolerance = run.allowLineChange ? kMaxTolerance : 0.0f;
+  NoteLineChangeSettings(run);
 }
 
-void NextToleranceStep() {
-  if (runState.allowLineChange != "Y") {
-    runState.lineTolerance = 0.0f;
+void NextToleranceStep(RunState& run) {
+  if (!run.allowLineChange) {
+    run.lineTolerance = 0.0f;
     return;
   }
-  runState.lineTolerance += 0.5f;
-  if (runState.lineTolerance > kMaxTolerance) runState.lineTolerance = 0.5f;
-  NoteLineChangeSettings();
+  run.lineTolerance += 0.5f;
+  if (run.lineTolerance > kMaxTolerance) run.lineTolerance = 0.5f;
+  NoteLineChangeSettings(run);
 }
 
 void ClearKeyHelpRow() {
@@ -150,7 +150,7 @@ std::string ToleranceText(float tolerance) {
   return text.substr(text.size() - 2);
 }
 
-void ShowMainMenu() {
+void ShowMainMenu(const RunState& run) {
   SetBackground(kBlack);
   ClearScreen();
   Locate(5, 1);
@@ -167,7 +167,7 @@ void ShowMainMenu() {
   PrintLine();
 
   const std::string_view label = "Current Sport : ";
-  const std::string sport = runState.sport.data.sportName.substr(0, kScreenCols - label.size());
+  const std::string sport = run.sport.data.sportName.substr(0, kScreenCols - label.size());
   const int length = static_cast<int>(label.size() + sport.size());
   SetColour(kBrightWhite, kBlack);
   PrintBlanks(std::max(0, (kScreenCols - length) / 2));
@@ -177,41 +177,41 @@ void ShowMainMenu() {
 
   SetColour(kLightMagenta, kBlack);
   PrintLine();
-  for (int line = 1; line <= kMenuLines; ++line) MenuLine(line);
+  for (int line = 1; line <= kMenuLines; ++line) MenuLine(run, line);
   for (int row = 17; row <= 20; ++row) PrintLine();
   KeyHelpLine();
 }
 
-int MenuCursor() {
-  if (runState.menuChoice <= 0 || runState.menuChoice > kMenuLines) runState.menuChoice = 1;
+int MenuCursor(RunState& run) {
+  if (run.menuChoice <= 0 || run.menuChoice > kMenuLines) run.menuChoice = 1;
   for (;;) {
-    const int markerRow = runState.menuChoice + 8;
+    const int markerRow = run.menuChoice + 8;
     Locate(markerRow, 19);
     SetColour(kYellow, kBlack);
     PrintLine(">");
     const Key key = WaitKey();
     if (key == kKeyEscape) {
-      runState.menuChoice = kEscapeChoice;
+      run.menuChoice = kEscapeChoice;
       return kEscapeChoice;
     }
-    if (key == kKeyEnter) return runState.menuChoice;
-    if (key == ExtendedKey(ScanCode::kUp)) --runState.menuChoice;
-    if (key == ExtendedKey(ScanCode::kDown)) ++runState.menuChoice;
+    if (key == kKeyEnter) return run.menuChoice;
+    if (key == ExtendedKey(ScanCode::kUp)) --run.menuChoice;
+    if (key == ExtendedKey(ScanCode::kDown)) ++run.menuChoice;
     Locate(markerRow, 19);
     PrintLine(" ");
-    if (runState.menuChoice > kMenuLines) runState.menuChoice = 1;
-    if (runState.menuChoice < 1) runState.menuChoice = kMenuLines;
+    if (run.menuChoice > kMenuLines) run.menuChoice = 1;
+    if (run.menuChoice < 1) run.menuChoice = kMenuLines;
   }
 }
 
-void MenuLoop() {
+void MenuLoop(RunState& run) {
   for (;;) {
-    const LoadedSport& sport = runState.sport;
-    ShowMainMenu();
-    switch (MenuCursor()) {
-      case 1: SwitchToNextSport(); break;
-      case 2: ToggleLineChange(); break;
-      case 3: NextToleranceStep(); break;
+    const LoadedSport& sport = run.sport;
+    ShowMainMenu(run);
+    switch (MenuCursor(run)) {
+      case 1: SwitchToNextSport(run); break;
+      case 2: ToggleLineChange(run); break;
+      case 3: NextToleranceStep(run); break;
       case 4:
         ClearKeyHelpRow();
         BetEntry(sport);

@@ -6,7 +6,6 @@
 #include "services/colours.h"
 #include "services/screen.h"
 #include "shell/messages.h"
-#include "shell/run_state.h"
 
 namespace {
 
@@ -23,18 +22,14 @@ void ShowTwoLines(int blanks1, std::string_view line1, int blanks2, std::string_
   SetColour(kWhite, kBlack);
 }
 
-std::string SportTitleOf(int sport) {
-  return sport >= 1 && sport <= kSportCount ? runState.sportTitle[sport] : std::string();
-}
-
 }  // namespace
 
-void ShowOfflineDataMessage(int sport, bool invalid) {
+void ShowOfflineDataMessage(std::string_view sportTitle, bool invalid) {
   if (invalid) {
     ShowTwoLines(25, "Offline Data File Is Invalid", 18,
                  "You Need To Call Your BBS and Download Again");
   } else {
-    ShowTwoLines(19, "Cannot Find 'KAVEL.DAT' File For " + SportTitleOf(sport) + "!", 21,
+    ShowTwoLines(19, "Cannot Find 'KAVEL.DAT' File For " + std::string(sportTitle) + "!", 21,
                  "You Need To Call Your BBS and Download.");
   }
 }

@@ -2,4 +2,7 @@
 #pragma once
 
 // The screen cleared, two lines in light red on rows 8 and 9, the title banner on row 11.
-void ShowOfflineDataMessage(int sport, bool invalid);
+#include <string_view>
+
+// sportTitle names the sport whose file is missing.
+void ShowOfflineDataMessage(std::string_view sportTitle, bool invalid);

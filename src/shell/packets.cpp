@@ -1,5 +1,7 @@
 #include "shell/packets.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "console/messages.h"
@@ -15,6 +17,7 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
@@ -70,61 +73,61 @@ bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& 
 }
 
 // The work directories that the start's clearing took away and no unpacked packet replaced.
-void MakeMissingWorkDirectories() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!DirExists(runState.sportWorkDir[s])) MakeDirectory(runState.sportWorkDir[s]);
+void MakeMissingWorkDirectories(RunState& run) {
+  for (const Sport s : kSports) {
+    if (!DirExists(SlotOf(run, s).workDir)) MakeDirectory(SlotOf(run, s).workDir);
   }
 }
-
-std::string StagingOf(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
 
 // The archivers of the start, each started on its sport's packet into the sport's staging
 // folder before the first window shows, so that each unpacks while the windows before it show
 // their output. One whose window never came (the start ended first) is ended and its folder
 // removed.
 struct StartedUnpacks {
-  StartedChild child[kSportCount + 1];
-  bool staged[kSportCount + 1] = {false, false, false, false, false};
-  StartedUnpacks() = default;
+  explicit StartedUnpacks(RunState& state) : run(state) {}
+  RunState& run;
+  std::array<StartedChild, kSportCount> child;
+  std::array<bool, kSportCount> staged = {};
   StartedUnpacks(const StartedUnpacks&) = delete;
   StartedUnpacks& operator=(const StartedUnpacks&) = delete;
   ~StartedUnpacks() {
-    for (int s = 1; s <= kSportCount; ++s) {
-      if (!staged[s]) continue;
-      AbandonChildProcess(child[s]);
-      RemoveStaging(StagingOf(s));
+    for (const Sport s : kSports) {
+      if (!staged[SportIndex(s)]) continue;
+      AbandonChildProcess(child[SportIndex(s)]);
+      RemoveStaging(StagingFolder(run, s));
     }
   }
 };
 
 // Starts the archiver on the packet into a new staging folder; false when the folder cannot be
 // made. An archiver that cannot be started is told when its window comes.
-bool StartUnpack(int sport, const std::string& packetPath, StartedUnpacks& unpacks) {
-  if (!MakeEmptyStaging(StagingOf(sport))) return false;
-  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingOf(sport)}),
-                    unpacks.child[sport]);
-  unpacks.staged[sport] = true;
+bool StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
+                 StartedUnpacks& unpacks) {
+  if (!MakeEmptyStaging(StagingFolder(run, sport))) return false;
+  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingFolder(run, sport)}),
+                    unpacks.child[SportIndex(sport)]);
+  unpacks.staged[SportIndex(sport)] = true;
   return true;
 }
 
 // Shows the sport's archiver in its window and puts what it unpacked into the work directory
 // only when it has finished without a fault: a packet refused half-way leaves nothing behind.
 // A refusal comes with the archiver's reason, when it gave one.
-bool FinishUnpack(int sport, StartedUnpacks& unpacks, std::string& reason) {
-  const std::string& workDir = runState.sportWorkDir[sport];
-  const std::string staging = StagingOf(sport);
-  const std::string title = "DOS Window : Decompressing " + runState.sportTitle[sport] + " Packet";
+bool FinishUnpack(RunState& run, Sport sport, StartedUnpacks& unpacks, std::string& reason) {
+  const std::string& workDir = SlotOf(run, sport).workDir;
+  const std::string staging = StagingFolder(run, sport);
+  const std::string title = "DOS Window : Decompressing " + SlotOf(run, sport).title + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
-  const int status = ShowInDosWindow(unpacks.child[sport], title, &lastLine);
-  unpacks.staged[sport] = false;
+  const int status = ShowInDosWindow(unpacks.child[SportIndex(sport)], title, &lastLine);
+  unpacks.staged[SportIndex(sport)] = false;
   if (status != 0 || ListDirectory(staging, names) != FileError::kNone) {
     reason = ArchiverReason(lastLine, "kvunzip");
     RemoveStaging(staging);
     return false;
   }
-  // Neither way is synced: the packet is unpacked again at every start, and the first bet file
-  // made in the folder syncs it before the bet counts.
+  // Neither way is synced here: the packet is unpacked again at every start, and the start
+  // flushes the program folder once every work directory has its place (UnpackPackets).
   if (StagingBecomesWorkDirectory(staging, workDir, names)) return true;
   const bool moved = MoveFilesIntoWorkDirectory(staging, workDir, names);
   RemoveStaging(staging);
@@ -146,25 +149,11 @@ bool IsOwnFileName(std::string_view name) {
   return upper.starts_with("WGR_") && upper.ends_with(".UP");
 }
 
-bool MakeEmptyStaging(const std::string& staging) {
-  RemoveStaging(staging);
-  return MakePrivateDirectory(staging) == FileError::kNone;
-}
-
-void RemoveStaging(const std::string& staging) {
-  // A link or a file of that name goes as a name; only a folder of ours is emptied.
-  if (RemoveFile(staging) == FileError::kNone) return;
-  std::vector<std::string> names;
-  if (ListDirectory(staging, names) != FileError::kNone) return;
-  for (const std::string& name : names) RemoveFile(JoinPath(staging, name));
-  RemoveDirectory(staging);
-}
-
-void LoadSport(int sport) {
-  runState.sport = LoadSportData(sport, runState.sportWorkDir[sport]);
-  runState.knownCard[sport] = runState.sport.card;
-  runState.knownSportName[sport] = runState.sport.data.sportName;
-  BeginSportBets(sport, runState.sport);
+void LoadSport(RunState& run, Sport sport) {
+  run.sport = LoadSportData(sport, SlotOf(run, sport).workDir);
+  SlotOf(run, sport).knownCard = run.sport.card;
+  SlotOf(run, sport).knownSportName = run.sport.data.sportName;
+  BeginSportBets(run, sport, run.sport);
 }
 
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName) {
@@ -182,57 +171,68 @@ std::string FindDownloadPacket(std::string_view dir, std::string_view packetName
   return {};
 }
 
-void UnpackPackets() {
+void UnpackPackets(RunState& run) {
   Locate(5, 1);
   ClearToScreenEnd();
   PrintBlanks(28);
   PrintLine("Decompressing Data Files");
 
-  std::string packetPath[kSportCount + 1];
+  std::array<std::string, kSportCount> packetPath;
   bool anyFound = false;
-  for (int s = 1; s <= kSportCount; ++s) {
-    packetPath[s] = FindDownloadPacket(runState.downloadDir, runState.downloadPacketName[s]);
-    if (packetPath[s].empty()) continue;
-    runState.sportAvailable[s] = 1;
+  for (const Sport s : kSports) {
+    std::string& path = packetPath[SportIndex(s)];
+    path = FindDownloadPacket(run.downloadDir, SlotOf(run, s).downloadPacketName);
+    if (path.empty()) continue;
+    SlotOf(run, s).available = true;
     anyFound = true;
   }
   if (!anyFound) {
-    MakeMissingWorkDirectories();
+    MakeMissingWorkDirectories(run);
     EndWithNothingToDo("Cannot Locate Offline Download Packet",
-                       "Download And/Or Copy Files To '" + runState.downloadDir + "'");
+                       "Download And/Or Copy Files To '" + run.downloadDir + "'");
   }
 
   // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
-  bool ordinary[kSportCount + 1] = {false, false, false, false, false};
-  bool started[kSportCount + 1] = {false, false, false, false, false};
-  StartedUnpacks unpacks;
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (runState.sportAvailable[s] != 1) continue;
-    NoteDownloadPacketTime(s, packetPath[s]);
-    ordinary[s] = FileExists(packetPath[s]);
-    started[s] = ordinary[s] && StartUnpack(s, packetPath[s], unpacks);
+  std::array<bool, kSportCount> ordinary = {};
+  std::array<bool, kSportCount> started = {};
+  StartedUnpacks unpacks(run);
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).available) continue;
+    const size_t i = SportIndex(s);
+    NoteDownloadPacketTime(s, packetPath[i]);
+    ordinary[i] = FileExists(packetPath[i]);
+    started[i] = ordinary[i] && StartUnpack(run, s, packetPath[i], unpacks);
   }
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (runState.sportAvailable[s] != 1) continue;
-    std::string reason = ordinary[s] ? "" : "It Is Not An Ordinary File";
-    if (!started[s] || !FinishUnpack(s, unpacks, reason)) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).available) continue;
+    const size_t i = SportIndex(s);
+    std::string reason = ordinary[i] ? "" : "It Is Not An Ordinary File";
+    if (!started[i] || !FinishUnpack(run, s, unpacks, reason)) {
       Beep();
-      CenterMessage("Problem Decompressing '" + runState.downloadPacketName[s] + "'", 0);
+      CenterMessage("Problem Decompressing '" + SlotOf(run, s).downloadPacketName + "'", 0);
       if (!reason.empty()) CenterMessage(reason, 0);
       PrintLine();
       PressAnyKey();
-      runState.sportAvailable[s] = 0;
+      SlotOf(run, s).available = false;
     }
   }
-  MakeMissingWorkDirectories();
-
-  runState.currentSport = 0;
-  for (int s = kSportCount; s >= 1; --s) {
-    if (runState.sportAvailable[s] == 1) runState.currentSport = static_cast<int16_t>(s);
+  MakeMissingWorkDirectories(run);
+  // The work directories' names (renamed from the staging folders, or made new) are on the disk
+  // before the first bet is stored in one: a power loss must not bring a directory back under
+  // a staging name, which the next start removes unread.
+  std::string synced;
+  for (const Sport s : kSports) {
+    const std::string folder = DirectoryOf(SlotOf(run, s).workDir);
+    if (folder == synced) continue;
+    if (const FileError error = SyncDirectory(folder); error != FileError::kNone) FailWith(error);
+    synced = folder;
   }
-  if (runState.currentSport == 0) EndWithNothingToDo("Nothing To Do!", "");
-  LoadSport(runState.currentSport);
-  // Built, not assigned from the literal: GCC 12 warns falsely (-Wrestrict) on that here.
-  runState.allowLineChange = std::string(1, 'Y');
-  runState.lineTolerance = 7.0f;
+
+  const auto first = std::find_if(kSports.begin(), kSports.end(),
+                                  [&](Sport s) { return SlotOf(run, s).available; });
+  if (first == kSports.end()) EndWithNothingToDo("Nothing To Do!", "");
+  run.currentSport = *first;
+  LoadSport(run, run.currentSport);
+  run.allowLineChange = true;
+  run.lineTolerance = 7.0f;
 }

@@ -3,13 +3,14 @@
 
 #include <string>
 #include <string_view>
+#include "shell/run_state.h"
 
 // Unpacks every download packet into its work directory and loads the first available sport;
 // ends the program when there is no packet or none could be unpacked.
-void UnpackPackets();
+void UnpackPackets(RunState& run);
 // Makes the sport the loaded one: workDir, its KAVEL.DAT, what the run knows of its card, and
 // the bets of an interrupted run on that card. A missing or invalid file ends the run.
-void LoadSport(int sport);
+void LoadSport(RunState& run, Sport sport);
 // The full path of the file in dir whose name equals the packet name without regard to case
 // (the exact spelling first); empty when there is none.
 std::string FindDownloadPacket(std::string_view dir, std::string_view packetName);
@@ -19,7 +20,3 @@ std::string FindDownloadPacket(std::string_view dir, std::string_view packetName
 // download packet never holds them; one that does could place bets or switch recovery off, so
 // such members are dropped.
 bool IsOwnFileName(std::string_view name);
-// A staging folder beside a work directory, made new and empty; false when it cannot be.
-bool MakeEmptyStaging(const std::string& staging);
-// Removes the staging folder and the files in it (a link of that name goes as a name only).
-void RemoveStaging(const std::string& staging);

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "services/failure.h"
 #include "services/screen.h"
@@ -9,20 +10,20 @@
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/start_up.h"
 
-int RunProgram() {
-  runState = RunState{};
+int RunProgram(RunState& run) {
   try {
     try {
-      StartUp();
-      UnpackPackets();
+      StartUp(run);
+      UnpackPackets(run);
     } catch (const ProgramFailure& failure) {
       ErrorHandler(failure.number);
     } catch (const SportDataUnusable& unusable) {
       // The first sport: no bet has been placed yet.
       Beep();
-      ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+      ShowOfflineDataMessage(SlotOf(run, SportOfNumber(unusable.sport)).title, unusable.invalid);
       EndProgram(kExitFailure);
     }
     // The next start empties the work directories, so whatever ends the menu (a full disk
@@ -30,7 +31,7 @@ int RunProgram() {
     // before it along: they are packed for the board as at a normal end.
     RunEnding ending;
     try {
-      MenuLoop();
+      MenuLoop(run);
     } catch (const ProgramFailure& failure) {
       ShowFailure(failure.number);
       ending.failureShown = true;
@@ -38,10 +39,11 @@ int RunProgram() {
       ending.dataSport = unusable.sport;
       ending.dataInvalid = unusable.invalid;
     }
-    EndOfRun(ending);
+    EndOfRun(run, ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
-    RemoveClearedWorkDirectories();  // when no key wait came after the start
+    RemoveClearedWorkDirectories(run);  // when no key wait came after the start
+    RunBeforeEachBet({});               // it holds the run state, which ends here
     return ended.exitCode;
   }
 }

@@ -2,4 +2,6 @@
 // program's exit code; the console backend must be installed first.
 #pragma once
 
-int RunProgram();
+#include "shell/run_state.h"
+
+int RunProgram(RunState& run);

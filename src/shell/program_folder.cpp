@@ -56,10 +56,10 @@ void LockProgramFolder(std::string_view folder) {
       OrdinaryFileOrFree(lockPath) ? DosErrorText(code) : "It Is Not An Ordinary File");
 }
 
-void EndIfAWorkDirectoryIsALink() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (EntryKindOf(runState.sportWorkDir[s]) == EntryKind::kLink) {
-      EndWithFolderMessage("Work Directory Is A Link...", runState.sportWorkDir[s]);
+void EndIfAWorkDirectoryIsALink(RunState& run) {
+  for (const Sport s : kSports) {
+    if (EntryKindOf(SlotOf(run, s).workDir) == EntryKind::kLink) {
+      EndWithFolderMessage("Work Directory Is A Link...", SlotOf(run, s).workDir);
     }
   }
 }

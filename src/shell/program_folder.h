@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "services/child_program.h"
+#include "shell/run_state.h"
 
 // The directory that holds the program file and its archiver helpers. KAVEL.CFG and the work
-// directories live in runState.programDir (see ProgramFolder).
+// directories live in run.programDir (see ProgramFolder).
 std::string ProgramDirectory();
 // The helper program of that name (an archiver) beside the program file, with its arguments.
 ChildCommand HelperCommand(std::string_view baseName, std::vector<std::string> arguments);
@@ -25,4 +26,4 @@ std::string ProgramFolder(std::string_view programFileDir);
 void LockProgramFolder(std::string_view folder);
 // Every start empties the work directories: one that is a link would empty the folder it leads
 // to, and the bets would be written there. Ends the program with a message when one is a link.
-void EndIfAWorkDirectoryIsALink();
+void EndIfAWorkDirectoryIsALink(RunState& run);

@@ -20,13 +20,41 @@
 //               too, the run ends before any bet and its end packs nothing from here either.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
 //               holds them all, goes to that packet's name and replaces it.
-//   delivering  DELIVERING name: the packet is copied to that name in the upload directory
-//               under a hidden name and renamed over it. Doing it again (after a stop) puts
-//               the same bets under the same name: nothing is ever added twice.
+//   delivering  DELIVERING name length check: under the upload directory's lock, the packet
+//               is copied there under a hidden name and renamed to that name: over the packet
+//               it replaces (a joined or an older one), else only while the name is free, and
+//               to the next name when it is not. A start after a stop looks under the name:
+//               the packet of that length and check number is this one (delivered); anything
+//               else means the copy never got there, and the name is chosen again. Nothing is
+//               ever added twice; a packet is replaced only under the lock, and only when its
+//               bets joined this run or it is older than the download packet.
 //   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
 // when the run stopped before that, at the next start.
+//
+// What is on the disk when. A power loss keeps only what was flushed: a file's bytes after its
+// flush, a new name, a rename or a removal after a flush of its folder. Each step relies on:
+//   a bet       its bet file flushed (and, for a new file, the work directory) before the
+//               place-another question (data/bet_files.cpp);
+//   the journal written under a hidden name, flushed, renamed, the folder flushed, before the
+//               step it announces is taken (services/durable_file.h);
+//   a work directory  the program folder flushed once the start has renamed the staging
+//               folders into place or made the directories, before any bet is stored there
+//               (UnpackPackets): a name that is not on the disk could come back as the
+//               staging folder, which the next start removes unread;
+//   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
+//               folder before it reports success, and each rename into the work directory is
+//               flushed with both folders before JOINED is written;
+//   DELIVERED   the packet under its name: kvzip flushes the packet and its folder, the copy
+//               in the upload directory is flushed before its rename and the directory after
+//               it, and only then is DELIVERED written; the start empties a work directory
+//               only once DELIVERED is on the disk.
+// Windows flushes files (FlushFileBuffers) and writes each rename through; it cannot flush a
+// folder, so there the renames' own write-through is what the steps rely on.
+//
+// A file the journal relies on that cannot be looked at or read (a failing disk) is never taken
+// for a missing one: the step ends with the error and the bets stay where they are.
 //
 // Staging: a packet is unpacked into the folder beside the work directory (WGR_PFB.NEW), so
 // that a packet refused half-way leaves nothing behind; a download packet's folder then takes
@@ -44,6 +72,7 @@
 #include <vector>
 
 #include "console/messages.h"
+#include "data/bet_file_kinds.h"
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "data/schedule_file.h"
@@ -56,57 +85,21 @@
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/messages.h"
-#include "shell/packets.h"
 #include "shell/program_folder.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
 #include "shell/upload_packet.h"
 
 namespace {
 
-struct BetFileKind {
-  std::string_view base;
-  int recordSize;  // 0: entries of a header and its picks
-};
-constexpr BetFileKind kBetFileKinds[] = {
-    {kStraitBase, kStraightBetSize},
-    {kOverBase, kOverUnderBetSize},
-    {kParlayBase, 0},
-    {kTeaserBase, 0},
-};
-
-// The card of a bet file name of ours ("STRAIT.007" gives 7); 0 for any other name.
-int CardOfName(std::string_view name, const BetFileKind& kind) {
-  if (name.size() != kind.base.size() + 3 || name.substr(0, kind.base.size()) != kind.base) {
-    return 0;
-  }
-  int card = 0;
-  for (const char ch : name.substr(kind.base.size())) {
-    if (ch < '0' || ch > '9') return 0;
-    card = card * 10 + (ch - '0');
-  }
-  return card == 0 ? 1000 : card;  // card 1000 writes its files as .000
-}
-
-// The leading bytes of the file that are whole entries.
-size_t WholeLength(const std::string& bytes, const BetFileKind& kind) {
-  if (kind.recordSize > 0) return bytes.size() / kind.recordSize * kind.recordSize;
-  size_t at = 0;
-  while (at + kComboHeaderSize <= bytes.size()) {
-    ComboHeader header;
-    DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
-    const size_t end = at + kComboHeaderSize + StoredPicks(header) * kComboPickSize;
-    if (end > bytes.size()) break;
-    at = end;
-  }
-  return at;
-}
-
-// A regular file's bytes; nothing for anything else (a pipe would never end).
+// A regular file's bytes; nothing for anything else (a pipe would never end) or for no file.
+// A file that cannot be looked at or read fails to the error handler: it may hold bets.
 std::string ReadBytes(const std::string& path) {
   FileStatus status;
-  if (StatusOfName(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
-    return {};
-  }
+  const FileError error = StatusOfName(path, status);
+  if (error == FileError::kNotFound || error == FileError::kNotDirectory) return {};
+  if (error != FileError::kNone) FailWith(error);
+  if (status.kind != FileKind::kRegular) return {};
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());
 }
@@ -148,19 +141,19 @@ std::vector<int> CardsWithBets(const std::string& dir) {
 // The card of the bets a run left unpacked in the sport's work directory; 0 when there are
 // none. The journal names it; a directory without one (left by an older version of the
 // program) is judged by its files: a packet without the unsent mark beside them was delivered.
-int UnpackedCard(int sport, const BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
+int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
   if (journal.there) {
     // A join that did not finish was made before any bet: the packet still holds those bets.
     if (journal.delivered || (!journal.joining.empty() && !journal.joined)) return 0;
     return WholeBetFiles(dir, journal.card).empty() ? 0 : journal.card;
   }
-  const bool packetDelivered = FileExists(JoinPath(dir, runState.uploadPacketName[sport])) &&
+  const bool packetDelivered = FileExists(JoinPath(dir, SlotOf(run, sport).uploadPacketName)) &&
                                !FileExists(JoinPath(dir, kUnsentMark));
   if (packetDelivered) return 0;
   const std::vector<int> cards = CardsWithBets(dir);
   if (cards.empty()) return 0;
-  const int known = runState.knownCard[sport];
+  const int known = SlotOf(run, sport).knownCard;
   for (const int card : cards) {
     if (known > 0 && CardExtension(card) == CardExtension(known)) return known;
   }
@@ -168,13 +161,13 @@ int UnpackedCard(int sport, const BetJournal& journal) {
 }
 
 // What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
-void LearnSportQuietly(int sport) {
-  runState.knownCard[sport] = 0;
-  runState.knownSportName[sport] = runState.sportTitle[sport];
+void LearnSportQuietly(RunState& run, Sport sport) {
+  SlotOf(run, sport).knownCard = 0;
+  SlotOf(run, sport).knownSportName = SlotOf(run, sport).title;
   try {
-    const LoadedSport loaded = LoadSportData(sport, runState.sportWorkDir[sport]);
-    runState.knownCard[sport] = loaded.card;
-    runState.knownSportName[sport] = loaded.data.sportName;
+    const LoadedSport loaded = LoadSportData(sport, SlotOf(run, sport).workDir);
+    SlotOf(run, sport).knownCard = loaded.card;
+    SlotOf(run, sport).knownSportName = loaded.data.sportName;
   } catch (const SportDataUnusable&) {
   } catch (const ProgramFailure&) {
   }
@@ -200,22 +193,11 @@ void ForgetHiddenCopies(const std::string& dir) {
   for (const std::string& name : names) RemoveDurably(JoinPath(dir, name));
 }
 
-// The packets this program may have left in the upload directory for the sport: its own name,
-// then the second to ninth names used while the first one holds other bets.
-std::vector<std::string> UploadNames(int sport) {
-  std::vector<std::string> names;
-  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(sport, k));
-  return names;
-}
-
-// The staging folder beside the sport's work directory.
-std::string StagingDir(int sport) { return runState.sportWorkDir[sport] + ".NEW"; }
-
 // The bet files of an upload packet, unpacked into the staging folder: all of the card, of this
 // player, whole. False when it is not a packet whose bets can join this run.
-bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int player,
-                         std::vector<WholeFile>& files) {
-  const std::string staging = StagingDir(sport);
+bool StageJoinablePacket(RunState& run, Sport sport, const std::string& packetPath, int card,
+                         int player, std::vector<WholeFile>& files) {
+  const std::string staging = StagingFolder(run, sport);
   if (!MakeEmptyStaging(staging)) return false;
   const ChildCommand command = HelperCommand("kvunzip", {"-o", packetPath, staging});
   if (RunInDosWindow(command, "DOS Window : Decompressing Your Earlier Upload Packet") != 0) {
@@ -231,21 +213,7 @@ bool StageJoinablePacket(int sport, const std::string& packetPath, int card, int
       if (CardExtension(CardOfName(name, kind)) != CardExtension(card)) return false;
       const std::string bytes = ReadBytes(JoinPath(staging, name));
       if (WholeLength(bytes, kind) != bytes.size()) return false;
-      // Every entry starts with the player's number.
-      const size_t step = kind.recordSize;
-      size_t at = 0;
-      while (at + 2 <= bytes.size()) {
-        const int number = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                                static_cast<uint8_t>(bytes[at + 1]) << 8);
-        if (number != player) return false;
-        if (step > 0) {
-          at += step;
-        } else {
-          ComboHeader header;
-          DecodeComboHeader(reinterpret_cast<const uint8_t*>(bytes.data()) + at, header);
-          at += kComboHeaderSize + StoredPicks(header) * kComboPickSize;
-        }
-      }
+      if (!EveryEntryOfPlayer(bytes, kind, player)) return false;
       if (!bytes.empty()) files.push_back(WholeFile{name, bytes, bytes.size()});
       ours = true;
     }
@@ -297,9 +265,10 @@ int FailureNumberForCode(int code) {
 // journal goes back to the begun state; the packet stays the home of its bets. Where that
 // cannot be done the run ends, its journal still at JOINING: neither the end of the run nor
 // the next start packs what is there.
-void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  RemoveStaging(StagingDir(sport));
+void TakeBackJoin(RunState& run, Sport sport, const std::vector<WholeFile>& moved,
+                  BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  RemoveStaging(StagingFolder(run, sport));
   for (const WholeFile& file : moved) {
     if (const int code = RemoveDurably(JoinPath(dir, file.name)); code != 0) {
       Fail(FailureNumberForCode(code));
@@ -315,21 +284,21 @@ void TakeBackJoin(int sport, const std::vector<WholeFile>& moved, BetJournal& jo
 // the card now current, of this player, and newer than the download packet or delivered by this
 // start (whatever the times say, the player has not been online since); its name is kept in
 // the journal, to which this run's packet then goes.
-void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  for (const std::string& name : UploadNames(sport)) {
-    const std::string packetPath = JoinPath(runState.uploadDir, name);
+void JoinEarlierPacket(RunState& run, Sport sport, const LoadedSport& loaded, BetJournal& journal) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  for (const std::string& name : UploadNames(run, sport)) {
+    const std::string packetPath = JoinPath(run.uploadDir, name);
     FileStatus status;
     if (StatusOfName(packetPath, status) != FileError::kNone || status.kind != FileKind::kRegular ||
-        !(runState.deliveredAtStart[sport] == name ||
+        !(SlotOf(run, sport).deliveredAtStart == name ||
           NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds))) {
       continue;
     }
     std::vector<WholeFile> files;
     const bool joinable =
-        StageJoinablePacket(sport, packetPath, loaded.card, loaded.data.playerNumber, files);
+        StageJoinablePacket(run, sport, packetPath, loaded.card, loaded.data.playerNumber, files);
     if (!joinable) {
-      RemoveStaging(StagingDir(sport));
+      RemoveStaging(StagingFolder(run, sport));
       continue;
     }
     journal.joining = name;
@@ -339,49 +308,50 @@ void JoinEarlierPacket(int sport, const LoadedSport& loaded, BetJournal& journal
                          std::to_string(file.bytes.size());
     }
     if (WriteBetJournal(dir, journal) != 0) {
-      RemoveStaging(StagingDir(sport));
+      RemoveStaging(StagingFolder(run, sport));
       return;
     }
-    runState.journalOwed[sport] = false;
+    SlotOf(run, sport).journalOwed = false;
     for (size_t moved = 0; moved < files.size(); ++moved) {
       const WholeFile& file = files[moved];
-      if (RenameDurably(JoinPath(StagingDir(sport), file.name), JoinPath(dir, file.name)) != 0) {
-        TakeBackJoin(sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
+      if (RenameDurably(JoinPath(StagingFolder(run, sport), file.name), JoinPath(dir, file.name)) !=
+          0) {
+        TakeBackJoin(run, sport, {files.begin(), files.begin() + static_cast<ptrdiff_t>(moved)},
                      journal);
         return;
       }
     }
     journal.joined = true;
     if (WriteBetJournal(dir, journal) != 0) {
-      TakeBackJoin(sport, files, journal);
+      TakeBackJoin(run, sport, files, journal);
       return;
     }
-    RemoveStaging(StagingDir(sport));
+    RemoveStaging(StagingFolder(run, sport));
     CountJoinedStraightBets(loaded, files);
     return;
   }
 }
 
-int64_t downloadTime[2][kSportCount + 1];
+int64_t downloadTime[2][kSportCount];
 
 // The journal's first state for the sport's card: the download packet's time and the settings.
-BetJournal BegunJournal(int sport, int card) {
+BetJournal BegunJournal(RunState& run, Sport sport, int card) {
   BetJournal journal;
   journal.card = card;
-  journal.downloadSeconds = downloadTime[0][sport];
-  journal.downloadNanoseconds = downloadTime[1][sport];
-  journal.allowLineChange = runState.allowLineChange;
-  journal.tolerance = ToleranceConfigText(runState.lineTolerance);
+  journal.downloadSeconds = downloadTime[0][SportIndex(sport)];
+  journal.downloadNanoseconds = downloadTime[1][SportIndex(sport)];
+  journal.allowLineChange = YesNoText(run.allowLineChange);
+  journal.tolerance = ToleranceConfigText(run.lineTolerance);
   return journal;
 }
 
 // Before the first bet of a sport whose journal is still owed is stored. A failure leaves the
 // work directory without a journal, which the next start judges by its files.
-void WriteOwedJournal(const LoadedSport& loaded) {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.journalOwed[s] || runState.sportWorkDir[s] != loaded.workDir) continue;
-    runState.journalOwed[s] = false;
-    WriteBetJournal(runState.sportWorkDir[s], BegunJournal(s, loaded.card));
+void WriteOwedJournal(RunState& run, const LoadedSport& loaded) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).journalOwed || SlotOf(run, s).workDir != loaded.workDir) continue;
+    SlotOf(run, s).journalOwed = false;
+    WriteBetJournal(SlotOf(run, s).workDir, BegunJournal(run, s, loaded.card));
   }
 }
 
@@ -397,53 +367,46 @@ float ToleranceOfText(const std::string& text) {
 
 }  // namespace
 
-std::string UploadPacketNameNumber(int sport, int number) {
-  const std::string& name = runState.uploadPacketName[sport];
-  if (number <= 1) return name;
-  const size_t point = name.find('.');
-  return name.substr(0, point) + std::to_string(number) + name.substr(point);
-}
-
-void NoteDownloadPacketTime(int sport, const std::string& packetPath) {
+void NoteDownloadPacketTime(Sport sport, const std::string& packetPath) {
   FileStatus status;
-  downloadTime[0][sport] = 0;
-  downloadTime[1][sport] = 0;
+  downloadTime[0][SportIndex(sport)] = 0;
+  downloadTime[1][SportIndex(sport)] = 0;
   if (StatusOfName(packetPath, status) != FileError::kNone) return;
-  downloadTime[0][sport] = status.times.modifySeconds;
-  downloadTime[1][sport] = status.times.modifyNanoseconds;
+  downloadTime[0][SportIndex(sport)] = status.times.modifySeconds;
+  downloadTime[1][SportIndex(sport)] = status.times.modifyNanoseconds;
 }
 
-void RecoverInterruptedBets() {
+void RecoverInterruptedBets(RunState& run) {
   std::vector<std::string> delivered;
   bool failed = false;
-  for (int s = 1; s <= kSportCount; ++s) {
-    const std::string& dir = runState.sportWorkDir[s];
+  for (const Sport s : kSports) {
+    const std::string& dir = SlotOf(run, s).workDir;
     ForgetHiddenCopies(dir);
-    LearnSportQuietly(s);
+    LearnSportQuietly(run, s);
     const BetJournal journal = ReadBetJournal(dir);
-    const int card = UnpackedCard(s, journal);
+    const int card = UnpackedCard(run, s, journal);
     if (card == 0) continue;
-    runState.knownCard[s] = static_cast<int16_t>(card);
+    SlotOf(run, s).knownCard = static_cast<int16_t>(card);
     CutToWholeEntries(dir, WholeBetFiles(dir, card));
     // The packet carries the settings the player had chosen in the run that placed the bets.
     if (journal.there) {
-      runState.allowLineChange = journal.allowLineChange;
-      runState.lineTolerance = ToleranceOfText(journal.tolerance);
+      run.allowLineChange = journal.allowLineChange == "Y";
+      run.lineTolerance = ToleranceOfText(journal.tolerance);
     }
-    const PacketOutcome outcome = BuildUploadPacket(s);
-    runState.allowLineChange = "Y";
-    runState.lineTolerance = 7.0f;
+    const PacketOutcome outcome = BuildUploadPacket(run, s);
+    run.allowLineChange = true;
+    run.lineTolerance = 7.0f;
     if (outcome == PacketOutcome::kDelivered) {
-      delivered.push_back("'" + runState.deliveredName[s] + "'");
-      runState.deliveredAtStart[s] = runState.deliveredName[s];
+      delivered.push_back("'" + SlotOf(run, s).deliveredName + "'");
+      SlotOf(run, s).deliveredAtStart = SlotOf(run, s).deliveredName;
     } else if (outcome == PacketOutcome::kNotDelivered) {
       failed = true;
     }
   }
-  for (int s = 1; s <= kSportCount; ++s) {
-    runState.knownCard[s] = 0;
-    runState.knownSportName[s].clear();
-    runState.deliveredName[s].clear();
+  for (const Sport s : kSports) {
+    SlotOf(run, s).knownCard = 0;
+    SlotOf(run, s).knownSportName.clear();
+    SlotOf(run, s).deliveredName.clear();
   }
 
   if (failed) {
@@ -465,22 +428,22 @@ void RecoverInterruptedBets() {
   PressAnyKey();
 }
 
-void BeginSportBets(int sport, const LoadedSport& loaded) {
-  if (runState.betsBegun[sport]) return;
-  runState.betsBegun[sport] = true;
-  runState.journalOwed[sport] = true;
-  RunBeforeEachBet(WriteOwedJournal);
-  BetJournal journal = BegunJournal(sport, loaded.card);
-  JoinEarlierPacket(sport, loaded, journal);
+void BeginSportBets(RunState& run, Sport sport, const LoadedSport& loaded) {
+  if (SlotOf(run, sport).betsBegun) return;
+  SlotOf(run, sport).betsBegun = true;
+  SlotOf(run, sport).journalOwed = true;
+  RunBeforeEachBet([&run](const LoadedSport& betSport) { WriteOwedJournal(run, betSport); });
+  BetJournal journal = BegunJournal(run, sport, loaded.card);
+  JoinEarlierPacket(run, sport, loaded, journal);
 }
 
-void NoteLineChangeSettings() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.betsBegun[s]) continue;
-    BetJournal journal = ReadBetJournal(runState.sportWorkDir[s]);
+void NoteLineChangeSettings(RunState& run) {
+  for (const Sport s : kSports) {
+    if (!SlotOf(run, s).betsBegun) continue;
+    BetJournal journal = ReadBetJournal(SlotOf(run, s).workDir);
     if (!journal.there) continue;
-    journal.allowLineChange = runState.allowLineChange;
-    journal.tolerance = ToleranceConfigText(runState.lineTolerance);
-    WriteBetJournal(runState.sportWorkDir[s], journal);
+    journal.allowLineChange = YesNoText(run.allowLineChange);
+    journal.tolerance = ToleranceConfigText(run.lineTolerance);
+    WriteBetJournal(SlotOf(run, s).workDir, journal);
   }
 }

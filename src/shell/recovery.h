@@ -7,20 +7,19 @@
 
 #include "data/loaded_sport.h"
 
+#include "shell/run_state.h"
+
 // For every work directory whose journal (or, without one, whose files) shows bets not yet
 // delivered: packs and delivers them and tells the player in one message. Ends the program,
 // leaving the work directories as they are, when they cannot be delivered.
-void RecoverInterruptedBets();
+void RecoverInterruptedBets(RunState& run);
 // Remembers the modification time of the sport's download packet, before it is unpacked.
-void NoteDownloadPacketTime(int sport, const std::string& packetPath);
+void NoteDownloadPacketTime(Sport sport, const std::string& packetPath);
 // At the sport's first load in the run (loaded, its data): begins the journal of its bets, and
 // the bets of an earlier upload packet of this card, newer than the download packet (or made by
 // this start) and of this player, join this run's bet files (the review shows them, the limits
 // count them).
-void BeginSportBets(int sport, const LoadedSport& loaded);
+void BeginSportBets(RunState& run, Sport sport, const LoadedSport& loaded);
 // The menu's line-change settings changed: the journals keep them for a packet made by the
 // next start.
-void NoteLineChangeSettings();
-// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
-// bets (WGR_CFB2.UP).
-std::string UploadPacketNameNumber(int sport, int number);
+void NoteLineChangeSettings(RunState& run);

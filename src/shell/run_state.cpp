@@ -2,17 +2,27 @@
 
 #include "services/files.h"
 
-RunState runState;
+namespace {
 
-void FillSportTable() {
-  static const char* const kCodes[kSportCount + 1] = {"", "PFB", "CFB", "PBB", "CBB"};
-  static const char* const kTitles[kSportCount + 1] = {"", "PRO FOOTBALL", "COLLEGE FOOTBALL",
-                                                       "PRO BASKETBALL", "COLLEGE BASKETBALL"};
-  for (int s = 1; s <= kSportCount; ++s) {
-    const std::string base = std::string("WGR_") + kCodes[s];
-    runState.sportWorkDir[s] = JoinPath(runState.programDir, base);
-    runState.sportTitle[s] = kTitles[s];
-    runState.downloadPacketName[s] = base + ".DWN";
-    runState.uploadPacketName[s] = base + ".UP";
+const char* SportCode(Sport sport) {
+  switch (sport) {
+    case Sport::kProFootball: return "PFB";
+    case Sport::kCollegeFootball: return "CFB";
+    case Sport::kProBasketball: return "PBB";
+    case Sport::kCollegeBasketball: return "CBB";
+  }
+  return "";
+}
+
+}  // namespace
+
+void FillSportTable(RunState& run) {
+  for (const Sport sport : kSports) {
+    SportSlot& slot = SlotOf(run, sport);
+    const std::string base = std::string("WGR_") + SportCode(sport);
+    slot.workDir = JoinPath(run.programDir, base);
+    slot.title = SportTitle(sport);
+    slot.downloadPacketName = base + ".DWN";
+    slot.uploadPacketName = base + ".UP";
   }
 }

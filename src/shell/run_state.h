@@ -1,52 +1,55 @@
-// The state of one run, owned by the program shell.
+// The state of one run: made where the run starts (RunProgram) and handed to the shell's
+// functions that need it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "data/loaded_sport.h"
+#include "data/sport.h"
 
-constexpr int kSportCount = 4;
-
-// Sport indexes, in the order every per-sport loop uses.
-constexpr int kProFootball = 1;
-constexpr int kCollegeFootball = 2;
-constexpr int kProBasketball = 3;
-constexpr int kCollegeBasketball = 4;
+// What the run knows of one sport.
+struct SportSlot {
+  std::string workDir;
+  std::string title;
+  std::string downloadPacketName;
+  std::string uploadPacketName;
+  bool available = false;  // its download packet came and was unpacked
+  // What the run knows of the sport from its last load, so that its bets are packed even when
+  // its data cannot be read again: the card (0 while never loaded) and the sport's name.
+  int16_t knownCard = 0;
+  std::string knownSportName;
+  // The journal of the sport's bets was begun at its first load in this run; its first state
+  // is still to be written, before the sport's first bet is stored.
+  bool betsBegun = false;
+  bool journalOwed = false;
+  // The name in the upload directory that the sport's packet reached last, and the one the
+  // start's recovery delivered to (empty when none).
+  std::string deliveredName;
+  std::string deliveredAtStart;
+};
 
 struct RunState {
   std::string programDir;  // KAVEL.CFG and the work directories (see ProgramFolder)
   std::string downloadDir;
   std::string uploadDir;
-  // Indexed by sport 1..4; entry 0 is unused.
-  std::string sportWorkDir[kSportCount + 1];
-  std::string sportTitle[kSportCount + 1];
-  std::string downloadPacketName[kSportCount + 1];
-  std::string uploadPacketName[kSportCount + 1];
-  int16_t sportAvailable[kSportCount + 1] = {0, 0, 0, 0, 0};
-  int16_t currentSport = 0;
+  std::array<SportSlot, kSportCount> sports;
+  Sport currentSport = Sport::kProFootball;  // the one loaded once the packets are unpacked
   LoadedSport sport;  // the sport whose data is loaded, the one the menu works on
-  std::string allowLineChange = "Y";
+  bool allowLineChange = true;
   float lineTolerance = 7.0f;
   int16_t menuChoice = 0;
-
-  // What the run knows of each sport from its last load, so that its bets are packed even when
-  // its data cannot be read again: the card (0 while never loaded) and the sport's name.
-  int16_t knownCard[kSportCount + 1] = {0, 0, 0, 0, 0};
-  std::string knownSportName[kSportCount + 1];
-  // The journal of the sport's bets was begun at its first load in this run; its first state
-  // is still to be written, before the sport's first bet is stored.
-  bool betsBegun[kSportCount + 1] = {false, false, false, false, false};
-  bool journalOwed[kSportCount + 1] = {false, false, false, false, false};
-  // The name in the upload directory that the sport's packet reached last, and the one the
-  // start's recovery delivered to (empty when none).
-  std::string deliveredName[kSportCount + 1];
-  std::string deliveredAtStart[kSportCount + 1];
 };
 
-extern RunState runState;
+inline SportSlot& SlotOf(RunState& run, Sport sport) { return run.sports[SportIndex(sport)]; }
+inline const SportSlot& SlotOf(const RunState& run, Sport sport) {
+  return run.sports[SportIndex(sport)];
+}
+
+// "Y" or "N", as the files of the board write a yes or no.
+inline std::string YesNoText(bool yes) { return yes ? "Y" : "N"; }
 
 // Fills the fixed table of the four sports (titles, work directories, packet names) from
-// runState.programDir.
-void FillSportTable();
+// run.programDir.
+void FillSportTable(RunState& run);

@@ -18,6 +18,8 @@
 #include "shell/program_folder.h"
 #include "shell/recovery.h"
 #include "shell/run_state.h"
+#include "shell/staging.h"
+#include "shell/upload_packet.h"
 
 namespace {
 
@@ -40,18 +42,16 @@ void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
   for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
 }
 
-// The folder that a work directory's old files go to at the start, for removal later.
-std::string ClearedFolder(std::string_view dir) { return std::string(dir) + ".OLD"; }
+// The work directories as they are now, for a removal that runs later.
+RunState WorkDirectoriesOf(const RunState& run) {
+  RunState dirs;
+  for (const Sport s : kSports) SlotOf(dirs, s).workDir = SlotOf(run, s).workDir;
+  return dirs;
+}
 
 }  // namespace
 
-void RemoveClearedWorkDirectories() {
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (!runState.sportWorkDir[s].empty()) RemoveStaging(ClearedFolder(runState.sportWorkDir[s]));
-  }
-}
-
-void ClearWorkDirectory(std::string_view dir) {
+void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   std::vector<std::string> files;
   SearchBuffer search;
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
@@ -64,7 +64,7 @@ void ClearWorkDirectory(std::string_view dir) {
   std::vector<std::string> names;
   if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
       RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
-    RunAtNextKeyWait(RemoveClearedWorkDirectories);
+    RunAtNextKeyWait([dirs = WorkDirectoriesOf(run)] { RemoveClearedWorkDirectories(dirs); });
     return;
   }
   // The journal goes last: until then it tells the next start that these bets were delivered.
@@ -86,40 +86,47 @@ void ClearWorkDirectory(std::string_view dir) {
   }
 }
 
-void StartUp() {
+void StartUp(RunState& run) {
   ClearScreen();
   TitleBanner();
-  runState.programDir = ProgramFolder(ProgramDirectory());
-  LockProgramFolder(runState.programDir);
-  FillSportTable();
-  runState.downloadDir.clear();
-  runState.uploadDir.clear();
+  run.programDir = ProgramFolder(ProgramDirectory());
+  LockProgramFolder(run.programDir);
+  FillSportTable(run);
+  run.downloadDir.clear();
+  run.uploadDir.clear();
 
-  const std::string configPath = JoinPath(runState.programDir, "KAVEL.CFG");
-  if (FileExists(configPath)) {
+  const std::string configPath = JoinPath(run.programDir, "KAVEL.CFG");
+  // Only a start without the file is a first start: one that is there and cannot be read (a
+  // failing disk) ends with its error, so that the questions never replace it.
+  FileStatus configStatus;
+  const FileError configError = StatusOfName(configPath, configStatus);
+  if (configError != FileError::kNone && configError != FileError::kNotFound) {
+    FailWith(configError);
+  }
+  if (configError == FileError::kNone && configStatus.kind == FileKind::kRegular) {
     const std::vector<std::string> lines = ReadTextLines(configPath);
     if (lines.size() < 2) Fail(kFailPastEndOfFile);
-    runState.downloadDir = lines[0];
-    runState.uploadDir = lines[1];
-    if (!DirExists(runState.downloadDir)) {
+    run.downloadDir = lines[0];
+    run.uploadDir = lines[1];
+    if (!DirExists(run.downloadDir)) {
       EndWithDirectoryMessage("Cannot Find Download Directory...");
     }
-    if (!DirExists(runState.uploadDir)) EndWithDirectoryMessage("Cannot Find Upload Directory...");
-    EndIfWorkDirectory(runState.downloadDir, kDownloadIsWorkMessage);
-    EndIfWorkDirectory(runState.uploadDir, kUploadIsWorkMessage);
+    if (!DirExists(run.uploadDir)) EndWithDirectoryMessage("Cannot Find Upload Directory...");
+    EndIfWorkDirectory(run, run.downloadDir, kDownloadIsWorkMessage);
+    EndIfWorkDirectory(run, run.uploadDir, kUploadIsWorkMessage);
   } else {
-    ConfigScreen();
+    ConfigScreen(run);
   }
 
   // Found now rather than after the bets are placed, when the packets cannot be delivered.
-  if (!DirectoryWritable(runState.uploadDir)) {
+  if (!DirectoryWritable(run.uploadDir)) {
     EndWithDirectoryMessage("Cannot Write To Upload Directory...");
   }
 
-  EndIfAWorkDirectoryIsALink();
-  for (int s = 1; s <= kSportCount; ++s) {
-    if (DirExists(runState.sportWorkDir[s])) continue;
-    const int code = MakeDir(runState.sportWorkDir[s]);
+  EndIfAWorkDirectoryIsALink(run);
+  for (const Sport s : kSports) {
+    if (DirExists(SlotOf(run, s).workDir)) continue;
+    const int code = MakeDir(SlotOf(run, s).workDir);
     if (code != 0) {
       SetColour(kLightMagenta, kBlack);
       PrintLine("Cannot Create Work Directory...");
@@ -128,14 +135,14 @@ void StartUp() {
     }
   }
 
-  RecoverInterruptedBets();
+  RecoverInterruptedBets(run);
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
-  RemoveTemporaries(runState.uploadDir, HiddenName("WGR_*.UP.*"));
-  for (int s = 1; s <= kSportCount; ++s) {
-    RemoveTemporaries(runState.sportWorkDir[s], HiddenName("*.*"));
-    RemoveStaging(runState.sportWorkDir[s] + ".NEW");
+  RemoveAbandonedUploadCopies(run);
+  for (const Sport s : kSports) {
+    RemoveTemporaries(SlotOf(run, s).workDir, HiddenName("*.*"));
+    RemoveStaging(StagingFolder(run, s));
   }
-  RemoveClearedWorkDirectories();  // what a stopped run had not removed yet
+  RemoveClearedWorkDirectories(run);  // what a stopped run had not removed yet
 
   ClearScreen();
   TitleBanner();
@@ -144,5 +151,5 @@ void StartUp() {
   PrintBlanks(27);
   PrintLine("Clearing Work Directories");
   PresentScreen();
-  for (int s = 1; s <= kSportCount; ++s) ClearWorkDirectory(runState.sportWorkDir[s]);
+  for (const Sport s : kSports) ClearWorkDirectory(run, SlotOf(run, s).workDir);
 }

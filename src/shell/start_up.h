@@ -3,13 +3,13 @@
 
 #include <string_view>
 
+#include "shell/run_state.h"
+
 // Runs the start-up once: ends the program when a directory is missing or cannot be made, or
 // when the upload directory cannot be written; delivers the bets an interrupted run left in the
 // work directories before it empties them.
-void StartUp();
+void StartUp(RunState& run);
 // Takes every file of the work directory away: the directory is renamed aside whole (it is
 // made again when its packet is unpacked) and removed at the next key wait; where that cannot
 // be done, every ordinary file in it is deleted, and the program ends when one cannot be.
-void ClearWorkDirectory(std::string_view dir);
-// Removes the folders the work directories went aside to (nothing when there are none).
-void RemoveClearedWorkDirectories();
+void ClearWorkDirectory(const RunState& run, std::string_view dir);

@@ -7,15 +7,17 @@
 #include "console/messages.h"
 #include "data/bet_files.h"
 #include "data/schedule_file.h"
+#include "services/dos_errors.h"
 #include "services/durable_file.h"
+#include "services/failure.h"
 #include "services/files.h"
+#include "services/record_file.h"
 #include "services/screen.h"
 #include "services/text_files.h"
 #include "services/text_forms.h"
 #include "shell/bet_journal.h"
 #include "shell/dos_window.h"
 #include "shell/program_folder.h"
-#include "shell/recovery.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -25,6 +27,19 @@ constexpr const char* kCompressProblem = "There's A Problem Compressing Your Upl
 bool packetProblemShown = false;
 
 }  // namespace
+
+std::string UploadPacketNameNumber(RunState& run, Sport sport, int number) {
+  const std::string& name = SlotOf(run, sport).uploadPacketName;
+  if (number <= 1) return name;
+  const size_t point = name.find('.');
+  return name.substr(0, point) + std::to_string(number) + name.substr(point);
+}
+
+std::vector<std::string> UploadNames(RunState& run, Sport sport) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 9; ++k) names.push_back(UploadPacketNameNumber(run, sport, k));
+  return names;
+}
 
 void ShowPacketProblem(std::string_view text) {
   // The menu is still on the screen when the end of the run tells of a packet: the rows from
@@ -53,18 +68,20 @@ std::vector<std::string> joinedPackets;
 // of the further names, that is free or holds a packet older than the download packet (the
 // player has been online since it was made) and not delivered by this start. Empty when every
 // name holds newer bets. The note tells the player what became of an earlier packet.
-std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& note,
-                             std::string& refused) {
-  const std::string& first = runState.uploadPacketName[sport];
+std::string ChooseUploadName(RunState& run, Sport sport, const BetJournal& journal,
+                             std::string& note, std::string& refused, bool& replaces) {
+  const std::string& first = SlotOf(run, sport).uploadPacketName;
+  replaces = true;
   if (journal.joined && !journal.joining.empty()) {
-    if (runState.deliveredAtStart[sport] != journal.joining) {
+    if (SlotOf(run, sport).deliveredAtStart != journal.joining) {
       joinedPackets.push_back(journal.joining);
     }
     return journal.joining;
   }
-  for (int k = 1; k <= 9; ++k) {
-    std::string name = UploadPacketNameNumber(sport, k);
-    const std::string path = JoinPath(runState.uploadDir, name);
+  const std::vector<std::string> names = UploadNames(run, sport);
+  for (size_t k = 1; k <= names.size(); ++k) {
+    const std::string& name = names[k - 1];
+    const std::string path = JoinPath(run.uploadDir, name);
     // A link, device or pipe under the name is the player's to clear: nothing goes past it.
     if (!OrdinaryFileOrFree(path)) {
       refused = name;
@@ -73,6 +90,7 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
     FileStatus status;
     const FileError error = StatusOfName(path, status);
     if (error == FileError::kNotFound) {
+      replaces = false;
       if (k == 2) {
         note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '";
         note += name + "'";
@@ -82,7 +100,7 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
       return name;
     }
     if (error == FileError::kNone && status.kind == FileKind::kRegular &&
-        journal.downloadSeconds != 0 && runState.deliveredAtStart[sport] != name &&
+        journal.downloadSeconds != 0 && SlotOf(run, sport).deliveredAtStart != name &&
         !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
       note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
       return name;
@@ -94,6 +112,48 @@ std::string ChooseUploadName(int sport, const BetJournal& journal, std::string& 
 std::string NotOrdinaryText(std::string_view name) {
   return "'" + std::string(name) + "' In The Upload Directory Is Not An Ordinary File";
 }
+
+// What tells one packet from another: its length and a check number of its bytes (64-bit
+// FNV-1a). Length 0: no file, or one that cannot be read.
+struct PacketIdentity {
+  uint64_t length = 0;
+  uint64_t check = 0;
+};
+
+PacketIdentity IdentityOfFile(const std::string& path) {
+  FileStatus status;
+  if (StatusOfEntry(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
+    return {};
+  }
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  uint64_t check = 14695981039346656037ull;
+  for (const uint8_t byte : bytes) check = (check ^ byte) * 1099511628211ull;
+  return {bytes.size(), check};
+}
+
+// The upload directory's lock, held by every copy of the program while it chooses a name there
+// and puts its packet under it, and while it clears what a stopped copy left: the choice and
+// the copy are one step for every other copy on that directory, even one of another program
+// folder. Held until it goes out of scope.
+class UploadDirectoryLock {
+ public:
+  explicit UploadDirectoryLock(const std::string& uploadDir) {
+    // A copy holds it for the time of one copy of a packet; one that holds it much longer has
+    // lost its way, and the packet is kept instead.
+    constexpr int kLongestWaitMs = 20000;
+    held = LockFolderWaiting(uploadDir, kLongestWaitMs, handle) == FileError::kNone;
+  }
+  ~UploadDirectoryLock() {
+    if (handle != kNoFile) CloseFile(handle);
+  }
+  UploadDirectoryLock(const UploadDirectoryLock&) = delete;
+  UploadDirectoryLock& operator=(const UploadDirectoryLock&) = delete;
+  bool Held() const { return held; }
+
+ private:
+  FileHandle handle = kNoFile;
+  bool held = false;
+};
 
 PacketOutcome NotDelivered(
     const std::string& packetPath,
@@ -115,10 +175,41 @@ void ForgetPacketProblems() {
   joinedPackets.clear();
 }
 
-PacketOutcome BuildUploadPacket(int sport) {
-  const std::string& dir = runState.sportWorkDir[sport];
-  runState.deliveredName[sport].clear();
-  const std::string& packetName = runState.uploadPacketName[sport];
+void RemoveAbandonedUploadCopies(RunState& run) {
+  // Every copy writes its half-made packets there only while it holds the lock: whatever is
+  // there while this one holds it was left by a copy that stopped.
+  const UploadDirectoryLock lock(run.uploadDir);
+  if (!lock.Held()) return;
+  std::vector<std::string> names;
+  SearchBuffer search;
+  for (int code = FindFirst(search, JoinPath(run.uploadDir, HiddenName("WGR_*.UP.*")), kAttrHidden);
+       code == 0; code = FindNext(search)) {
+    names.push_back(FoundName(search));
+  }
+  for (const std::string& name : names) DeleteFile(JoinPath(run.uploadDir, name));
+}
+
+namespace {
+
+// The packet is under its name in the upload directory: the journal says so, then the mark goes.
+PacketOutcome Delivered(RunState& run, Sport sport, BetJournal& journal,
+                        const std::string& markPath, const std::string& note) {
+  SyncDirectory(run.uploadDir);
+  journal.delivered = true;
+  // Without it the next start delivers again.
+  WriteBetJournal(SlotOf(run, sport).workDir, journal);
+  RemoveDurably(markPath);
+  SlotOf(run, sport).deliveredName = journal.delivering;
+  if (!note.empty()) ShowPacketProblem(note);
+  return PacketOutcome::kDelivered;
+}
+
+}  // namespace
+
+PacketOutcome BuildUploadPacket(RunState& run, Sport sport) {
+  const std::string& dir = SlotOf(run, sport).workDir;
+  SlotOf(run, sport).deliveredName.clear();
+  const std::string& packetName = SlotOf(run, sport).uploadPacketName;
   const std::string packetPath = JoinPath(dir, packetName);
   if (FileExists(packetPath) && DeleteFile(packetPath) != 0) {
     ShowPacketProblem("There's A Problem Deleting Your Old Upload File");
@@ -127,7 +218,7 @@ PacketOutcome BuildUploadPacket(int sport) {
 
   // The card is the one the run knows for this sport, so that one sport without a card, or
   // whose data can no longer be read, does not keep the bets of the others from being packed.
-  const int16_t card = runState.knownCard[sport];
+  const int16_t card = SlotOf(run, sport).knownCard;
   if (card <= 0) return PacketOutcome::kNoBets;
   // A join that could not be taken back ended the run before its first bet: what it moved in
   // is still in the earlier packet.
@@ -138,11 +229,13 @@ PacketOutcome BuildUploadPacket(int sport) {
   for (std::string_view base : {kStraitBase, kOverBase, kParlayBase, kTeaserBase}) {
     const std::string betPath = JoinPath(dir, BetFileName(base, card));
     // A bet that could not be stored (a full disk) can leave its file empty: nothing to send.
+    // Only a file that is not there holds no bets: one that cannot be looked at (a failing
+    // disk) ends the packing with the error, its bets kept where they are.
     FileStatus status;
-    if (FileExists(betPath) && StatusOfName(betPath, status) == FileError::kNone &&
-        status.size > 0) {
-      betPaths.push_back(betPath);
-    }
+    const FileError error = StatusOfName(betPath, status);
+    if (error == FileError::kNotFound || error == FileError::kNotDirectory) continue;
+    if (error != FileError::kNone) FailWith(error);
+    if (status.kind == FileKind::kRegular && status.size > 0) betPaths.push_back(betPath);
   }
   if (betPaths.empty()) return PacketOutcome::kNoBets;
 
@@ -154,8 +247,8 @@ PacketOutcome BuildUploadPacket(int sport) {
   }
   for (const std::string& betPath : betPaths) AppendTextLine(listPath, betPath);
   const std::string configPath = JoinPath(dir, "KVCONFIG.DAT");
-  WriteTextLines(configPath, {runState.knownSportName[sport], runState.allowLineChange,
-                              ToleranceConfigText(runState.lineTolerance)});
+  WriteTextLines(configPath, {SlotOf(run, sport).knownSportName, YesNoText(run.allowLineChange),
+                              ToleranceConfigText(run.lineTolerance)});
   AppendTextLine(listPath, configPath);
 
   // Until the packet has reached the upload directory the mark says so, also to an older
@@ -173,39 +266,59 @@ PacketOutcome BuildUploadPacket(int sport) {
     return PacketOutcome::kNotDelivered;
   }
 
-  // The name it goes to is in the journal before the copy, so that a start after a stop puts
-  // the same bets under the same name again.
+  // The name it goes to is in the journal before the copy, with what tells this packet apart,
+  // so that a start after a stop knows whether the file under that name is this packet.
+  const UploadDirectoryLock lock(run.uploadDir);
+  if (!lock.Held()) return NotDelivered(packetPath);
   BetJournal journal = ReadBetJournal(dir);
   if (!journal.there) journal.card = card;
   std::string note;
   std::string refused;
-  const bool chosenNow = journal.delivering.empty();
-  if (chosenNow) {
-    journal.delivering = ChooseUploadName(sport, journal, note, refused);
-    if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
-    if (journal.delivering.empty() || WriteBetJournal(dir, journal) != 0) {
-      return NotDelivered(packetPath);
+  bool replaces = true;
+  if (!journal.delivering.empty() && journal.deliveringLength != 0) {
+    const PacketIdentity there = IdentityOfFile(JoinPath(run.uploadDir, journal.delivering));
+    if (there.length == journal.deliveringLength && there.check == journal.deliveringCheck) {
+      return Delivered(run, sport, journal, markPath, note);
     }
+    // That try stopped before its packet got there: the name is chosen again, as it may be
+    // another copy's by now.
+    journal.delivering.clear();
   }
-  const std::string destination = JoinPath(runState.uploadDir, journal.delivering);
-  if (CopyFile(packetPath, destination) != 0) {
+  const bool chosenNow = journal.delivering.empty();
+  const PacketIdentity packet = IdentityOfFile(packetPath);
+  for (int attempt = 0;; ++attempt) {
+    if (journal.delivering.empty()) {
+      journal.delivering = ChooseUploadName(run, sport, journal, note, refused, replaces);
+      if (!refused.empty()) return NotDelivered(packetPath, NotOrdinaryText(refused));
+      journal.deliveringLength = packet.length;
+      journal.deliveringCheck = packet.check;
+      if (journal.delivering.empty() || WriteBetJournal(dir, journal) != 0) {
+        return NotDelivered(packetPath);
+      }
+    }
+    const std::string destination = JoinPath(run.uploadDir, journal.delivering);
+    const int code =
+        replaces ? CopyFile(packetPath, destination) : CopyFileToFreeName(packetPath, destination);
+    if (code == 0) break;
+    // A free name that a copy of an older version (which takes no lock) took first: the next.
+    if (code == kDosFileExists && attempt < 9) {
+      journal.delivering.clear();
+      note.clear();
+      continue;
+    }
     // A failed copy leaves the name as it was: the next try chooses again. A name chosen by
-    // an earlier try stays, since that try may have put the packet there before it stopped.
-    if (chosenNow) {
+    // an earlier version's try stays, since that try may have put the packet there before it
+    // stopped.
+    const std::string failedName = journal.delivering;
+    if (chosenNow || journal.deliveringLength != 0) {
       journal.delivering.clear();
       WriteBetJournal(dir, journal);
     }
     // A link, device or pipe in the packet's place is left as it is.
     if (!OrdinaryFileOrFree(destination)) {
-      return NotDelivered(packetPath, NotOrdinaryText(journal.delivering));
+      return NotDelivered(packetPath, NotOrdinaryText(failedName));
     }
     return NotDelivered(packetPath);
   }
-  SyncDirectoryOf(destination);
-  journal.delivered = true;
-  WriteBetJournal(dir, journal);  // without it the next start delivers again
-  RemoveDurably(markPath);
-  runState.deliveredName[sport] = journal.delivering;
-  if (!note.empty()) ShowPacketProblem(note);
-  return PacketOutcome::kDelivered;
+  return Delivered(run, sport, journal, markPath, note);
 }

@@ -6,18 +6,30 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/run_state.h"
+
 // Marks a work directory whose packet has been started but has not reached the upload
 // directory yet.
 inline constexpr const char* kUnsentMark = "UNSENT.FLG";
 
+// The sport's upload packet name, or for number 2 to 9 the names used while it holds other
+// bets (WGR_CFB2.UP).
+std::string UploadPacketNameNumber(RunState& run, Sport sport, int number);
+// The packets this program may have left in the upload directory for the sport: its own name,
+// then the second to ninth names used while the first one holds other bets.
+std::vector<std::string> UploadNames(RunState& run, Sport sport);
+
 enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
-// Packs the sport's new bet files of the card the run knows for it (runState.knownCard) and
+// Packs the sport's new bet files of the card the run knows for it (run.knownCard) and
 // KVCONFIG.DAT into the packet in its work directory and copies it to the upload directory;
-// problems are shown and the run goes on. The name it reaches there (runState.deliveredName)
+// problems are shown and the run goes on. The name it reaches there (run.deliveredName)
 // is the earlier packet's whose bets joined the run, or the first of its own name and the
 // further ones (WGR_CFB2.UP) that is free or older than the download packet (and not made by
 // this start); a note tells the player of an earlier packet joined, kept or replaced.
-PacketOutcome BuildUploadPacket(int sport);
+PacketOutcome BuildUploadPacket(RunState& run, Sport sport);
+// Removes the half-made packets that stopped copies left in the upload directory, never one
+// that a running copy is writing.
+void RemoveAbandonedUploadCopies(RunState& run);
 // The packets kept in work directories that did not reach the upload directory in this run.
 const std::vector<std::string>& KeptPackets();
 // The earlier packets in the upload directory whose bets joined this run's packets (those that

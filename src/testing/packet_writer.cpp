@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "data/sport.h"
 #include "services/files.h"
 #include "services/text_files.h"
 
@@ -57,7 +58,7 @@ std::vector<std::string> KavelDatLines(const OfflineData& data) {
       std::to_string(data.playerNumber),
       std::to_string(data.teamCount),
   };
-  const bool pro = data.sportName.find("PRO") != std::string::npos;
+  const bool pro = SportKindOfName(data.sportName).pro;
   for (int i = 1; i <= data.teamCount; ++i) {
     lines.push_back(TableEntry(data.teamName, i));
     if (pro) lines.push_back(TableEntry(data.teamAbbrev, i));

@@ -54,10 +54,6 @@ int32_t Held32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
-
 std::string ResultText(int16_t code) {
   switch (code) {
     case kResultOpen: return "n/a";
@@ -208,7 +204,7 @@ void ListStraightBets(const LoadedSport& sport, std::string_view base, Review& r
 }
 
 void ListOverUnderBets(const LoadedSport& sport, std::string_view base, Review& review) {
-  const bool names = !SportIsPro(sport.data);
+  const bool names = !sport.kind.pro;
   ForEachBet<OverUnderBetRecord>(BetFilePath(sport, base), [&](const OverUnderBetRecord& bet) {
     if (bet.amount <= 0) return true;
     ++review.betsShown;
@@ -223,11 +219,12 @@ void ListOverUnderBets(const LoadedSport& sport, std::string_view base, Review& 
   });
 }
 
-std::string PickRow(const OfflineData& data, const ComboPick& pick,
+std::string PickRow(const LoadedSport& sport, const ComboPick& pick,
                     const std::vector<GameRecord>& games) {
+  const OfflineData& data = sport.data;
   std::string row = GameText(pick.game) + std::string(10, ' ');
   if (IsOverUnder(pick.side)) {
-    bool names = Contains(data.sportName, "COLLEGE");
+    const bool names = sport.kind.college;
     return row + OverUnderText(pick.side, MatchupText(data, games, pick.game, names), pick.points);
   }
   return row + TeamColumn(data, pick.team) + "  " +
@@ -267,7 +264,7 @@ void ListCombos(const LoadedSport& sport, std::string_view base, bool teaser, Re
     for (int i = 1; i <= header.pickCount; ++i) {
       const ComboPick& pick = review.picks[i - 1];
       RowColours(i, 1);
-      PrintLine(PickRow(sport.data, pick, review.games) + ResultPart(pick.result, ""));
+      PrintLine(PickRow(sport, pick, review.games) + ResultPart(pick.result, ""));
     }
   }
   CloseBetStream(stream);
@@ -351,7 +348,7 @@ void ReviewBets(const LoadedSport& sport) {
 void OpenPickList(const LoadedSport& sport, bool teaser) {
   if (openPicks.empty()) return;
   std::vector<GameRecord> games = ReadAllGames(sport.workDir, sport.card);
-  bool names = Contains(sport.data.sportName, "COLLEGE");
+  const bool names = sport.kind.college;
   for (size_t i = 1; i <= openPicks.size(); ++i) {
     const ComboPick& pick = openPicks[i - 1];
     if (i == 1) {

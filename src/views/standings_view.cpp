@@ -34,10 +34,6 @@ constexpr Division kBasketballDivisions[] = {
     {2, "NBA Atlantic", 21, 27},
 };
 
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
-
 std::string Right(int16_t n, size_t width) { return RightJustify(IntText(n), width); }
 
 // Three blanks and the points right-justified in 3; a larger total takes the blanks in front,
@@ -180,13 +176,13 @@ void StandingsView(const LoadedSport& sport) {
     const TeamRecord& record = records[k - 1];
     entries[k] = {static_cast<int>(k), record.wins, record.losses, record.ties};
   }
-  const std::string& name = sport.data.sportName;
-  if (Contains(name, "COLLEGE")) {
+  const SportKind kind = sport.kind;
+  if (kind.college) {
     CollegeStandings(sport.data, entries, records);
-  } else if (Contains(name, "PRO")) {
-    if (Contains(name, "FOOTBALL")) {
+  } else if (kind.pro) {
+    if (kind.football) {
       ProStandings(sport.data, entries, records, kFootballDivisions, std::size(kFootballDivisions));
-    } else if (Contains(name, "BASKETBALL")) {
+    } else if (kind.basketball) {
       ProStandings(sport.data, entries, records, kBasketballDivisions,
                    std::size(kBasketballDivisions));
     }

@@ -56,7 +56,7 @@ void TeamRows(const LoadedSport& sport, int team, bool football, int leadForegro
 }  // namespace
 
 void TotalsView(const LoadedSport& sport, int homeTeam, int visitorTeam) {
-  bool football = sport.data.sportName.find("FOOTBALL") != std::string::npos;
+  const bool football = sport.kind.football;
   SetColour(kLightGreen, kBlack);
   if (football) {
     PrintLine(std::string(11, ' ') + "Current Season W-L-T Against The Spread And Scoring PF-PA");

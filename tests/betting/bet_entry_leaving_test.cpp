@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "betting/bet_entry.h"
-#include "betting_fixture.h"
 #include "data/bet_files.h"
 #include "services/files.h"
+#include "support/betting_fixture.h"
 #include "testing/headless_console.h"
 
 namespace {
@@ -186,6 +186,35 @@ TEST(BetEntryAmounts, TypedAmountsThroughTheField) {
       EXPECT_EQ(prompt, "Bet : Amount $[1-100] [Enter] = None :");
       EXPECT_FALSE(FileExists(fixture.File("STRAIT.007")));
     }
+  }
+}
+
+// Escape at an amount leaves the dialogue at once, whatever was typed, for a straight bet and
+// for the amount of a parlay alike: nothing is stored and no other question follows.
+TEST(BetEntryAmounts, EscapeAtAnAmountLeavesWhateverWasTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> answers;  // up to the amount
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"straight", {{"S", 2}, {"1", 2}, {"1", 4}}, "STRAIT.007"},
+      {"parlay", {{"P", 2}, {"2", 6}}, "PARLAY.007"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BettingFixture fixture;
+    fixture.packet.kavel.parlaysAllowed = "Y";
+    fixture.Install();
+    for (const auto& [text, width] : c.answers) Answer(text, width);
+    QueueText("20");
+    QueueKey(KeyEscape());
+    BetEntry(fixture.sport);
+    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_FALSE(FileExists(fixture.File(c.file)));
+    const std::vector<std::string>& waits = ScreensAtKeyWaits();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_NE(LastLine(waits.back()).find("Amount $[1-"), std::string::npos) << waits.back();
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "betting_fixture.h"
 #include "data/open_picks.h"
 #include "services/failure.h"
 #include "services/files.h"
 #include "services/text_forms.h"
+#include "support/betting_fixture.h"
 #include "support/file_size_cap.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "betting_fixture.h"
 #include "services/screen.h"
+#include "support/betting_fixture.h"
 #include "testing/test_hooks.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "data/bet_files.h"
 #include "data/loaded_sport.h"
-#include "shell/run_state.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
@@ -20,7 +19,6 @@ class DataFixture : public ::testing::Test {
     sport.workDir = dir.path;
     sport.card = 7;
     sport.data.playerNumber = 12;
-    runState.sportTitle[1] = "Pro Football";
   }
 
   std::string Path(const std::string& name) const { return dir.Join(name); }

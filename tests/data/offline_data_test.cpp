@@ -76,7 +76,7 @@ class LoadOfflineDataTest : public DataFixture {
  protected:
   void Load(const std::vector<std::string>& lines) {
     Write("KAVEL.DAT", AsFile(lines));
-    sport = LoadSportData(1, dir.path);
+    sport = LoadSportData(Sport::kProFootball, dir.path);
   }
 };
 
@@ -105,7 +105,7 @@ TEST_F(LoadOfflineDataTest, ReadsEveryFieldOfAProSport) {
   ASSERT_EQ(sport.data.teamCount, 3);
   EXPECT_EQ(TeamName(sport.data, 2), "Team, \"2\"");  // commas and quotes are ordinary characters
   EXPECT_EQ(TeamAbbrev(sport.data, 3), "t3");         // read unchanged
-  EXPECT_TRUE(SportIsPro(sport.data));
+  EXPECT_TRUE(sport.kind.pro);
   EXPECT_FLOAT_EQ(sport.data.parlayOdds[2], 2.6f);
   EXPECT_FLOAT_EQ(sport.data.parlayOdds[10], 600.0f);
 }
@@ -116,7 +116,7 @@ TEST_F(LoadOfflineDataTest, CollegeSportHasOneLinePerTeamAndNoCodes) {
   ASSERT_EQ(sport.data.teamCount, 3);
   EXPECT_EQ(TeamName(sport.data, 3), "Team, \"3\"");
   EXPECT_EQ(TeamAbbrev(sport.data, 3), "");
-  EXPECT_FALSE(SportIsPro(sport.data));
+  EXPECT_FALSE(sport.kind.pro);
 }
 
 TEST_F(LoadOfflineDataTest, NumberLinesFollowTheNumberRules) {
@@ -162,7 +162,7 @@ TEST_F(LoadOfflineDataTest, FileEndingEarlyIsInputPastEndOfFile) {
   for (const auto& lines : cases) {
     Write("KAVEL.DAT", AsFile(lines));
     try {
-      sport = LoadSportData(1, dir.path);
+      sport = LoadSportData(Sport::kProFootball, dir.path);
       ADD_FAILURE() << "loaded " << lines.size() << " lines";
     } catch (const ProgramFailure& failure) {
       EXPECT_EQ(failure.number, kFailPastEndOfFile);
@@ -178,12 +178,12 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
     Write("KAVEL.DAT", AsFile(lines));
     StartHeadlessConsole();
     try {
-      sport = LoadSportData(3, dir.path);
+      sport = LoadSportData(Sport::kProBasketball, dir.path);
       ADD_FAILURE() << "loaded with odds " << badOdds;
     } catch (const SportDataUnusable& unusable) {
       EXPECT_EQ(unusable.sport, 3);
       EXPECT_TRUE(unusable.invalid);
-      ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+      ShowOfflineDataMessage("Pro Basketball", unusable.invalid);
     }
     EXPECT_EQ(ScreenRowText(8),
               std::string(25, ' ') + "Offline Data File Is Invalid" + std::string(27, ' '));
@@ -195,11 +195,11 @@ TEST_F(LoadOfflineDataTest, BadParlayOddsShowTheInvalidFileScreen) {
 
 TEST_F(LoadOfflineDataTest, MissingFileNamesTheSport) {
   try {
-    sport = LoadSportData(1, dir.path);
+    sport = LoadSportData(Sport::kProFootball, dir.path);
     ADD_FAILURE() << "no end";
   } catch (const SportDataUnusable& unusable) {
     EXPECT_FALSE(unusable.invalid);
-    ShowOfflineDataMessage(unusable.sport, unusable.invalid);
+    ShowOfflineDataMessage("Pro Football", unusable.invalid);
   }
   EXPECT_EQ(ScreenRowText(8).substr(0, 65),
             std::string(19, ' ') + "Cannot Find 'KAVEL.DAT' File For Pro Football!");
@@ -209,3 +209,21 @@ TEST_F(LoadOfflineDataTest, MissingFileNamesTheSport) {
 }
 
 }  // namespace
+
+TEST(SportKind, TheWordsOfTheNameMakeTheKind) {
+  const struct {
+    const char* name;
+    bool pro, college, football, basketball;
+  } cases[] = {
+      {"PRO FOOTBALL", true, false, true, false},
+      {"COLLEGE BASKETBALL", false, true, false, true},
+      {"WEEKEND LEAGUE", false, false, false, false},  // a packet of some other board
+  };
+  for (const auto& c : cases) {
+    const SportKind kind = SportKindOfName(c.name);
+    EXPECT_EQ(kind.pro, c.pro) << c.name;
+    EXPECT_EQ(kind.college, c.college) << c.name;
+    EXPECT_EQ(kind.football, c.football) << c.name;
+    EXPECT_EQ(kind.basketball, c.basketball) << c.name;
+  }
+}

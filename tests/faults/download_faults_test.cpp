@@ -114,8 +114,8 @@ TEST_F(DownloadFaults, DamagedOrHostilePacketDropsOnlyItsSport) {
     EXPECT_EQ(ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'").size(), 1u);
     EXPECT_TRUE(ScreensShowing("Problem Decompressing 'WGR_CFB.DWN'").empty());
     EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
-    EXPECT_EQ(runState.sportAvailable[1], 0);
-    EXPECT_EQ(runState.currentSport, 2);
+    EXPECT_FALSE(SlotOf(run, Sport::kProFootball).available);
+    EXPECT_EQ(run.currentSport, Sport::kCollegeFootball);
     // Unpacked aside and moved in only when whole: a packet refused half-way leaves nothing,
     // neither in the work directory nor beside it.
     EXPECT_TRUE(FilesIn(WorkDir(1)).empty());

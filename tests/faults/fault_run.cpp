@@ -41,7 +41,7 @@ void FaultRun::SetUp() {
 void FaultRun::NewRun() {
   StartHeadlessConsole();
   SetClock("09-01-1993", "12:00:00");
-  runState = RunState{};
+  run = RunState{};
   triggers.clear();
   SetKeyWaitObserver([this] {
     const std::string screen = ScreenText();
@@ -59,7 +59,7 @@ void FaultRun::TearDown() {
   SetClock("", "");
 }
 
-int FaultRun::Run() { return RunProgram(); }
+int FaultRun::Run() { return RunProgram(run); }
 
 void FaultRun::ForgetEarlierRuns() {
   for (int sport = 1; sport <= 4; ++sport) {

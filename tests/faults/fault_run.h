@@ -12,6 +12,7 @@
 
 #include "data/bet_records.h"
 #include "platform/file_system.h"
+#include "shell/run_state.h"
 #include "support/file_size_cap.h"
 #include "support/on_windows.h"
 #include "support/temp_dir.h"
@@ -42,6 +43,7 @@ class FaultRun : public ::testing::Test {
   }
 
   TempDir temp;
+  RunState run;  // the last run's state, as it ended
   std::string downloadDir;
   std::string uploadDir;
   bool archiversThere = false;

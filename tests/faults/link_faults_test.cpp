@@ -239,4 +239,31 @@ TEST_F(LinkFaults, LinksInTheProgramsFoldersAreRemovedOrRefusedAndNeverWrittenTh
   }
 }
 
+// The bet file cannot be looked at when the run packs (here a link that leads to itself, as a
+// failing disk would answer with an error): the end names the failure and what it kept, never
+// "No Bets Made", and exits non-zero.
+TEST_F(LinkFaults, ABetFileThatCannotBeLookedAtIsNoRunWithoutBets) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  AtKeyWait("Place Another Straight Bet?", [&] {
+    const std::string betFile = Work(2, "STRAIT.007");
+    ASSERT_EQ(::unlink(betFile.c_str()), 0);
+    ASSERT_EQ(::symlink(betFile.c_str(), betFile.c_str()), 0);
+  });
+  QueueBetLine();
+  QueueAnswer("S", 2);
+  QueueStraightBet(1, 1, 25, "N");
+  QueueKey(KeyEscape());
+  QueueKey(KeyEnter());  // the failure
+  EXPECT_NE(Run(), 0);
+  const std::string screen = ScreenText();
+  EXPECT_EQ(screen.find("No Bets Made"), std::string::npos);
+  EXPECT_NE(screen.find("Your Upload Packet Did Not Reach The Upload Directory"),
+            std::string::npos);
+  EXPECT_NE(screen.find("Your Bets Stay In The Work Directories Until They Reach The Upload"),
+            std::string::npos);
+  EXPECT_FALSE(ScreensShowing("Error! #").empty());
+  EXPECT_TRUE(FilesIn(uploadDir).empty());
+}
+
 }  // namespace

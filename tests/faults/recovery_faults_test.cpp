@@ -308,6 +308,30 @@ TEST_F(RecoveryFaults, ARecoveredPacketCarriesThePlayersSettings) {
   EXPECT_EQ(settings, "COLLEGE FOOTBALL\r\nN\r\n0\r\n");
 }
 
+// The board reads only "Y" or "N" for line changes: a journal damaged to hold anything else
+// packs "N", as the menu takes it.
+TEST_F(RecoveryFaults, ARecoveredPacketSaysYOrNForLineChanges) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  const struct {
+    const char* kept;
+    const char* packed;
+  } cases[] = {{"Y 3", "Y\r\n3"}, {"N 0", "N\r\n0"}, {"X 3", "N\r\n3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    NewRun();
+    EmptyUploadDir();
+    LeaveKilledRun({{"STRAIT.007", std::string(kStraightBetSize, '\1')},
+                    {"BETS.JNL", std::string("CARD 7\r\nSETTINGS ") + c.kept + "\r\nEND\r\n"}});
+    std::string settings;
+    AtKeyWait(kRecovered, [&] { settings = ZipMember(uploadDir + "/WGR_CFB.UP", "KVCONFIG.DAT"); });
+    QueueKey(KeyEnter());
+    QueueKey(KeyEscape());
+    Run();
+    EXPECT_EQ(settings, std::string("COLLEGE FOOTBALL\r\n") + c.packed + "\r\n");
+  }
+}
+
 // A start moves the last run's work directory aside whole and removes it once the menu is
 // shown, never reading it: not even bets under way in a folder that a stopped start left
 // there. The journal is first written just before the run's first bet is stored.
@@ -349,6 +373,45 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
   EXPECT_FALSE(journalAtBet.starts_with("CARD 7\r\nDOWNLOAD 0 ")) << journalAtBet;
   EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB.UP", "STRAIT.007"),
             EncodeStraightBets({StoredStraightBet(2, 30)}));
+}
+
+// A delivery stopped after the name was chosen: the next start looks under that name. The file
+// of the length and check number the journal holds is the stopped run's packet (delivered, not
+// sent again); another copy's packet, which took the name after the stop, stays as it is and
+// the bets go to the next name.
+TEST_F(RecoveryFaults, AStoppedDeliveryTellsItsOwnPacketFromAnotherCopys) {
+  ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
+  const std::string bet = EncodeStraightBets({StoredStraightBet(1, 25)});
+  const std::string packetThere = "PK\x05\x06 a packet already under the name";
+  uint64_t check = 14695981039346656037ull;
+  for (const char byte : packetThere)
+    check = (check ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
+  const std::string identity = std::to_string(packetThere.size()) + " " + std::to_string(check);
+  const struct {
+    const char* whose;
+    std::string journaled;  // the length and check number after the chosen name
+    bool sentAgain;
+  } cases[] = {
+      {"the stopped run's own", identity, false},
+      {"another copy's", std::to_string(packetThere.size()) + " 12345", true},
+  };
+  ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.whose);
+    NewRun();
+    EmptyUploadDir();
+    LeaveKilledRun(
+        {{"STRAIT.007", bet},
+         {"UNSENT.FLG", ""},
+         {"BETS.JNL", "CARD 7\r\nDELIVERING WGR_CFB.UP " + c.journaled + "\r\nEND\r\n"}});
+    WriteFileBytes(uploadDir + "/WGR_CFB.UP", packetThere);
+    QueueKey(KeyEnter());
+    QueueKey(KeyEscape());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadFileBytes(uploadDir + "/WGR_CFB.UP"), packetThere);
+    EXPECT_EQ(ZipMember(uploadDir + "/WGR_CFB2.UP", "STRAIT.007"), c.sentAgain ? bet : "");
+    EXPECT_EQ(ScreensShowing(kRecovered).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_packets.h"
 #include "testing/packet_writer.h"
 
 namespace {
@@ -27,13 +28,14 @@ std::string ProviderString(const std::string& text) {
   return out + "\\ ";
 }
 
-OfflineData SampleKavel(bool pro) {
-  OfflineData data;
-  data.firstLine = "THE TALLYROOM";
-  data.sportName = pro ? "PRO FOOTBALL" : "COLLEGE BASKETBALL";
+OfflineData SeedKavel(bool pro) {
+  const std::vector<std::string> codes = {"HCG", "RMC", "LIH", "GFO"};
+  OfflineData data = SampleKavel(
+      pro ? "PRO FOOTBALL" : "COLLEGE BASKETBALL", 7,
+      {"Harbor City Gulls", "Red Mesa Coyotes", "Lake Ivy Herons", "Granite Falls Owls"},
+      pro ? codes : std::vector<std::string>{});
   data.accountBalance = 1500;
   data.seasonYear = 26;
-  data.currentCard = 7;
   data.maxStraightBet = 500;
   data.maxStraightBets = 2;
   data.parlaysAllowed = pro ? "Y" : "N";
@@ -43,11 +45,6 @@ OfflineData SampleKavel(bool pro) {
   data.maxTeaserBet = 100;
   data.maxTeasers = 0;
   data.playerNumber = 1;
-  data.teamCount = 4;
-  data.teamName = {"", "Harbor City Gulls", "Red Mesa Coyotes", "Lake Ivy Herons",
-                   "Granite Falls Owls"};
-  data.teamAbbrev =
-      pro ? std::vector<std::string>{"", "HCG", "RMC", "LIH", "GFO"} : std::vector<std::string>(5);
   for (int k = 2; k <= 10; ++k) data.parlayOdds[k] = static_cast<float>(k) + 0.6f;
   return data;
 }
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
   std::string text;
   for (bool pro : {true, false}) {
     text.clear();
-    for (const std::string& line : KavelDatLines(SampleKavel(pro))) text += line + "\r\n";
+    for (const std::string& line : KavelDatLines(SeedKavel(pro))) text += line + "\r\n";
     WriteSeed(root / "fuzz_kavel_dat", pro ? "pro" : "college", text);
   }
   const std::string card = EncodeGameRecords(SampleGames());

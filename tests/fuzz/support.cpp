@@ -9,8 +9,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "data/loaded_sport.h"
 #include "services/screen.h"
-#include "shell/run_state.h"
+#include "support/sample_packets.h"
 #include "testing/headless_console.h"
 #include "testing/test_hooks.h"
 
@@ -49,16 +50,9 @@ LoadedSport FuzzSetUp(bool proSport) {
   SetClock("12-22-2026", "12:00:00");
   for (const auto& entry : std::filesystem::directory_iterator(FuzzWorkDir()))
     std::filesystem::remove_all(entry.path());
-  runState = RunState{};
-  runState.programDir = FuzzWorkDir();
-  runState.currentSport = proSport ? 1 : 2;
-  runState.sportAvailable[runState.currentSport] = 1;
-  LoadedSport sport;
-  sport.workDir = FuzzWorkDir();
-  sport.card = 7;
-  OfflineData& data = sport.data;
-  data.sportName = proSport ? "PRO FOOTBALL" : "COLLEGE FOOTBALL";
-  data.currentCard = 7;
+  OfflineData data =
+      SampleKavel(proSport ? "PRO FOOTBALL" : "COLLEGE FOOTBALL", 7, NumberedNames("Team ", 40),
+                  proSport ? NumberedNames("T", 40) : std::vector<std::string>{});
   data.seasonYear = 26;
   data.accountBalance = 1000;
   data.maxStraightBet = 500;
@@ -67,15 +61,8 @@ LoadedSport FuzzSetUp(bool proSport) {
   data.maxParlayBet = 100;
   data.maxTeaserBet = 100;
   data.playerNumber = 1;
-  data.teamCount = 40;
-  data.teamName.assign(41, "");
-  data.teamAbbrev.assign(41, "");
-  for (int i = 1; i <= 40; ++i) {
-    data.teamName[i] = "Team " + std::to_string(i);
-    if (proSport) data.teamAbbrev[i] = "T" + std::to_string(i);
-  }
   for (int k = 2; k <= 10; ++k) data.parlayOdds[k] = static_cast<float>(k) * 1.5f;
-  return sport;
+  return LoadedFromData(FuzzWorkDir(), data);
 }
 
 void WriteFuzzFile(std::string_view name, std::string_view bytes) {

@@ -17,6 +17,7 @@ std::string KeyText(Key key) {
 }
 std::vector<std::string> KeyTexts(const std::vector<Key>& keys) {
   std::vector<std::string> texts;
+  texts.reserve(keys.size());
   for (const Key key : keys) texts.push_back(KeyText(key));
   return texts;
 }

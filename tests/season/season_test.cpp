@@ -25,10 +25,16 @@
 
 namespace {
 
-const char* const kPacketNames[kSportCount + 1] = {"", "WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN",
-                                                   "WGR_CBB.DWN"};
-const char* const kTitles[kSportCount + 1] = {"", "PRO FOOTBALL", "COLLEGE FOOTBALL",
-                                              "PRO BASKETBALL", "COLLEGE BASKETBALL"};
+// The sports by their number, 1 to 4, as the tables below take them.
+constexpr int kSports = 4;
+constexpr int kProFootball = 1;
+constexpr int kCollegeFootball = 2;
+constexpr int kProBasketball = 3;
+
+const char* const kPacketNames[kSports + 1] = {"", "WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN",
+                                               "WGR_CBB.DWN"};
+const char* const kTitles[kSports + 1] = {"", "PRO FOOTBALL", "COLLEGE FOOTBALL", "PRO BASKETBALL",
+                                          "COLLEGE BASKETBALL"};
 constexpr const char* kDate = "2026-10-04";
 constexpr const char* kToday = "261004";
 constexpr const char* kYesterday = "261003";
@@ -118,7 +124,7 @@ class SampleSeasonTest : public ::testing::Test {
   static void SetUpTestSuite() {
     season = new TempDir;
     built = RunSeasonBuilder(SeasonArguments(season->Join("download"), "7")) == 0;
-    for (int s = 1; s <= kSportCount && built; ++s) {
+    for (int s = 1; s <= kSports && built; ++s) {
       built = Unpack(JoinPath(season->Join("download"), kPacketNames[s]), WorkDir(s));
     }
   }
@@ -136,9 +142,8 @@ class SampleSeasonTest : public ::testing::Test {
   // the program.
   static void Load(int sport) {
     StartHeadlessConsole();
-    runState.sportTitle[sport] = kTitles[sport];
     try {
-      loaded = LoadSportData(sport, WorkDir(sport));
+      loaded = LoadSportData(SportOfNumber(sport), WorkDir(sport));
     } catch (const ProgramEnded&) {
       FAIL() << "KAVEL.DAT of " << kTitles[sport] << " ended the program:\n" << ScreenText();
     }
@@ -155,7 +160,7 @@ LoadedSport SampleSeasonTest::loaded;
 
 TEST_F(SampleSeasonTest, EverySportLoadsWithItsTeamsAndLimits) {
   bool straightLimit = false, parlayLimit = false, bothCombos = false, noCombos = false;
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
     EXPECT_EQ(loaded.data.sportName, kTitles[s]);
@@ -207,7 +212,7 @@ TEST_F(SampleSeasonTest, EverySportLoadsWithItsTeamsAndLimits) {
 }
 
 TEST_F(SampleSeasonTest, CardsHoldTheTableTeamsAndEveryKindOfLine) {
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
     std::vector<GameRecord> games = ReadAllGames(loaded.workDir, loaded.data.currentCard);
@@ -251,7 +256,7 @@ TEST_F(SampleSeasonTest, CardsHoldTheTableTeamsAndEveryKindOfLine) {
 
 TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
   std::set<int> straightResults, overResults, comboResults;
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
     std::vector<GameRecord> games = ReadAllGames(loaded.workDir, loaded.data.currentCard);
@@ -344,7 +349,7 @@ TEST_F(SampleSeasonTest, BetsOnFileMatchGameStatAndTheScores) {
 }
 
 TEST_F(SampleSeasonTest, TeamsFileAndSpreadSplitsAddUpTheSeasonSeries) {
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     SCOPED_TRACE(kTitles[s]);
     ASSERT_NO_FATAL_FAILURE(Load(s));
     bool football = s == kProFootball || s == kCollegeFootball;
@@ -420,7 +425,7 @@ TEST_F(SampleSeasonTest, SameSeedAndDateGiveTheSameFiles) {
   TempDir again;
   ASSERT_EQ(RunSeasonBuilder(SeasonArguments(again.Join("download"), "7")), 0);
   ASSERT_EQ(RunSeasonBuilder(SeasonArguments(again.Join("other"), "8")), 0);
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     SCOPED_TRACE(kTitles[s]);
     std::string same = again.Join(std::string("same") + char('0' + s));
     std::string other = again.Join(std::string("other") + char('0' + s));
@@ -444,7 +449,7 @@ TEST_F(SampleSeasonTest, SaysWhatItWrote) {
                        " 2>" + ShellQuote(err)),
             0);
   std::string expected;
-  for (int s = 1; s <= kSportCount; ++s) {
+  for (int s = 1; s <= kSports; ++s) {
     Load(s);
     const size_t games = ReadAllGames(loaded.workDir, loaded.data.currentCard).size();
     expected += "kvseason: wrote " + JoinPath(again.Join("download"), kPacketNames[s]) + ": " +

@@ -113,6 +113,23 @@ TEST(Files, CopyOfExactlyOneBlockKeepsContentsAndDate) {
             2);
 }
 
+TEST(Files, ACopyToAFreeNameNeverReplaces) {
+  TempDir dir;
+  const std::string source = dir.Join("WGR_PFB.UP");
+  const std::string destination = dir.Join("UPLOAD.UP");
+  WriteFileBytes(source, "this run's bets");
+  WriteFileBytes(destination, "another copy's bets");
+  EXPECT_EQ(CopyFileToFreeName(source, destination), kDosFileExists);
+  EXPECT_EQ(ReadFileBytes(destination), "another copy's bets");
+  // The temporary copy is gone again.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                          std::filesystem::directory_iterator()),
+            2);
+  const std::string free = dir.Join("UPLOAD2.UP");
+  EXPECT_EQ(CopyFileToFreeName(source, free), 0);
+  EXPECT_EQ(ReadFileBytes(free), "this run's bets");
+}
+
 TEST(Files, CopyFailures) {
   TempDir dir;
   const std::string source = dir.Join("SRC");

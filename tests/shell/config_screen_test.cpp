@@ -53,7 +53,7 @@ TEST_F(ConfigScreenTest, LongAnswersScrollAndStayWhole) {
   QueueKey(KeyEnter());
   QueueText(upload);
   QueueKey(KeyEnter());
-  RunProgram();  // no packets: the run ends after the start-up
+  RunProgram(run);  // no packets: the run ends after the start-up
 
   EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), download + "\r\n" + upload + "\r\n");
   // The answer runs on past the row: the field keeps to columns 41-80 and shows its end.
@@ -75,10 +75,10 @@ TEST_F(ConfigScreenTest, RelativeAnswersAreStoredFromTheStartFolder) {
   QueueKey(KeyEnter());
   QueueText("uP");
   QueueKey(KeyEnter());
-  RunProgram();
+  RunProgram(run);
   const std::string sub = JoinPath(temp.Join("Dl"), "sub");
   EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), sub + "\r\n" + uploadDir + "\r\n");
-  EXPECT_EQ(runState.downloadDir, sub);
+  EXPECT_EQ(run.downloadDir, sub);
 }
 
 // What a shell user types: the home folder as "~" and the separator that tab completion adds.
@@ -91,7 +91,7 @@ TEST_F(ConfigScreenTest, HomeAndTrailingSeparatorAnswersAreStoredClean) {
   QueueKey(KeyEnter());
   QueueText("uP/");
   QueueKey(KeyEnter());
-  RunProgram();
+  RunProgram(run);
   EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), temp.Join("Dl") + "\r\n" + uploadDir + "\r\n");
 }
 
@@ -111,7 +111,7 @@ TEST_F(ConfigScreenTest, FolderNamesWithBlanksAndAccentedLettersAreTyped) {
             "l\x82"
             "chargements");
   QueueKey(KeyEnter());
-  RunProgram();
+  RunProgram(run);
   EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), download + "\r\n" + upload + "\r\n");
   // The field shows the letters as typed.
   const std::vector<std::string>& waits = ScreensAtKeyWaits();

@@ -28,7 +28,7 @@ class EndOfRunTest : public ShellTest {
   }
   int RunEndOfRun() {
     try {
-      EndOfRun();
+      EndOfRun(run);
     } catch (const ProgramEnded& ended) {
       return ended.exitCode;
     }
@@ -40,7 +40,7 @@ class EndOfRunTest : public ShellTest {
                                      std::to_string(status));
   }
   std::string Work(int sport, const std::string& name) {
-    return JoinPath(runState.sportWorkDir[sport], name);
+    return JoinPath(SlotOf(run, SportOfNumber(sport)).workDir, name);
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(EndOfRunTest, NoBetsMadeStartsNoArchiver) {
   EXPECT_EQ(RowRight(14, 1), std::string(33, ' ') + "No Bets Made");
   EXPECT_EQ(ScreenAttr(14, 34), MakeAttr(14, 0));
   EXPECT_EQ(RowContaining("The Tallyroom Offline Betting Utility v2.4"), 11);
-  EXPECT_EQ(runState.sport.data.sportName, "PRO BASKETBALL");  // the last available sport
+  EXPECT_EQ(run.sport.data.sportName, "PRO BASKETBALL");  // the last available sport
 }
 
 TEST_F(EndOfRunTest, OnlyParlaysOnCardTwelvePackTheParlaysAndTheSettings) {
@@ -122,8 +122,8 @@ TEST_F(EndOfRunTest, SettingsFileCarriesTheLineChangeSettings) {
   for (const auto& c : cases) {
     StartHeadlessConsole();
     WriteFileBytes(Work(1, "STRAIT.007"), std::string(kStraightBetSize, '\0'));
-    runState.allowLineChange = c.allow;
-    runState.lineTolerance = c.tolerance;
+    run.allowLineChange = std::string_view(c.allow) == "Y";
+    run.lineTolerance = c.tolerance;
     RunEndOfRun();
     EXPECT_EQ(ReadLines(Work(1, "KVCONFIG.DAT")),
               (std::vector<std::string>{"PRO FOOTBALL", c.allow, c.third}));
@@ -138,7 +138,7 @@ TEST_F(EndOfRunTest, BetsOfTwoSportsGoIntoTwoPacketsInSportOrder) {
   PrepareSport(1, SamplePacket("PRO FOOTBALL", 0));
   PrepareSport(3, SamplePacket("PRO BASKETBALL", 9));
   PrepareSport(4, SamplePacket("COLLEGE BASKETBALL", 12));
-  runState.sport.card = 0;
+  run.sport.card = 0;
   WriteFileBytes(Work(1, "STRAIT.000"), std::string(kStraightBetSize, '\0'));
   WriteFileBytes(Work(3, "STRAIT.009"), std::string(kStraightBetSize, '\0'));
   WriteFileBytes(Work(4, "OVER.012"), std::string(kOverUnderBetSize, '\0'));
@@ -184,8 +184,8 @@ TEST_F(EndOfRunTest, PackingOrCopyingThatFailsIsShownAndKeepsTheBets) {
     InstallPackingFake(c.archiverStatus);
     if (!c.uploadDirThere) ::rmdir(uploadDir.c_str());
     WriteFileBytes(Work(1, "STRAIT.007"), bets);
-    LoadSport(1);
-    EXPECT_EQ(BuildUploadPacket(1), PacketOutcome::kNotDelivered) << c.name;
+    LoadSport(run, SportOfNumber(1));
+    EXPECT_EQ(BuildUploadPacket(run, SportOfNumber(1)), PacketOutcome::kNotDelivered) << c.name;
     EXPECT_NE(RowContaining(c.message), 0) << c.name;
     EXPECT_EQ(ReadFileBytes(Work(1, "STRAIT.007")), bets) << c.name;
     EXPECT_TRUE(FileExists(Work(1, "WGR_PFB.UP"))) << c.name;

@@ -83,13 +83,13 @@ TEST_F(HomeFolderTest, AnInstalledCopyKeepsItsFilesInTheUsersDataFolder) {
     ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue);
     const bool firstStart = !DirExists(c.expected);
     StartHeadlessConsole();
-    runState = RunState{};
+    run = RunState{};
     if (firstStart) AnswerFirstStart();
     ASSERT_TRUE(
         WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
-    RunProgram();  // unpacked by the helper beside the program, then Escape at the menu
+    RunProgram(run);  // unpacked by the helper beside the program, then Escape at the menu
 
-    EXPECT_EQ(runState.programDir, c.expected);
+    EXPECT_EQ(run.programDir, c.expected);
     EXPECT_EQ(ModeOf(c.expected), 0700);
     EXPECT_EQ(ReadFileBytes(c.expected + "/KAVEL.CFG"), downloadDir + "\r\n" + uploadDir + "\r\n");
     EXPECT_TRUE(FileExists(c.expected + "/WGR_PBB/KAVEL.DAT"));
@@ -107,8 +107,8 @@ TEST_F(HomeFolderTest, ACopiedFolderKeepsItsFilesBesideTheProgram) {
   ScopedEnv homeEnv("HOME", home.c_str());
   ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
   AnswerFirstStart();
-  RunProgram();
-  EXPECT_EQ(runState.programDir, installDir);
+  RunProgram(run);
+  EXPECT_EQ(run.programDir, installDir);
   EXPECT_TRUE(FileExists(JoinPath(installDir, "KAVEL.CFG")));
   EXPECT_TRUE(DirExists(JoinPath(installDir, "WGR_PFB")));
   EXPECT_FALSE(DirExists(home + "/.local"));
@@ -130,13 +130,13 @@ TEST_F(HomeFolderTest, AFolderTheUserCannotWriteUsesTheDataFolder) {
   ScopedEnv homeEnv("HOME", home.c_str());
   ScopedEnv xdgEnv("XDG_DATA_HOME", nullptr);
   AnswerFirstStart();
-  RunProgram();
+  RunProgram(run);
   if (asRoot) {
     EXPECT_EQ(std::system(("umount " + quoted).c_str()), 0);
   } else {
     ::chmod(installDir.c_str(), 0755);
   }
-  EXPECT_EQ(runState.programDir, home + "/.local/share/tallyroom");
+  EXPECT_EQ(run.programDir, home + "/.local/share/tallyroom");
   ExpectInstallDirUntouched();
 }
 
@@ -159,8 +159,8 @@ TEST_F(HomeFolderTest, NoUsableHomeEndsWithAMessage) {
     ScopedEnv homeEnv("HOME", c.homeValue);
     ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue);
     StartHeadlessConsole();
-    runState = RunState{};
-    EXPECT_EQ(RunProgram(), 1);
+    run = RunState{};
+    EXPECT_EQ(RunProgram(run), 1);
     EXPECT_NE(RowContaining(c.message), 0);
     EXPECT_NE(RowContaining(c.detail), 0);
     ExpectInstallDirUntouched();

@@ -23,21 +23,21 @@ class MenuTest : public ShellTest {
     PrepareWorkDirectories();
     PrepareSport(1, SamplePacket("PRO FOOTBALL", 7));
     PrepareSport(4, SamplePacket("COLLEGE BASKETBALL", 12));
-    runState.currentSport = 1;
-    runState.sport = LoadSportData(1, runState.sportWorkDir[1]);
+    run.currentSport = Sport::kProFootball;
+    run.sport = LoadSportData(SportOfNumber(1), SlotOf(run, SportOfNumber(1)).workDir);
   }
   // Runs the loop on the keys; every later read is Escape, which leaves it.
   void RunMenu(const std::vector<Key>& keys) {
     QueueKeys(keys);
-    MenuLoop();
+    MenuLoop(run);
   }
   // The menu screens at which a key was waited for, oldest first.
   std::vector<std::string> Menus() { return ScreensShowing("Offline Betting Menu"); }
 };
 
 TEST_F(MenuTest, MenuScreenLayout) {
-  runState.sport.card = 7;
-  ShowMainMenu();
+  run.sport.card = 7;
+  ShowMainMenu(run);
   EXPECT_EQ(RowRight(5, 1), std::string(21, ' ') + "The Tallyroom Offline Betting Menu");
   EXPECT_EQ(ScreenAttr(5, 10), MakeAttr(15, 4));
   EXPECT_EQ(ScreenAttr(5, 36), MakeAttr(14, 4));
@@ -68,12 +68,12 @@ TEST_F(MenuTest, MenuScreenLayout) {
 }
 
 TEST_F(MenuTest, ASportNameTooLongForARowIsCutSoNoLineWraps) {
-  runState.sport.data.sportName = "PRO FOOTBALL " + std::string(100, 'Z');
-  runState.sport.card = -9999;  // the widest card number
+  run.sport.data.sportName = "PRO FOOTBALL " + std::string(100, 'Z');
+  run.sport.card = -9999;  // the widest card number
   RunMenu({});
   const std::string menu = Menus().front();
-  const std::string name33 = runState.sport.data.sportName.substr(0, 33);
-  EXPECT_NE(menu.find("Current Sport : " + runState.sport.data.sportName.substr(0, 64)),
+  const std::string name33 = run.sport.data.sportName.substr(0, 33);
+  EXPECT_NE(menu.find("Current Sport : " + run.sport.data.sportName.substr(0, 64)),
             std::string::npos);
   EXPECT_NE(menu.find("[>] Switch To Next Available Sport"), std::string::npos);
   EXPECT_NE(menu.find("Bet " + name33 + " Games For Card #-9999"), std::string::npos);
@@ -96,10 +96,10 @@ TEST_F(MenuTest, MarkerWrapsAndEscapeGivesNinetyNine) {
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();
-    runState.menuChoice = static_cast<int16_t>(c.start);
+    run.menuChoice = static_cast<int16_t>(c.start);
     QueueKeys(c.keys);
-    EXPECT_EQ(MenuCursor(), c.chosen) << c.start;
-    EXPECT_EQ(runState.menuChoice, c.chosen);
+    EXPECT_EQ(MenuCursor(run), c.chosen) << c.start;
+    EXPECT_EQ(run.menuChoice, c.chosen);
     if (c.chosen != 99) {
       EXPECT_EQ(ScreenChar(8 + c.chosen, 19), '>');
       for (int line = 1; line <= 8; ++line) {
@@ -119,9 +119,9 @@ TEST_F(MenuTest, SwitchingGoesToTheNextAvailableSportAndRoundAgain) {
   EXPECT_NE(menus[1].find("Current Sport : COLLEGE BASKETBALL"), std::string::npos);
   EXPECT_NE(menus[1].find("Games For Card #12"), std::string::npos);
   EXPECT_NE(menus[2].find("Current Sport : PRO FOOTBALL"), std::string::npos);
-  EXPECT_EQ(runState.currentSport, 1);
-  EXPECT_EQ(runState.sport.workDir, runState.sportWorkDir[1]);
-  EXPECT_EQ(runState.menuChoice, 99);
+  EXPECT_EQ(SportNumber(run.currentSport), 1);
+  EXPECT_EQ(run.sport.workDir, SlotOf(run, SportOfNumber(1)).workDir);
+  EXPECT_EQ(run.menuChoice, 99);
 }
 
 TEST_F(MenuTest, LineChangeSettings) {
@@ -140,12 +140,12 @@ TEST_F(MenuTest, LineChangeSettings) {
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();
-    runState.menuChoice = 0;
-    runState.allowLineChange = "Y";
-    runState.lineTolerance = 7.0f;
+    run.menuChoice = 0;
+    run.allowLineChange = true;
+    run.lineTolerance = 7.0f;
     RunMenu(c.keys);
-    EXPECT_EQ(runState.allowLineChange, c.allow) << c.name;
-    EXPECT_EQ(runState.lineTolerance, c.tolerance) << c.name;
+    EXPECT_EQ(YesNoText(run.allowLineChange), c.allow) << c.name;
+    EXPECT_EQ(run.lineTolerance, c.tolerance) << c.name;
     const std::string last = Menus().back();
     EXPECT_EQ(ScreenLine(last, 10).substr(21),
               std::string("Allow Bets If Line Has Changed [") + c.allow + "]")
@@ -160,7 +160,7 @@ TEST_F(MenuTest, FourteenToleranceStepsComeBackToSeven) {
   std::vector<Key> keys = {KeyDown(), KeyDown()};
   keys.insert(keys.end(), 14, KeyEnter());
   RunMenu(keys);
-  EXPECT_EQ(runState.lineTolerance, 7.0f);
+  EXPECT_EQ(run.lineTolerance, 7.0f);
   const std::vector<std::string> menus = Menus();
   ASSERT_EQ(menus.size(), 17u);  // the first menu takes three keys, every redraw one
   // 7 is followed by a half, then a half point at a time: menus[2 + k] after k steps.
@@ -176,7 +176,7 @@ TEST_F(MenuTest, MarkerStaysOnTheStandingsLineAfterTheView) {
   const std::string& last = screens.back();
   ASSERT_NE(last.find("Offline Betting Menu"), std::string::npos);
   EXPECT_EQ(ScreenLine(last, 14).substr(17, 3), "[>]");
-  EXPECT_EQ(runState.menuChoice, 99);
+  EXPECT_EQ(run.menuChoice, 99);
 }
 
 TEST(ToleranceTextTest, TwoCharactersForEveryStep) {

@@ -28,12 +28,12 @@ TEST_F(PacketsTest, OnlyProBasketballReachesTheMenuWithItsData) {
   ASSERT_TRUE(InstallRealArchivers()) << "the archiver helpers kvunzip and kvzip are not built";
   WriteConfig();
   ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PBB.DWN", SamplePacket("PRO BASKETBALL", 7)));
-  RunProgram();
+  RunProgram(run);
   ASSERT_FALSE(ScreensShowing("Offline Betting Menu").empty());
   const std::string menu = ScreensShowing("Offline Betting Menu")[0];
   EXPECT_NE(menu.find("Current Sport : PRO BASKETBALL"), std::string::npos);
   EXPECT_NE(menu.find("Bet PRO BASKETBALL Games For Card #7"), std::string::npos);
-  EXPECT_EQ(runState.currentSport, 3);
+  EXPECT_EQ(SportNumber(run.currentSport), 3);
   EXPECT_TRUE(FileExists(temp.Join("WGR_PBB/KAVEL.DAT")));
   EXPECT_TRUE(ScreensShowing("Problem Decompressing").empty());
 }
@@ -44,12 +44,12 @@ TEST_F(PacketsTest, ADamagedFirstPacketLeavesTheSecondSportInUse) {
   WriteFileBytes(downloadDir + "/WGR_PFB.DWN", "PK\x03\x04 this is not a whole archive");
   ASSERT_TRUE(
       WriteDownloadPacket(downloadDir + "/wgr_cfb.dwn", SamplePacket("COLLEGE FOOTBALL", 3)));
-  RunProgram();
+  RunProgram(run);
   EXPECT_EQ(ScreensShowing("Problem Decompressing 'WGR_PFB.DWN'").size(), 1u);
   EXPECT_TRUE(ScreensShowing("Problem Decompressing 'WGR_CFB.DWN'").empty());
   EXPECT_FALSE(ScreensShowing("Current Sport : COLLEGE FOOTBALL").empty());
-  EXPECT_EQ(runState.currentSport, 2);
-  EXPECT_EQ(runState.sportAvailable[1], 0);
+  EXPECT_EQ(SportNumber(run.currentSport), 2);
+  EXPECT_EQ(SlotOf(run, SportOfNumber(1)).available, 0);
 }
 
 std::string ZipOf(const std::vector<PacketMember>& members, const TempDir& temp) {
@@ -131,13 +131,13 @@ TEST_F(PacketsTest, ARefusedPacketNamesItsReasonUnderTheMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StartHeadlessConsole();
-    runState = RunState{};
+    run = RunState{};
     WriteFileBytes(downloadDir + "/WGR_PFB.DWN", c.packet);
     ASSERT_TRUE(
         WriteDownloadPacket(downloadDir + "/WGR_CFB.DWN", SamplePacket("COLLEGE FOOTBALL", 3)));
-    RunProgram();
+    RunProgram(run);
     EXPECT_EQ(RowUnderTheProblem(), Centred(c.reason));
-    EXPECT_EQ(runState.currentSport, 2);
+    EXPECT_EQ(SportNumber(run.currentSport), 2);
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(PacketsTest, AFullDiskIsNamedUnderTheMessage) {
   DownloadPacket packet = SamplePacket("PRO FOOTBALL", 7);
   packet.extraMembers.push_back({"FILLER.DAT", std::string(64 * 1024, 'f')});
   ASSERT_TRUE(WriteDownloadPacket(downloadDir + "/WGR_PFB.DWN", packet));
-  EXPECT_NE(RunProgram(), 0);
+  EXPECT_NE(RunProgram(run), 0);
   EXPECT_EQ(RowUnderTheProblem(), Centred("Disk Full"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(PacketsTest, OnlyAHelpersOwnReasonLineIsShown) {
 TEST_F(PacketsTest, NoPacketEndsWithWhereToPutThem) {
   WriteConfig();
   WriteFileBytes(downloadDir + "/OTHER.ZIP", "not ours");
-  EXPECT_NE(RunProgram(), 0);
+  EXPECT_NE(RunProgram(run), 0);
   ASSERT_EQ(ScreensAtKeyWaits().size(), 1u);
   const std::string& paused = ScreensAtKeyWaits()[0];
   EXPECT_NE(paused.find("Cannot Locate Offline Download Packet"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
   WriteConfig(oddDir, uploadDir);
   WriteFileBytes(oddDir + "/wgr_cbb.DWN", "any");
   InstallFakeArchiver("kvunzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3");
-  EXPECT_NE(RunProgram(), 0);
+  EXPECT_NE(RunProgram(run), 0);
   EXPECT_EQ(ReadFileBytes(temp.Join("args.txt")),
             "-o\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
   EXPECT_FALSE(FileExists(temp.Join("pwned")));

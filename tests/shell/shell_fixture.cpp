@@ -21,10 +21,11 @@ void ShellTest::SetUp() {
   MakeDirectory(downloadDir);
   MakeDirectory(uploadDir);
   SetProgramDirForTests(programDir);
-  runState = RunState{};
+  run = RunState{};
 }
 
 void ShellTest::TearDown() {
+  RunBeforeEachBet({});  // it may hold this test's run state
   SetProgramDirForTests("");
   StopHeadlessConsole();
 }
@@ -44,16 +45,16 @@ void ShellTest::InstallFakeArchiver(const std::string& name, const std::string& 
 }
 
 void ShellTest::PrepareWorkDirectories() {
-  runState.programDir = programDir;
-  runState.downloadDir = downloadDir;
-  runState.uploadDir = uploadDir;
-  FillSportTable();
-  for (int s = 1; s <= kSportCount; ++s) MakeDirectory(runState.sportWorkDir[s]);
+  run.programDir = programDir;
+  run.downloadDir = downloadDir;
+  run.uploadDir = uploadDir;
+  FillSportTable(run);
+  for (const SportSlot& slot : run.sports) MakeDirectory(slot.workDir);
 }
 
 void ShellTest::PrepareSport(int sport, const DownloadPacket& packet) {
-  WritePacketFiles(runState.sportWorkDir[sport], packet);
-  runState.sportAvailable[sport] = 1;
+  WritePacketFiles(SlotOf(run, SportOfNumber(sport)).workDir, packet);
+  SlotOf(run, SportOfNumber(sport)).available = true;
 }
 
 DownloadPacket SamplePacket(const std::string& sportName, int card) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/run_state.h"
 #include "support/temp_dir.h"
 #include "testing/packet_writer.h"
 
@@ -29,6 +30,7 @@ class ShellTest : public ::testing::Test {
   void PrepareSport(int sport, const DownloadPacket& packet);
 
   TempDir temp;
+  RunState run;
   std::string programDir;
   std::string downloadDir;
   std::string uploadDir;

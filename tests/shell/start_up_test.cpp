@@ -27,11 +27,11 @@ TEST_F(StartUpTest, FirstStartAsksForBothDirectoriesAndKeepsTheirCase) {
   QueueKey(KeyEnter());
   QueueText(uploadDir);
   QueueKey(KeyEnter());
-  RunProgram();  // no packet in the download directory: the run ends there
+  RunProgram(run);  // no packet in the download directory: the run ends there
 
   EXPECT_EQ(ReadFileBytes(temp.Join("KAVEL.CFG")), downloadDir + "\r\n" + uploadDir + "\r\n");
-  EXPECT_EQ(runState.downloadDir, downloadDir);
-  EXPECT_EQ(runState.uploadDir, uploadDir);
+  EXPECT_EQ(run.downloadDir, downloadDir);
+  EXPECT_EQ(run.uploadDir, uploadDir);
   ASSERT_FALSE(ScreensAtKeyWaits().empty());
   const std::string& asked = ScreensAtKeyWaits()[0];
   EXPECT_EQ(ScreenLine(asked, 5), std::string(30, ' ') + "KAVEL Configuration");
@@ -59,7 +59,7 @@ TEST_F(StartUpTest, FirstStartWithAMissingDirectoryEndsWithoutWritingTheFile) {
     QueueKey(KeyEnter());
     QueueText(c.upload);
     QueueKey(KeyEnter());
-    EXPECT_NE(RunProgram(), 0) << c.message;
+    EXPECT_NE(RunProgram(run), 0) << c.message;
     EXPECT_NE(RowContaining(c.message), 0) << c.message;
     EXPECT_FALSE(FileExists(temp.Join("KAVEL.CFG"))) << c.message;
   }
@@ -77,7 +77,7 @@ TEST_F(StartUpTest, ConfigurationNamingAMissingDirectoryEndsTheProgram) {
   for (const auto& c : cases) {
     StartHeadlessConsole();
     WriteConfig(c.download, c.upload);
-    EXPECT_NE(RunProgram(), 0);
+    EXPECT_NE(RunProgram(run), 0);
     EXPECT_EQ(RowContaining(c.message), 3) << c.message;
     EXPECT_EQ(ScreenAttr(3, 1), MakeAttr(13, 0));
     EXPECT_TRUE(ScreensAtKeyWaits().empty());
@@ -119,7 +119,7 @@ TEST_F(StartUpTest, ADownloadOrUploadDirectoryThatIsAWorkDirectoryIsRefusedBefor
     } else {
       WriteConfig(c.download, c.upload);
     }
-    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_EQ(RunProgram(run), 1);
     EXPECT_NE(RowContaining(c.message), 0);
     EXPECT_EQ(ReadFileBytes(work + "/WGR_CFB.DWN"), "the player's packet");
     EXPECT_EQ(FileExists(temp.Join("KAVEL.CFG")), !c.firstStart);
@@ -134,20 +134,20 @@ TEST_F(StartUpTest, ASecondCopyOnTheSameFolderEndsBeforeTouchingTheFirstOnesBets
   // The first copy holds the lock for as long as it runs.
   HeldLock first;
   ASSERT_TRUE(first.Take(temp.Join("KAVEL.LCK")));
-  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(RunProgram(run), 1);
   EXPECT_NE(RowContaining("Another Copy Of The Utility Is Running In This Folder..."), 0);
   EXPECT_EQ(ReadFileBytes(work + "/STRAIT.007"), std::string(20, 'b'));
   // Once the first copy has ended, the next start goes on.
   first.Release();
   StartHeadlessConsole();
-  RunProgram();
+  RunProgram(run);
   EXPECT_TRUE(ScreensShowing("Another Copy Of The Utility Is Running").empty());
   EXPECT_EQ(RowContaining("Another Copy Of The Utility Is Running In This Folder..."), 0);
 }
 
 TEST_F(StartUpTest, ConfigurationWithOneLineIsInputPastEndOfFile) {
   WriteFileBytes(temp.Join("KAVEL.CFG"), downloadDir + "\r\n");
-  EXPECT_NE(RunProgram(), 0);
+  EXPECT_NE(RunProgram(run), 0);
   ASSERT_EQ(ScreensAtKeyWaits().size(), 1u);
   const std::string& paused = ScreensAtKeyWaits()[0];
   EXPECT_NE(paused.find(std::string(35, ' ') + "Error! #62\n"), std::string::npos);
@@ -163,12 +163,12 @@ TEST_F(StartUpTest, WorkDirectoriesAreReusedAndEmptiedUnderABlinkingMessage) {
   WriteFileBytes(work + "/STRAIT.007", "old bets");
   WriteFileBytes(work + "/.hidden", "left");
   WriteFileBytes(work + "/keep/inner", "kept");
-  StartUp();
+  StartUp(run);
   EXPECT_FALSE(FileExists(work + "/STRAIT.007"));
   EXPECT_EQ(ReadFileBytes(work + "/keep/inner"), "kept");
   EXPECT_EQ(ReadFileBytes(work + "/.hidden"), "left");
-  EXPECT_EQ(runState.sportWorkDir[3], work);
-  EXPECT_EQ(runState.downloadPacketName[3], "WGR_PBB.DWN");
+  EXPECT_EQ(SlotOf(run, SportOfNumber(3)).workDir, work);
+  EXPECT_EQ(SlotOf(run, SportOfNumber(3)).downloadPacketName, "WGR_PBB.DWN");
 
   EXPECT_EQ(RowRight(5, 1), std::string(27, ' ') + "Clearing Work Directories");
   EXPECT_EQ(ScreenAttr(5, 28), MakeAttr(30, 0));
@@ -178,7 +178,7 @@ TEST_F(StartUpTest, WorkDirectoriesAreReusedAndEmptiedUnderABlinkingMessage) {
 TEST_F(StartUpTest, AWorkDirectoryThatCannotBeMadeEndsTheProgram) {
   WriteConfig();
   WriteFileBytes(temp.Join("WGR_CFB"), "a file in the way");
-  EXPECT_NE(RunProgram(), 0);
+  EXPECT_NE(RunProgram(run), 0);
   const int row = RowContaining("Cannot Create Work Directory...");
   ASSERT_NE(row, 0);
   EXPECT_FALSE(RowRight(row + 1, 1).empty());  // the reason

@@ -1,5 +1,7 @@
 #include "support/sample_packets.h"
 
+#include <algorithm>
+
 GameRecord SampleGame(int g) {
   GameRecord game;
   game.gameDate = "930912";
@@ -20,6 +22,12 @@ OfflineData SampleKavel(const std::string& sportName, int card,
   kavel.firstLine = "THE TALLYROOM";
   kavel.sportName = sportName;
   kavel.currentCard = static_cast<int16_t>(card);
+  SetSampleTeams(kavel, teams, codes);
+  return kavel;
+}
+
+void SetSampleTeams(OfflineData& kavel, const std::vector<std::string>& teams,
+                    const std::vector<std::string>& codes) {
   kavel.teamCount = static_cast<int16_t>(teams.size());
   kavel.teamName.assign(1, "");
   kavel.teamName.insert(kavel.teamName.end(), teams.begin(), teams.end());
@@ -29,5 +37,11 @@ OfflineData SampleKavel(const std::string& sportName, int card,
   } else {
     kavel.teamAbbrev.insert(kavel.teamAbbrev.end(), codes.begin(), codes.end());
   }
-  return kavel;
+}
+
+std::vector<std::string> NumberedNames(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int k = 1; k <= count; ++k) names.push_back(prefix + std::to_string(k));
+  return names;
 }

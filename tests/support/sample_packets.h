@@ -16,3 +16,9 @@ GameRecord SampleGame(int g);
 OfflineData SampleKavel(const std::string& sportName, int card,
                         const std::vector<std::string>& teams,
                         const std::vector<std::string>& codes = {});
+// The teams of a KAVEL.DAT record: their count, their names from entry 1 on (entry 0 blank) and
+// their short codes, blank when none are given.
+void SetSampleTeams(OfflineData& kavel, const std::vector<std::string>& teams,
+                    const std::vector<std::string>& codes = {});
+// prefix + "1", ... prefix + count.
+std::vector<std::string> NumberedNames(const std::string& prefix, int count);

@@ -9,11 +9,10 @@
 
 #include "data/loaded_sport.h"
 #include "services/screen.h"
+#include "support/sample_packets.h"
 #include "support/temp_dir.h"
 #include "testing/headless_console.h"
 #include "testing/packet_writer.h"
-
-inline std::string TestTeamName(int team) { return "Team " + std::to_string(team); }
 
 inline GameRecord MakeGame(int visitor, int home, int favorite, float spread, float total,
                            const std::string& note = "BLANK",
@@ -57,9 +56,8 @@ class ViewsFixture : public ::testing::Test {
  protected:
   ViewsFixture() {
     StartHeadlessConsole();
-    SetTeams(30, true);
-    packet.kavel.sportName = "PRO FOOTBALL";
-    packet.kavel.currentCard = 7;
+    packet.kavel =
+        SampleKavel("PRO FOOTBALL", 7, NumberedNames("Team ", 30), NumberedNames("T", 30));
     packet.kavel.seasonYear = 93;
     packet.kavel.parlaysAllowed = "Y";
     packet.kavel.teasersAllowed = "Y";
@@ -67,19 +65,14 @@ class ViewsFixture : public ::testing::Test {
   }
 
   void SetTeams(int count, bool pro) {
-    packet.kavel.teamCount = static_cast<int16_t>(count);
-    packet.kavel.teamName.assign(1, "");
-    packet.kavel.teamAbbrev.assign(1, "");
-    for (int k = 1; k <= count; ++k) {
-      packet.kavel.teamName.push_back(TestTeamName(k));
-      packet.kavel.teamAbbrev.push_back(pro ? "T" + std::to_string(k) : "");
-    }
+    SetSampleTeams(packet.kavel, NumberedNames("Team ", count),
+                   pro ? NumberedNames("T", count) : std::vector<std::string>{});
   }
 
   // Writes the packet's files and makes them the sport in use.
   void Install() {
     WritePacketFiles(dir.path, packet);
-    sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
+    sport = LoadedFromData(dir.path, packet.kavel);
   }
 
   TempDir dir;

@@ -60,6 +60,8 @@ ToolError WriteEveryByte(ToolFile file, const void* data, size_t size);
 void SetModified(ToolFile file, time_t moment);
 // Closes the file; a failure reported here can be a write that did not reach the disk.
 ToolError CloseToolFile(ToolFile file);
+// Waits until what was written to the file is on the disk.
+ToolError FlushToolFile(ToolFile file);
 
 // A folder held open for the members made in it.
 struct ToolFolder {
@@ -68,6 +70,11 @@ struct ToolFolder {
 };
 bool OpenFolder(const std::string& path, ToolFolder& folder);
 void CloseFolder(ToolFolder& folder);
+// Waits until the folder's entries (the names made or renamed in it) are on the disk. Windows
+// cannot flush a folder; there every rename is written through instead, and this does nothing.
+ToolError FlushFolder(const ToolFolder& folder);
+// The same for the folder that holds the path.
+ToolError FlushFolderOf(const std::string& path);
 // A name this system cannot hold as one file of a folder as it is written (Windows: reserved
 // device names, characters it refuses, a trailing dot or blank, names outside ASCII whose
 // case it would fold): the end of a refusal ("Is No Windows File Name"), empty when fine.
@@ -77,7 +84,8 @@ std::string NameProblemHere(std::string_view name);
 // never opened or followed: an old file or link is replaced as an entry of the folder, a folder
 // stays and fails the make or the placing.
 ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFile& file);
-// Closes the written file and puts it under its name.
+// Flushes the written file to the disk, closes it and puts it under its name: whatever takes
+// the member from there (a rename of the folder or of the file) moves data that is on the disk.
 ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file);
 // After a failed write: closes the file and takes away what was made for the name.
 void DropInFolder(const ToolFolder& folder, const std::string& name, ToolFile file);

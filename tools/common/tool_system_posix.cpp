@@ -111,6 +111,10 @@ ToolError CloseToolFile(ToolFile file) {
   return ToolError::kNone;
 }
 
+ToolError FlushToolFile(ToolFile file) {
+  return ::fsync(Fd(file)) == 0 ? ToolError::kNone : ErrorOfWrite(errno);
+}
+
 bool OpenFolder(const std::string& path, ToolFolder& folder) {
   folder.path = path;
   folder.handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -120,6 +124,22 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
 void CloseFolder(ToolFolder& folder) {
   if (folder.handle >= 0) ::close(static_cast<int>(folder.handle));
   folder.handle = -1;
+}
+
+ToolError FlushFolder(const ToolFolder& folder) {
+  return ::fsync(static_cast<int>(folder.handle)) == 0 ? ToolError::kNone : ErrorOfWrite(errno);
+}
+
+ToolError FlushFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  ToolFolder folder;
+  if (!OpenFolder(dir, folder)) return ToolError::kOther;
+  const ToolError error = FlushFolder(folder);
+  CloseFolder(folder);
+  return error;
 }
 
 std::string NameProblemHere(std::string_view) { return {}; }
@@ -138,7 +158,9 @@ ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFi
 }
 
 ToolError PlaceInFolder(const ToolFolder&, const std::string&, ToolFile file) {
-  return CloseToolFile(file);
+  const ToolError flushed = FlushToolFile(file);
+  const ToolError closed = CloseToolFile(file);
+  return flushed != ToolError::kNone ? flushed : closed;
 }
 
 void DropInFolder(const ToolFolder& folder, const std::string& name, ToolFile file) {

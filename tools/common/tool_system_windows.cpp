@@ -226,6 +226,14 @@ ToolError CloseToolFile(ToolFile file) {
   return CloseHandle(Handle(file)) ? ToolError::kNone : ErrorOfWrite(GetLastError());
 }
 
+ToolError FlushToolFile(ToolFile file) {
+  return FlushFileBuffers(Handle(file)) ? ToolError::kNone : ErrorOfWrite(GetLastError());
+}
+
+ToolError FlushFolder(const ToolFolder&) { return ToolError::kNone; }
+
+ToolError FlushFolderOf(const std::string&) { return ToolError::kNone; }
+
 // Held open without leave to rename or remove it, so that the members land in the folder that
 // was opened.
 bool OpenFolder(const std::string& path, ToolFolder& folder) {
@@ -279,9 +287,11 @@ ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFi
 
 ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file) {
   const std::string temporary = TemporaryOf(name);
-  if (const ToolError closed = CloseToolFile(file); closed != ToolError::kNone) {
+  const ToolError flushed = FlushToolFile(file);
+  if (const ToolError closed = CloseToolFile(file);
+      flushed != ToolError::kNone || closed != ToolError::kNone) {
     RemoveFileNamed(temporary);
-    return closed;
+    return flushed != ToolError::kNone ? flushed : closed;
   }
   if (!ReplaceWith(temporary, InFolder(folder, name))) {
     const DWORD error = GetLastError();

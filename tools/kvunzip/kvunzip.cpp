@@ -588,6 +588,11 @@ int main(int argc, char** argv) {
     ok = false;
   }
   if (archiveFd != kNoToolFile) CloseToolFile(archiveFd);
+  // Each member was flushed as it was placed; their names last too before success is told.
+  if (ok && FlushFolder(folder) != ToolError::kNone) {
+    problem = "Cannot Write The Folder";
+    ok = false;
+  }
   CloseFolder(folder);
   if (!ok) return Refuse("kvunzip", problem);
   std::fflush(stdout);

@@ -198,7 +198,10 @@ bool PublishArchive(const std::string& archivePath, const std::string& bytes,
     problem = "cannot write " + archivePath + ": " + LastFailureText();
     return false;
   }
-  bool ok = WriteEveryByte(file, bytes.data(), bytes.size()) == ToolError::kNone;
+  // Flushed before the rename, and the folder after it: the name never holds a packet whose
+  // bytes a power loss could still take.
+  bool ok = WriteEveryByte(file, bytes.data(), bytes.size()) == ToolError::kNone &&
+            FlushToolFile(file) == ToolError::kNone;
   std::string why = ok ? std::string() : LastFailureText();
   if (CloseToolFile(file) != ToolError::kNone && ok) {
     ok = false;
@@ -207,6 +210,9 @@ bool PublishArchive(const std::string& archivePath, const std::string& bytes,
   if (ok && !ReplaceWith(tempPath, archivePath)) {
     ok = false;
     why = LastFailureText();
+  } else if (ok && FlushFolderOf(archivePath) != ToolError::kNone) {
+    problem = "cannot write " + archivePath + ": " + LastFailureText();
+    return false;
   }
   if (!ok) {
     RemoveFileNamed(tempPath);

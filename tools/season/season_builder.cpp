@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "data/sport.h"
 #include "season_grading.h"
 #include "season_random.h"
 #include "season_teams.h"
 #include "services/files.h"
-#include "shell/run_state.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ constexpr int16_t kSamplePlayer = 1207;
 constexpr int kPlayedGames = 3;  // the first games of the card, played yesterday
 constexpr int kEarlierSeasons = 6;
 
-SportPlan PlanFor(int sport) {
+SportPlan PlanFor(Sport sport) {
   SportPlan plan;
   switch (sport) {
-    case kProFootball:
+    case Sport::kProFootball:
       plan = {"PRO FOOTBALL",
               true,
               true,
@@ -62,7 +62,7 @@ SportPlan PlanFor(int sport) {
               74,
               104};
       break;
-    case kCollegeFootball:
+    case Sport::kCollegeFootball:
       plan = {"COLLEGE FOOTBALL",
               true,
               false,
@@ -82,7 +82,7 @@ SportPlan PlanFor(int sport) {
               90,
               128};
       break;
-    case kProBasketball:
+    case Sport::kProBasketball:
       plan = {"PRO BASKETBALL",
               false,
               true,
@@ -238,7 +238,7 @@ void AddPoints(const SeriesRecord& record, int16_t& pointsFor, int16_t& pointsAg
 }
 
 // TEAMS.DAT and the SPSTAT records of the team from its games of the current season.
-void SeasonStatistics(int sport, const SportPlan& plan, const std::vector<SampleTeam>& teams,
+void SeasonStatistics(Sport sport, const SportPlan& plan, const std::vector<SampleTeam>& teams,
                       int team, const std::vector<SeriesRecord>& records, int16_t season,
                       TeamRecord& totals, SpreadStatRecord& splits) {
   for (const SeriesRecord& r : records) {
@@ -497,16 +497,16 @@ void AddBetsOnFile(DownloadPacket& packet, const SportPlan& plan,
   }
 }
 
-uint64_t SportSeed(uint64_t seed, const CivilDate& date, int sport) {
+uint64_t SportSeed(uint64_t seed, const CivilDate& date, Sport sport) {
   SeasonRandom mix{seed};
   uint64_t a = NextRandom(mix);
   return a ^ (static_cast<uint64_t>(DaysFromCivil(date)) * 0x100000001B3ull) ^
-         (static_cast<uint64_t>(sport) << 56);
+         (static_cast<uint64_t>(SportNumber(sport)) << 56);
 }
 
 }  // namespace
 
-DownloadPacket BuildSamplePacket(int sport, const CivilDate& date, uint64_t seed) {
+DownloadPacket BuildSamplePacket(Sport sport, const CivilDate& date, uint64_t seed) {
   SportPlan plan = PlanFor(sport);
   std::vector<SampleTeam> teams = SampleTeams(sport);
   int teamCount = static_cast<int>(teams.size());
@@ -580,15 +580,15 @@ DownloadPacket BuildSamplePacket(int sport, const CivilDate& date, uint64_t seed
   return packet;
 }
 
-std::string SamplePacketName(int sport) {
-  static const char* const kNames[kSportCount + 1] = {"", "WGR_PFB.DWN", "WGR_CFB.DWN",
-                                                      "WGR_PBB.DWN", "WGR_CBB.DWN"};
-  return kNames[sport];
+std::string SamplePacketName(Sport sport) {
+  static const char* const kNames[kSportCount] = {"WGR_PFB.DWN", "WGR_CFB.DWN", "WGR_PBB.DWN",
+                                                  "WGR_CBB.DWN"};
+  return kNames[SportIndex(sport)];
 }
 
 bool WriteSampleSeason(std::string_view folder, const CivilDate& date, uint64_t seed,
                        std::vector<std::string>& written, std::string& error) {
-  for (int sport = 1; sport <= kSportCount; ++sport) {
+  for (const Sport sport : kSports) {
     std::string path = JoinPath(folder, SamplePacketName(sport));
     const DownloadPacket packet = BuildSamplePacket(sport, date, seed);
     if (!WriteDownloadPacket(path, packet)) {

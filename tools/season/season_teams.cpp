@@ -1,6 +1,6 @@
 #include "season_teams.h"
 
-#include "shell/run_state.h"
+#include "data/sport.h"
 
 namespace {
 
@@ -85,23 +85,23 @@ std::vector<SampleTeam> CollegeTeams(int count, bool football) {
 
 }  // namespace
 
-std::vector<SampleTeam> SampleTeams(int sport) {
+std::vector<SampleTeam> SampleTeams(Sport sport) {
   switch (sport) {
-    case kProFootball: return ProTeams(kProFootballTeams, 30, true);
-    case kCollegeFootball: return CollegeTeams(40, true);
-    case kProBasketball: return ProTeams(kProBasketballTeams, 27, false);
+    case Sport::kProFootball: return ProTeams(kProFootballTeams, 30, true);
+    case Sport::kCollegeFootball: return CollegeTeams(40, true);
+    case Sport::kProBasketball: return ProTeams(kProBasketballTeams, 27, false);
     default: return CollegeTeams(48, false);
   }
 }
 
-int DivisionOf(int sport, int team) {
-  if (sport == kProFootball) return (team - 1) / 5;
-  if (sport == kProBasketball) return team <= 7 ? 0 : team <= 13 ? 1 : team <= 20 ? 2 : 3;
+int DivisionOf(Sport sport, int team) {
+  if (sport == Sport::kProFootball) return (team - 1) / 5;
+  if (sport == Sport::kProBasketball) return team <= 7 ? 0 : team <= 13 ? 1 : team <= 20 ? 2 : 3;
   return (team - 1) / 8;
 }
 
-int ConferenceOf(int sport, int team) {
-  if (sport == kProFootball) return (team - 1) / 15;
-  if (sport == kProBasketball) return team <= 13 ? 0 : 1;
+int ConferenceOf(Sport sport, int team) {
+  if (sport == Sport::kProFootball) return (team - 1) / 15;
+  if (sport == Sport::kProBasketball) return team <= 13 ? 0 : 1;
   return (team - 1) / 16;
 }

@@ -244,6 +244,33 @@ FileError RenameFile(std::string_view from, std::string_view to) {
   return FileError::kNone;
 }
 
+FileError RenameWithoutReplacing(std::string_view from, std::string_view to) {
+  std::string cFrom;
+  std::string cTo;
+  if (!SystemName(from, cFrom) || !SystemName(to, cTo)) return FileError::kNotFound;
+  if (::renameat2(AT_FDCWD, cFrom.c_str(), AT_FDCWD, cTo.c_str(), RENAME_NOREPLACE) == 0) {
+    return FileError::kNone;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
+  // A file system without the flag: a second name that the system gives only when it is free,
+  // then the first one goes.
+  if (::link(cFrom.c_str(), cTo.c_str()) != 0) {
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return LastError();
+    // Nor links (FAT, some network shares): a look, then the rename.
+    struct stat info {};
+    if (::lstat(cTo.c_str(), &info) == 0) return FileError::kExists;
+    if (errno != ENOENT) return LastError();
+    if (::rename(cFrom.c_str(), cTo.c_str()) != 0) return LastError();
+    return FileError::kNone;
+  }
+  if (::unlink(cFrom.c_str()) != 0) {
+    const FileError error = LastError();
+    ::unlink(cTo.c_str());
+    return error;
+  }
+  return FileError::kNone;
+}
+
 FileError RemoveFile(std::string_view name) {
   std::string cName;
   if (!SystemName(name, cName)) return FileError::kNotFound;
@@ -290,6 +317,23 @@ FileError HoldExclusiveLock(std::string_view name) {
   if (heldFile != kNoFile) CloseFile(heldFile);
   heldFile = ReleaseOwnedFile(file);
   heldName = std::string(name);
+  return FileError::kNone;
+}
+
+FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle) {
+  handle = kNoFile;
+  OwnedFile file;
+  if (const FileError error = OpenFile(dir, kOpenRead | kOpenDirectory, file.handle);
+      error != FileError::kNone) {
+    return error;
+  }
+  for (int waited = 0;; waited += 5) {
+    if (::flock(file.handle, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locks here
+    if (waited >= milliseconds) return FileError::kBusy;
+    ::usleep(5000);
+  }
+  handle = ReleaseOwnedFile(file);
   return FileError::kNone;
 }
 

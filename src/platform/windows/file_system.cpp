@@ -378,6 +378,18 @@ FileError RenameFile(std::string_view from, std::string_view to) {
   return FileError::kNone;
 }
 
+FileError RenameWithoutReplacing(std::string_view from, std::string_view to) {
+  std::wstring fromPath;
+  std::wstring toPath;
+  if (!SystemPath(from, fromPath) || !SystemPath(to, toPath)) return FileError::kNotFound;
+  if (!MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return FileError::kExists;
+    return FileErrorFromSystem(error);
+  }
+  return FileError::kNone;
+}
+
 FileError RemoveFile(std::string_view name) {
   std::wstring path;
   if (!SystemPath(name, path)) return FileError::kNotFound;
@@ -491,6 +503,35 @@ FileError HoldExclusiveLock(std::string_view name) {
   held = file;
   heldName = std::string(name);
   return FileError::kNone;
+}
+
+FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& handle) {
+  handle = kNoFile;
+  // A folder cannot be locked here: the lock is a hidden file in it, opened by one process at a
+  // time (no sharing) and gone with its last handle, so that nothing stays in the folder.
+  std::wstring path;
+  if (!SystemPath(JoinPath(dir, HiddenName("TALLYROOM.LCK")), path)) return FileError::kNotFound;
+  for (int waited = 0;; waited += 5) {
+    const HANDLE system =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (system != INVALID_HANDLE_VALUE) {
+      const int number = _open_osfhandle(reinterpret_cast<intptr_t>(system), 0);
+      if (number < 0) {
+        CloseHandle(system);
+        return FileError::kTooManyOpen;
+      }
+      handle = number;
+      return FileError::kNone;
+    }
+    const DWORD error = GetLastError();
+    // Held by another process, or being removed as its holder lets it go.
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+      return FileErrorFromSystem(error);
+    }
+    if (waited >= milliseconds) return FileError::kBusy;
+    Sleep(5);
+  }
 }
 
 std::string ProgramFilePath() {

@@ -33,6 +33,7 @@ std::vector<std::string> Keys(const KEY_EVENT_RECORD& event) {
   std::vector<Key> keys;
   AppendConsoleKeys(event, keys);
   std::vector<std::string> texts;
+  texts.reserve(keys.size());
   for (const Key key : keys) texts.push_back(KeyText(key));
   return texts;
 }

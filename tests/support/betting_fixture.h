@@ -1,4 +1,5 @@
-// A sport's work directory for bet entry tests: five games on card 7, ten teams.
+// A sport's work directory for the bet entry, payoff and team statistics tests: five games on
+// card 7, ten teams.
 #pragma once
 
 #include <string>

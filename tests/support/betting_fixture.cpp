@@ -1,4 +1,4 @@
-#include "betting_fixture.h"
+#include "support/betting_fixture.h"
 
 #include "services/files.h"
 #include "services/screen.h"
@@ -9,11 +9,13 @@
 BettingFixture::BettingFixture(bool pro) {
   StartHeadlessConsole();
   SetClock("09-01-1993", "12:00:00");
+  const std::vector<std::string> codes = {"BUF", "MIA", "NYJ", "NE",  "NYG",
+                                          "DAL", "PHI", "WAS", "CHI", "GB"};
+  packet.kavel = SampleKavel(pro ? "PRO FOOTBALL" : "COLLEGE FOOTBALL", 7,
+                             NumberedNames("Team ", 10), pro ? codes : std::vector<std::string>{});
   OfflineData& k = packet.kavel;
-  k.sportName = pro ? "PRO FOOTBALL" : "COLLEGE FOOTBALL";
   k.accountBalance = 500;
   k.seasonYear = 93;
-  k.currentCard = 7;
   k.maxStraightBet = 100;
   k.maxStraightBets = 0;
   k.parlaysAllowed = "N";
@@ -23,14 +25,6 @@ BettingFixture::BettingFixture(bool pro) {
   k.maxTeaserBet = 60;
   k.maxTeasers = 0;
   k.playerNumber = 42;
-  k.teamCount = 10;
-  const char* abbrevs[] = {"", "BUF", "MIA", "NYJ", "NE", "NYG", "DAL", "PHI", "WAS", "CHI", "GB"};
-  k.teamName.assign(11, "");
-  k.teamAbbrev.assign(11, "");
-  for (int t = 1; t <= 10; ++t) {
-    k.teamName[t] = "Team " + std::to_string(t);
-    if (pro) k.teamAbbrev[t] = abbrevs[t];
-  }
   float odds[] = {0, 0, 2.6f, 6, 10, 12.25f, 20, 35, 50, 100, 200};
   for (int i = 0; i <= 10; ++i) k.parlayOdds[i] = odds[i];
 
@@ -51,7 +45,7 @@ BettingFixture::BettingFixture(bool pro) {
 
 void BettingFixture::Install() {
   WritePacketFiles(dir.path, packet);
-  sport = LoadedSport{dir.path, packet.kavel.currentCard, packet.kavel};
+  sport = LoadedFromData(dir.path, packet.kavel);
 }
 
 std::string BettingFixture::File(const std::string& name) const { return dir.Join(name); }

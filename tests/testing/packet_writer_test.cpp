@@ -2,24 +2,21 @@
 
 #include "services/files.h"
 
-#include "data_fixture.h"
+#include "data/data_fixture.h"
+#include "support/sample_packets.h"
 
 namespace {
 
 class PacketWriterTest : public DataFixture {
  protected:
   PacketWriterTest() {
+    packet.kavel = SampleKavel("PRO FOOTBALL", 7, {"Bears", "Lions"}, {"CHI", "DET"});
     packet.kavel.firstLine = "PLAYER ONE";
-    packet.kavel.sportName = "PRO FOOTBALL";
     packet.kavel.accountBalance = 2500;
     packet.kavel.seasonYear = 93;
-    packet.kavel.currentCard = 7;
     packet.kavel.parlaysAllowed = "Y";
     packet.kavel.teasersAllowed = "N";
     packet.kavel.playerNumber = 12;
-    packet.kavel.teamCount = 2;
-    packet.kavel.teamName = {"", "Bears", "Lions"};
-    packet.kavel.teamAbbrev = {"", "CHI", "DET"};
     for (int k = 2; k <= 10; ++k) packet.kavel.parlayOdds[k] = 2.6f * static_cast<float>(k);
     packet.games.resize(3);
     packet.xStraight = {Straight(12, 1, 0, 40)};
@@ -31,7 +28,7 @@ class PacketWriterTest : public DataFixture {
 
 TEST_F(PacketWriterTest, UnpackedFilesLoadBack) {
   WritePacketFiles(dir.path, packet);
-  sport = LoadSportData(1, dir.path);
+  sport = LoadSportData(Sport::kProFootball, dir.path);
   EXPECT_EQ(sport.data.accountBalance, 2500);
   EXPECT_EQ(TeamAbbrev(sport.data, 2), "DET");
   for (int k = 2; k <= 10; ++k) EXPECT_EQ(sport.data.parlayOdds[k], packet.kavel.parlayOdds[k]);

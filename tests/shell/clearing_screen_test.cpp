@@ -25,7 +25,7 @@ TEST_F(LongStepScreenTest, ClearingWorkDirectoriesIsShownBeforeTheClearingStarts
     if (RowContaining("Clearing Work Directories") == 5 && FileExists(work + "/STRAIT.007"))
       ++shownWhileFilesRemain;
   });
-  StartUp();
+  StartUp(run);
   SetPresentObserver(nullptr);
   EXPECT_EQ(shownWhileFilesRemain, 1);
   EXPECT_FALSE(FileExists(work + "/STRAIT.007"));

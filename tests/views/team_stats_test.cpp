@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "betting_fixture.h"
 #include "services/screen.h"
 #include "services/text_forms.h"
+#include "support/betting_fixture.h"
 #include "testing/headless_console.h"
 
 namespace {
