@@ -6,12 +6,19 @@
 namespace {
 
 // The attribute bits an entry needs in the mask to be reported: ordinary files need none, and
-// neither does a link, which is looked at itself and never followed.
-int RequiredAttributes(const std::string& dir, const std::string& name) {
+// neither does a link, which is looked at itself and never followed. -1 for an entry that is
+// gone, or cannot be looked at (its error is kept in the search).
+int RequiredAttributes(const std::string& dir, const std::string& name, SearchBuffer& search) {
   int required = 0;
   if (IsHiddenName(name)) required |= kAttrHidden;
   FileStatus status;
-  if (StatusOfEntry(JoinPath(dir, name), status) != FileError::kNone) return -1;
+  if (const FileError error = StatusOfEntry(JoinPath(dir, name), status);
+      error != FileError::kNone) {
+    if (error != FileError::kNotFound && search.unreadableEntryError == 0) {
+      search.unreadableEntryError = DosErrorFromFileError(error);
+    }
+    return -1;
+  }
   if (status.kind == FileKind::kDirectory) {
     required |= kAttrDirectory;
   } else if (status.kind == FileKind::kOther) {
@@ -25,6 +32,7 @@ int RequiredAttributes(const std::string& dir, const std::string& name) {
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask) {
   search.matches.clear();
   search.found.clear();
+  search.unreadableEntryError = 0;
   if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
   const std::string dir = DirectoryOf(pattern);
   const std::string namePattern(NameOf(pattern));
@@ -41,7 +49,7 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   std::vector<std::string> names;
   for (const std::string& name : entries) {
     if (!NameMatchesPattern(matchPattern, name)) continue;
-    const int required = RequiredAttributes(dir, name);
+    const int required = RequiredAttributes(dir, name, search);
     if (required < 0 || (required & ~attributeMask) != 0) continue;
     names.push_back(name);
   }

@@ -122,6 +122,15 @@ std::vector<WholeFile> WholeBetFiles(const std::string& dir, int card) {
   return files;
 }
 
+// The failure number for a DOS error code of a file operation.
+int FailureNumberForCode(int code) {
+  for (const FileError error :
+       {FileError::kNoSpace, FileError::kReadOnly, FileError::kPermission}) {
+    if (code == DosErrorFromFileError(error)) return FailureNumberFor(error);
+  }
+  return kFailDeviceIo;
+}
+
 // The cards that bet files of ours in the directory are named for and hold bets, each once.
 std::vector<int> CardsWithBets(const std::string& dir) {
   std::vector<int> cards;
@@ -134,6 +143,7 @@ std::vector<int> CardsWithBets(const std::string& dir) {
         cards.push_back(card);
     }
   }
+  if (search.unreadableEntryError != 0) Fail(FailureNumberForCode(search.unreadableEntryError));
   std::erase_if(cards, [&dir](int card) { return WholeBetFiles(dir, card).empty(); });
   return cards;
 }
@@ -249,15 +259,6 @@ void CountJoinedStraightBets(const LoadedSport& loaded, const std::vector<WholeF
     }
   }
   CloseDataFile(gameStat);
-}
-
-// The failure number for a DOS error code of a file operation.
-int FailureNumberForCode(int code) {
-  for (const FileError error :
-       {FileError::kNoSpace, FileError::kReadOnly, FileError::kPermission}) {
-    if (code == DosErrorFromFileError(error)) return FailureNumberFor(error);
-  }
-  return kFailDeviceIo;
 }
 
 // A join that could not finish is taken back before any bet of the run is placed: the files

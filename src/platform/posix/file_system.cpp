@@ -292,10 +292,11 @@ FileError MakePrivateDirectory(std::string_view name) {
   return FileError::kNone;
 }
 
-bool CanWriteInFolder(std::string_view dir) {
+FileError FolderWriteAccess(std::string_view dir) {
   std::string cName;
-  if (!SystemName(dir, cName)) return false;
-  return ::access(cName.c_str(), W_OK | X_OK) == 0;
+  if (!SystemName(dir, cName)) return FileError::kNotFound;
+  if (::access(cName.c_str(), W_OK | X_OK) != 0) return LastError();
+  return FileError::kNone;
 }
 
 FileError HoldExclusiveLock(std::string_view name) {

@@ -1,4 +1,5 @@
 // error_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] [--most-per-call N] [--offset N]
+//   [--points-named TEXT]
 //   as kill_sweep's options.
 //
 // A failed call never loses a confirmed bet nor passes for a success. Each scenario is run
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   if (!ParseSweepOptions(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: error_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] "
-                 "[--most-per-call N] [--offset N]\n");
+                 "[--most-per-call N] [--offset N] [--points-named TEXT]\n");
     return 2;
   }
   return RunSweep(settings);

@@ -1,5 +1,5 @@
 // kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] [--slow-looks] [--most-per-call N]
-//                    [--offset N]
+//                    [--offset N] [--points-named TEXT]
 //   --jobs: points at a time (default: the processors this may use, at most 8); --only: the
 //   scenarios by letter; --keep: every run's folders stay, and beside each the folders as the
 //   kill left them (NAME.faulted); --slow-looks: the player takes its time over each look at
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   if (!ParseSweepOptions(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: kill_sweep BIN_DIR [--jobs N] [--only LETTERS] [--keep] [--slow-looks] "
-                 "[--most-per-call N] [--offset N]\n");
+                 "[--most-per-call N] [--offset N] [--points-named TEXT]\n");
     return 2;
   }
   return RunSweep(settings);

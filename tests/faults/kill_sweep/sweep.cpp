@@ -135,6 +135,8 @@ bool ParseSweepOptions(int argc, char** argv, SweepSettings& settings) {
       settings.mostPerCall = std::atoi(argv[++i]);
     } else if (arg == "--offset" && hasValue) {
       settings.offset = std::atoi(argv[++i]);
+    } else if (arg == "--points-named" && hasValue) {
+      settings.pointsNamed = argv[++i];
     } else if (arg == "--keep") {
       settings.keep = true;
     } else if (arg == "--slow-looks") {
@@ -191,6 +193,7 @@ int RunSweep(const SweepSettings& settings) {
     const std::vector<FaultPoint> all = RecordedPoints(pointDir(s, -1, 0) + ".calls");
     recorded[s] = all.size();
     for (const FaultPoint& point : SampledPoints(all, settings.mostPerCall, settings.offset)) {
+      if (Describe(point).find(settings.pointsNamed) == std::string::npos) continue;
       const std::vector<std::string> actions = settings.actionsAt(point);
       if (actions.empty()) continue;
       points[s].push_back(point);

@@ -17,12 +17,14 @@ struct SweepSettings {
   bool keep = false;  // every run's folders stay
   int mostPerCall = 0;
   int offset = 0;
+  std::string pointsNamed;  // only the points whose description holds this; empty: all
   // strace's inject actions at a point; none leaves the point out.
   std::function<std::vector<std::string>(const FaultPoint&)> actionsAt;
 };
 
 // Options every sweep takes, after BIN_DIR: --jobs N, --only LETTERS, --keep, --slow-looks,
-// --most-per-call N, --offset N. False on an unknown one.
+// --most-per-call N, --offset N, --points-named TEXT (such as "the program, newfstatat no. 116",
+// to run one point again). False on an unknown one.
 bool ParseSweepOptions(int argc, char** argv, SweepSettings& settings);
 
 // 0 when every scenario had points and none of them lost, doubled or invented a bet, claimed
