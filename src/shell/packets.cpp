@@ -58,13 +58,20 @@ bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& w
 // not take its place (the work directory is then as it was).
 bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
                                  const std::vector<std::string>& names) {
+  bool removed = false;
   for (const std::string& name : names) {
     const std::string path = JoinPath(staging, name);
     FileStatus status;
     const bool ordinary =
         StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
-    if ((IsOwnFileName(name) || !ordinary) && RemoveFile(path) != FileError::kNone) return false;
+    if (IsOwnFileName(name) || !ordinary) {
+      if (RemoveFile(path) != FileError::kNone) return false;
+      removed = true;
+    }
   }
+  // The removals are on the disk before the folder takes the work directory's name: after a
+  // power loss, a member named like a bet file must not come back as one.
+  if (removed && SyncDirectory(staging) != FileError::kNone) return false;
   if (RenameFile(staging, workDir) == FileError::kNone) return true;
   if (RemoveDirectory(workDir) != FileError::kNone) return false;
   if (RenameFile(staging, workDir) == FileError::kNone) return true;

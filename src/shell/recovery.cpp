@@ -42,7 +42,10 @@
 //   a work directory  the program folder flushed once the start has renamed the staging
 //               folders into place or made the directories, before any bet is stored there
 //               (UnpackPackets): a name that is not on the disk could come back as the
-//               staging folder, which the next start removes unread;
+//               staging folder, which the next start removes unread; and before that
+//               rename the staging folder holds only what kvunzip flushed into it, each
+//               removal in it (a member named like one of the program's files) flushed with
+//               the folder, so that no such member comes back in the work directory as a bet;
 //   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
 //               folder before it reports success, and each rename into the work directory is
 //               flushed with both folders before JOINED is written;
