@@ -5,6 +5,8 @@
 // of a run packs, and KAVEL.CFG at the start. After each, clean runs follow until one
 // finishes. A run that did not deliver a confirmed bet must neither exit 0 nor say "No Bets
 // Made" (a false success), and at the end every confirmed bet is in exactly one upload packet.
+// The look at whether the program folder can be written fails too, a bet on file: the start
+// must name the error, not take the user's data folder and ask the first-start questions.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +32,7 @@ constexpr const char* kStrace = "/usr/bin/strace";
 const StraightBet kEarlierBet{14, 1, 2, 11};
 const StraightBet kNewBet{14, 1, 1, 22};
 
-enum class Moment { kRecoveringStart, kEndOfRun, kConfigAtStart };
+enum class Moment { kRecoveringStart, kEndOfRun, kConfigAtStart, kProgramFolderAtStart };
 
 struct Case {
   const char* title;
@@ -45,7 +47,8 @@ struct Case {
 // theirs apart). A recovering start looks at the bet file (newfstatat) and opens it twice, to
 // find the card with bets and to cut it to whole entries, then looks at it again to pack it;
 // the end of a run looks at it to pack it after the bet's own open and its two looks at the
-// open file.
+// open file. The clearing of the work directory, once its bets are delivered, makes the
+// start's 6th look at the file (with the looks at the open file).
 const std::vector<Case> kCases = {
     {"recovering start, 1st open of the bet file", Moment::kRecoveringStart, "openat", 1,
      "Device I/O Error"},
@@ -62,6 +65,10 @@ const std::vector<Case> kCases = {
     {"end of a run, the bet's 2nd look at its file", Moment::kEndOfRun, "newfstatat", 2, ""},
     {"end of a run, the packing's look at the bet file", Moment::kEndOfRun, "newfstatat", 3,
      "Device I/O Error"},
+    {"recovering start, the look at the delivered bet file while clearing",
+     Moment::kRecoveringStart, "newfstatat", 6, "Unable To Clear Work Directory"},
+    {"start, the look at whether the program folder can be written", Moment::kProgramFolderAtStart,
+     "access", 1, "Device I/O Error"},
     {"start, the open of KAVEL.CFG", Moment::kConfigAtStart, "openat", 1, "Device I/O Error"},
     {"start, the read of KAVEL.CFG", Moment::kConfigAtStart, "pread64", 1, "Device I/O Error"},
     {"start, the look at KAVEL.CFG", Moment::kConfigAtStart, "newfstatat", 1, "Device I/O Error"},
@@ -174,10 +181,12 @@ bool MakeInterrupted(const Installation& fresh, const std::string& root, Install
 std::string RunCase(const Case& c, const Installation& fresh, const Installation& interrupted,
                     const std::string& root) {
   Installation install;
-  const Installation& from = c.moment == Moment::kRecoveringStart ? interrupted : fresh;
+  const bool betOnFile =
+      c.moment == Moment::kRecoveringStart || c.moment == Moment::kProgramFolderAtStart;
+  const Installation& from = betOnFile ? interrupted : fresh;
   if (!CopyInstallation(from, root, install)) return "the installation could not be copied";
   std::vector<StraightBet> confirmed;
-  if (c.moment == Moment::kRecoveringStart) confirmed.push_back(kEarlierBet);
+  if (betOnFile) confirmed.push_back(kEarlierBet);
 
   Played faulted;
   const std::string traceLog = install.root + "/trace.log";
@@ -194,8 +203,9 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
     if (!attached) return "strace did not attach";
     if (!faulted.result.acknowledged.empty()) confirmed.push_back(kNewBet);
   } else {
-    const std::string path =
-        c.moment == Moment::kConfigAtStart ? install.ProgramDir() + "/KAVEL.CFG" : betFile;
+    const std::string path = c.moment == Moment::kConfigAtStart ? install.ProgramDir() + "/KAVEL.CFG"
+                             : c.moment == Moment::kProgramFolderAtStart ? install.ProgramDir()
+                                                                         : betFile;
     faulted = Play(install, StraceArgs(c, path, traceLog), RunPlan{});
   }
   if (getenv("FAILED_CALLS_VERBOSE") != nullptr) std::printf("%s", ReadFile(traceLog).c_str());
@@ -220,9 +230,9 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
   if (*c.named != '\0' && !Has(said, c.named)) {
     fault += std::string("the failure is not named \"") + c.named + "\"\n";
   }
-  if (c.moment == Moment::kConfigAtStart) {
+  if (c.moment == Moment::kConfigAtStart || c.moment == Moment::kProgramFolderAtStart) {
     if (Has(said, "KAVEL Configuration"))
-      fault += "an unreadable KAVEL.CFG read as a first start\n";
+      fault += "a failing look read as a first start\n";
     if (ReadFile(install.ProgramDir() + "/KAVEL.CFG").empty()) fault += "KAVEL.CFG was lost\n";
   }
 

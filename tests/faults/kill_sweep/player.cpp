@@ -50,6 +50,22 @@ size_t RowShowing(const std::vector<std::string>& rows, std::string_view text) {
   return rows.size();
 }
 
+// Whether the question's answer is already shown after its last colon.
+bool Answered(const std::string& prompt) {
+  const size_t colon = prompt.rfind(':');
+  return colon != std::string::npos &&
+         prompt.find_first_not_of(' ', colon + 1) != std::string::npos;
+}
+
+// Whether the confirmation above the prompt names the bet's amount ("You Bet $44 On ...").
+bool ShowsBet(const std::vector<std::string>& rows, const StraightBet& bet) {
+  const std::string said = "You Bet $" + std::to_string(bet.amount) + " ";
+  for (const std::string& row : rows) {
+    if (Has(row, said)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
@@ -80,7 +96,17 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
       session.Send(std::to_string(bet.team) + "\r");
     } else if (Has(prompt, "Bet : Amount $") && betsLeft) {
       session.Send(std::to_string(bet.amount) + "\r");
+    } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && Answered(prompt)) {
+      // Its answer is on the screen already: the program waits at a question it never drew.
+      result.problem = "a key wait behind a confirmation already answered (a question not shown)";
+      break;
     } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && betsLeft) {
+      if (!ShowsBet(rows, bet)) {
+        // A question that never appeared took the keys typed for the one still shown.
+        result.problem = "the confirmation shows another bet than the one typed: " +
+                         MessageAbove(rows, RowShowing(rows, "Correct? [Y/N]") + 1);
+        break;
+      }
       if (!confirmationSeen && plan.atConfirmation) plan.atConfirmation(session);
       confirmationSeen = true;
       result.answered.push_back(next);
