@@ -203,9 +203,9 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
     if (!attached) return "strace did not attach";
     if (!faulted.result.acknowledged.empty()) confirmed.push_back(kNewBet);
   } else {
-    const std::string path = c.moment == Moment::kConfigAtStart ? install.ProgramDir() + "/KAVEL.CFG"
-                             : c.moment == Moment::kProgramFolderAtStart ? install.ProgramDir()
-                                                                         : betFile;
+    std::string path = betFile;
+    if (c.moment == Moment::kConfigAtStart) path = install.ProgramDir() + "/KAVEL.CFG";
+    if (c.moment == Moment::kProgramFolderAtStart) path = install.ProgramDir();
     faulted = Play(install, StraceArgs(c, path, traceLog), RunPlan{});
   }
   if (getenv("FAILED_CALLS_VERBOSE") != nullptr) std::printf("%s", ReadFile(traceLog).c_str());
@@ -231,8 +231,7 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
     fault += std::string("the failure is not named \"") + c.named + "\"\n";
   }
   if (c.moment == Moment::kConfigAtStart || c.moment == Moment::kProgramFolderAtStart) {
-    if (Has(said, "KAVEL Configuration"))
-      fault += "a failing look read as a first start\n";
+    if (Has(said, "KAVEL Configuration")) fault += "a failing look read as a first start\n";
     if (ReadFile(install.ProgramDir() + "/KAVEL.CFG").empty()) fault += "KAVEL.CFG was lost\n";
   }
 
