@@ -96,7 +96,7 @@ inline Workload WriteWorkload(int count) {
   for (int k = 2; k <= 10; ++k) kavel.parlayOdds[k] = static_cast<float>(k * 2);
   for (int game = 1; game <= kGames; ++game) packet.games.push_back(Game(2 * game - 1, 2 * game));
   WritePacketFiles(load.dir, packet);
-  load.sport = LoadedSport{load.dir, kCard, kavel};
+  load.sport = LoadedFromData(load.dir, kavel);
 
   load.straight = count * 4 / 10;
   load.overUnder = count * 4 / 10;

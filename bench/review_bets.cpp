@@ -56,9 +56,9 @@ BENCHMARK(BM_ReviewBets)
 
 int bareKeyWaits = 0;
 void BarePresent(const Cell*, int, int, bool, int) {}
-bool BareReadKey(std::string& key, bool) {
+bool BareReadKey(Key& key, bool) {
   ++bareKeyWaits;
-  key = std::string(1, kKeyEnter);
+  key = kKeyEnter;
   return true;
 }
 void BareBeep() {}

@@ -89,7 +89,7 @@ void BM_StartToMenuHeadless(benchmark::State& state) {
   SetProgramDirForTests(install.programDir);
   bool reachedMenu = true;
   for (auto _ : state) {
-    runState = RunState{};
+    RunState run;
     StartHeadlessConsole();
     Clock::time_point start;
     Clock::time_point menu;
@@ -101,7 +101,7 @@ void BM_StartToMenuHeadless(benchmark::State& state) {
       if (ScreenText().find("Offline Betting Menu") == std::string::npos) reachedMenu = false;
     });
     start = Clock::now();
-    RunProgram();
+    RunProgram(run);
     state.SetIterationTime(std::chrono::duration<double>(menu - start).count());
   }
   SetProgramDirForTests("");

@@ -20,10 +20,11 @@
 // one SGR holding just the parts that change, sgr0's reset among them as 0 (the rest of sgr0,
 // a character set's choice, only where the attributes are unknown); where the entry has bce,
 // erases a run of blanks in the colour set with el or ech when that is shorter, and clears a
-// whole screen in the colours of its most common blank; repeats a run of one one-byte glyph
-// with rep when that is shorter; writes the glyph in UTF-8; and ends with the cursor's move and
-// a change of its visibility. A whole screen costs one clear, which leaves the cursor at the
-// top left. Every length comes from the terminal's own strings, so the figure follows TERM.
+// whole screen in the background of its most common blank (set alone); repeats a run of one
+// one-byte glyph with rep when that is shorter; writes the glyph in UTF-8; and ends with the
+// cursor's move and a change of its visibility. A whole screen costs one clear, which leaves
+// the cursor at the top left. Every length comes from the terminal's own strings, so the
+// figure follows TERM.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -214,7 +215,7 @@ size_t SgrLength(const Pen& from, const Pen& to) {
   }
   if (to.bold && !pen.bold) params.push_back(SgrParams("bold"));
   if (to.blink && !pen.blink) params.push_back(SgrParams("blink"));
-  if (to.fg != pen.fg) params.push_back(SgrParams("setaf", to.fg));
+  if (to.fg >= 0 && to.fg != pen.fg) params.push_back(SgrParams("setaf", to.fg));
   if (to.bg != pen.bg) params.push_back(SgrParams("setab", to.bg));
   if (params.size() == 1 && reset) return rest + ResetParts().sgrLength;
   size_t length = rest + 3 + params.size() - 1;
@@ -307,7 +308,7 @@ UpdateFigures MinimumOfUpdate(const Cell* cells) {
   const bool whole = !minimum.screenKnown;
   bool writeAll = false;
   if (whole) {
-    // The clear, in the most common blank's colours where it erases in colour.
+    // The clear, in the most common blank's background alone where it erases in colour.
     int count[8] = {};
     int firstAt[8] = {};
     for (int i = 0; i < kCells; ++i) {
@@ -318,8 +319,13 @@ UpdateFigures MinimumOfUpdate(const Cell* cells) {
     const int best = static_cast<int>(std::max_element(count, count + 8) - count);
     const bool colourClear = ErasesInColour() && count[best] > 0;
     const Cell first = colourClear ? cells[firstAt[best]] : cells[0];
-    figures.minimumBytes += SgrLength(Pen{}, PenOf(first.attr)) + Length("clear");
-    minimum.pen = PenOf(first.attr);
+    Pen clearing = PenOf(first.attr);
+    if (colourClear) {
+      clearing.fg = -1;  // the terminal's own: a blank shows only its background
+      clearing.bold = clearing.blink = false;
+    }
+    figures.minimumBytes += SgrLength(Pen{}, clearing) + Length("clear");
+    minimum.pen = clearing;
     minimum.cursorKnown = true;
     minimum.row = minimum.col = 0;
     if (colourClear) {
@@ -431,7 +437,8 @@ void OnUpdate(const Cell* cells) {
   RunInDosWindow({"/bin/sh", {"-c", slowCommand}},
                  "DOS Window : Decompressing PRO FOOTBALL Packet");
   WaitKey();
-  RunProgram();
+  RunState run;
+  RunProgram(run);
   StopTerminalConsole();
   _exit(0);
 }

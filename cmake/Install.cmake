@@ -1,6 +1,6 @@
-# Installation and packages. `cmake --install` puts the program and its two archiver helpers
-# into a folder of their own (lib/tallyroom under the prefix), with bin/tallyroom a symbolic
-# link to the program, the install marker beside the program and the manual page; CPack builds
+# Installation and packages. `cmake --install` puts the program, its two archiver helpers and
+# the sample-season builder of `tallyroom --demo` into a folder of their own (lib/tallyroom
+# under the prefix), with bin/tallyroom a symbolic link to the program, the install marker beside the program and the manual page; CPack builds
 # a .deb and a .tar.gz of the same tree.
 #
 # The marker tells the program that it is an installed copy: its users keep KAVEL.CFG and the
@@ -12,7 +12,7 @@ set(TALLYROOM_INSTALL_PROGRAM_DIR lib/tallyroom CACHE STRING
 set(tallyroom_install_staging ${CMAKE_BINARY_DIR}/install-files)
 file(MAKE_DIRECTORY ${tallyroom_install_staging})
 
-install(TARGETS tallyroom kvunzip kvzip RUNTIME DESTINATION ${TALLYROOM_INSTALL_PROGRAM_DIR})
+install(TARGETS tallyroom kvunzip kvzip kvseason RUNTIME DESTINATION ${TALLYROOM_INSTALL_PROGRAM_DIR})
 
 # The name must match kInstallMarkerName in src/services/home_folder.h.
 file(WRITE ${tallyroom_install_staging}/tallyroom.installed
@@ -41,7 +41,7 @@ install(FILES ${tallyroom_install_staging}/tallyroom.1.gz DESTINATION ${CMAKE_IN
 # notes as well, as Debian's own packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program tallyroom kvunzip kvzip)
+    foreach(program tallyroom kvunzip kvzip kvseason)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TALLYROOM_INSTALL_PROGRAM_DIR}/\${program}\"
         COMMAND_ERROR_IS_FATAL ANY)

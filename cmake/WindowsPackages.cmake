@@ -44,6 +44,16 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   FileWrite $0 "directories live in %LOCALAPPDATA%\Tallyroom.$\r$\n"
   FileClose $0
 ]=])
+# The program's own icon (packaging/windows/tallyroom.rc) for the installer, its uninstaller
+# and the uninstall entry; the Start-menu link takes it from the program.
+set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/windows/tallyroom.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/windows/tallyroom.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME tallyroom.exe)
+# The vendor's key, which CPack's uninstaller leaves empty once the program's key below it is
+# gone; these commands come after that removal.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+  DeleteRegKey /ifempty SHCTX "Software\The Tallyroom"
+]=])
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   Delete "$INSTDIR\tallyroom.installed"
 ]=])

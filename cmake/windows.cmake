@@ -47,7 +47,8 @@ target_include_directories(tallyroom_testing PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 set_target_properties(tallyroom_testing PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 set(TALLYROOM_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-add_executable(tallyroom src/main.cpp)
+enable_language(RC)
+add_executable(tallyroom src/main.cpp packaging/windows/tallyroom.rc)
 target_link_libraries(tallyroom PRIVATE tallyroom_shell tallyroom_host)
 set_target_properties(tallyroom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLYROOM_BIN_DIR})
 # The archiver helpers beside it, on their own Windows piece of the system (tools/common); the
@@ -80,11 +81,15 @@ if(BUILD_TESTING)
   target_link_options(show_arguments PRIVATE -municode)
   target_link_libraries(show_arguments PRIVATE tallyroom_platform)
   add_dependencies(test_windows_platform show_arguments)
+  # A program started on its console as a command prompt starts it, the console's second
+  # process; given a file, it sends the console an event once the file is there.
+  add_executable(console_parent ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_parent.cpp)
+  target_link_options(console_parent PRIVATE -municode)
   # The console in a terminal: wine in tmux, keys typed into the pane, its cells read back.
   add_executable(console_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/console_probe.cpp)
   target_link_libraries(console_probe PRIVATE tallyroom_platform)
   add_test(NAME windows_console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/console.sh
-    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR})
+    $<TARGET_FILE:console_probe> ${CMAKE_BINARY_DIR} $<TARGET_FILE:console_parent>)
   set_tests_properties(windows_console PROPERTIES TIMEOUT 120)
   # The spooler: wine hands the job to a private cupsd, whose queue writes it to a file.
   add_executable(print_probe ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/print_probe.cpp)
@@ -109,17 +114,23 @@ if(BUILD_TESTING)
   set_tests_properties(windows_archivers PROPERTIES TIMEOUT 300)
   # A player's run typed into tallyroom.exe and into the Linux build's program at once: the
   # screens compared cell by cell at each step, the upload packets and the print jobs compared.
+  # The same run with the Windows copy in a folder of letters beyond ASCII, in one of 300
+  # characters, and installed for a user whose name is in Cyrillic letters.
+  set(windows_e2e_runs windows_e2e)
   add_test(NAME windows_e2e COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/e2e.sh
     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD})
-  set_tests_properties(windows_e2e PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
+  foreach(place letters long installed)
+    add_test(NAME windows_e2e_${place} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/e2e.sh
+      ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} ${place})
+    list(APPEND windows_e2e_runs windows_e2e_${place})
+  endforeach()
+  set_tests_properties(${windows_e2e_runs} PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
-  # The installed program's first start and a run stopped by Ctrl-Break, which ctrl_break
-  # starts on its console and sends the event to.
-  add_executable(ctrl_break ${CMAKE_SOURCE_DIR}/tests/platform/windows/helpers/ctrl_break.cpp)
-  target_link_options(ctrl_break PRIVATE -municode)
+  # The installed program's first start in a window of its own, and a run stopped by a console
+  # event, which console_parent starts on its console and sends the event to.
   add_test(NAME windows_packages COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/windows/packages.sh
-    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:ctrl_break>
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:console_parent>
     ${packaged})
   # The installed program loads winspool, which brings the prefix's printers into line.
   set_tests_properties(windows_packages PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
@@ -156,6 +167,7 @@ if(BUILD_TESTING)
   target_link_libraries(test_testing PRIVATE tallyroom_minizip)
   # Every program that links the platform layer loads winspool, and wine's winspool brings the
   # prefix's printers into line with the print system the program sees when it starts: a test
-  # program started beside the print tests would take their private queue away.
-  set_tests_properties(windows_printer windows_e2e PROPERTIES RUN_SERIAL TRUE)
+  # program started beside the print tests would take their private queue away. The installed
+  # run changes the prefix's LOCALAPPDATA while it lasts.
+  set_tests_properties(windows_printer ${windows_e2e_runs} PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -27,11 +27,29 @@ mkdir -p "$WINEPREFIX"
 wineserver -p || true  # one left running by an earlier run is used as it is
 trap 'wineserver -k' EXIT
 wineboot </dev/null >/dev/null 2>&1
-# A test that fails is run once more, and fails the stage only when it fails again: with many
-# programs starting at once, wine now and then starts one that ends at once, in a hundredth of
-# a second, with no output at all (seen once in a clean run on 15 cores; not seen again in a
-# dozen runs of the same tests since).
-ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --repeat until-pass:2
+# One fault of wine's is known: with many programs starting at once, wine now and then starts
+# one that ends at once, in a hundredth of a second, with no output at all (seen once in a
+# clean run on 15 cores; not brought back by 550 starts of test programs under one wine
+# server, up to 250 at once). A test that fails so, and only so, is run once more; any other failure,
+# and a second failure, fail the stage.
+junit=build-windows/Testing/windows-tests.xml
+if ! ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --output-junit "$PWD/$junit"; then
+  again=$(python3 - "$junit" <<'EOF'
+import re, sys, xml.etree.ElementTree as tree
+cases = tree.parse(sys.argv[1]).getroot().iter("testcase")
+failed = [c for c in cases if c.get("status") == "fail"]
+def wines_quick_silence(case):
+    output = "".join(case.find("system-out").itertext()) if case.find("system-out") is not None else ""
+    return float(case.get("time", "1")) < 0.5 and output.strip() == ""
+others = [c.get("name") for c in failed if not wines_quick_silence(c)]
+if others or not failed:
+    sys.exit("test-windows: failed, not by wine's start without output: %s" % " ".join(others))
+print("|".join(re.sub(r"([.^$*+?()\[\]|\\])", r"\\\1", c.get("name")) for c in failed))
+EOF
+  ) || exit 1
+  echo "test-windows: wine started a test that ended at once with no output; once more: $again"
+  ctest --test-dir build-windows --output-on-failure -R "^($again)\$"
+fi
 
 # The Windows backend against the project's clang-tidy checks, with the MinGW-w64 headers (the
 # compiler's own intrinsics give way to clang's).

@@ -6,6 +6,7 @@
 
 #include "betting/bet_session.h"
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "data/open_picks.h"
 #include "services/colours.h"
@@ -39,14 +40,16 @@ void MoneyLine(const OfflineData& data, int32_t pending) {
   PrintLine();
 }
 
-FieldResult Ask(const std::string& prompt, int width) {
+FieldResult Ask(const std::string& prompt, int width, HelpTopic help) {
+  const HelpScope scope(help);
   messageUnanswered = false;
   ShowPrompt(prompt, "G");
   // "YES" typed fast must not leave its "S" to answer the next question.
   return ReadFieldUntilEnter(width);
 }
 
-FieldResult AskNumber(const std::string& prompt, int width) {
+FieldResult AskNumber(const std::string& prompt, int width, HelpTopic help) {
+  const HelpScope scope(help);
   messageUnanswered = false;
   ShowPrompt(prompt, "G");
   // A long prompt (a ten-pick parlay on a card of 100 games) leaves fewer columns.
@@ -72,7 +75,7 @@ AmountAnswer AskAmount(const BetSession& session, const std::string& prefix, int
     MoneyLine(data, pending);
     const FieldResult field = AskNumber(
         prefix + "Amount $[1-" + IntText(static_cast<int16_t>(largest)) + "] [Enter] = None : ",
-        NumberFieldWidth(largest));
+        NumberFieldWidth(largest), HelpTopic::kBetAmount);
     if (field.ending == FieldEnd::kEscape) return AmountAnswer{AmountEnd::kEscape};
     if (field.text.empty()) return AmountAnswer{AmountEnd::kNone};
     const double value = LeadingNumber(field.text);
@@ -99,8 +102,8 @@ std::string ModeWord(BetMode mode) {
 bool EscLeaves(BetSession& session) {
   if (session.mode == BetMode::kStraight || openPicks.empty()) return true;
   PrintLine();
-  const FieldResult answer =
-      Ask("Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2);
+  const FieldResult answer = Ask(
+      "Cancel This " + session.typeWord + " Bet? [Y/N] [Enter] = No : ", 2, HelpTopic::kBetCancel);
   // Escape keeps the picks as Enter does, whatever was typed; only keys that will never come
   // (a hang-up) cancel them, so that the run can wind down.
   const bool cancelled = answer.ending == FieldEnd::kEscape ? KeysEnded() : answer.text == "Y";
@@ -128,7 +131,8 @@ char BetTypeOf(const std::string& answer) {
 BetStep PlaceAnother(BetSession& session) {
   PrintLine();
   const FieldResult answer =
-      Ask("Place Another " + session.typeWord + " Bet? [Y/N] [Enter] = Yes : ", 2);
+      Ask("Place Another " + session.typeWord + " Bet? [Y/N] [Enter] = Yes : ", 2,
+          HelpTopic::kBetAnother);
   return answer.text == "N" ? BetStep::kLeave : BetStep::kDispatch;
 }
 
@@ -137,7 +141,8 @@ void RunDialogue(BetSession& session) {
   if (question.empty()) {
     session.betType = 'S';
   } else {
-    session.betType = BetTypeOf(Ask("Bet : " + question + " [Enter] = None : ", 2).text);
+    session.betType =
+        BetTypeOf(Ask("Bet : " + question + " [Enter] = None : ", 2, HelpTopic::kBetType).text);
   }
   BetStep step = BetStep::kDispatch;
   while (step != BetStep::kLeave) {

@@ -32,7 +32,7 @@ int ChooseGame(BetSession& session) {
     const FieldResult field =
         AskNumber(GamePromptPrefix(session) + "Game # " + range +
                       (session.sameOffered ? " [S]ame" : "") + " [L]ist [Q]uit [Enter] = Next : ",
-                  NumberFieldWidth(games));
+                  NumberFieldWidth(games), HelpTopic::kBetGame);
     const std::string& answer = field.text;
     if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return -1;

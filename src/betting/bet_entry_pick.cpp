@@ -1,6 +1,8 @@
 // The pick of the chosen game, the straight amount, the confirmation and the storing of the
 // bet or the pick.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "betting/bet_rules.h"
@@ -68,6 +70,39 @@ std::string LineOfPick(const BetSession& session) {
   return (team == game.favoriteTeam ? "-" : "+") + HalfPointText(game.spread);
 }
 
+struct Payout {
+  int64_t won = 0;
+  int64_t lost = 0;
+};
+
+// By the rules the review grades the bet with: a whole parlay or teaser, not the one pick.
+Payout PayoutOf(const BetSession& session) {
+  switch (session.mode) {
+    case BetMode::kParlay:
+      return {ParlayWin(session.sport.data, session.comboDollars, session.picksWanted),
+              session.comboDollars};
+    case BetMode::kTeaser: return {TeaserWin(session.comboDollars), session.comboDollars};
+    case BetMode::kStraight: break;
+  }
+  return {session.straightDollars, StraightLossCost(session.straightDollars)};
+}
+
+// Takes the row that is otherwise left blank under the pick, so that nothing else moves.
+void PayoutLine(const BetSession& session) {
+  const Payout payout = PayoutOf(session);
+  auto dollars = [](int64_t amount) {
+    SetColour(kLightGreen, kBlack);
+    Print("$" + LongText(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+    SetColour(kCyan, kBlack);
+  };
+  SetColour(kCyan, kBlack);
+  Print("The " + ModeWord(session.mode) + " Bet Pays ");
+  dollars(payout.won);
+  Print(" If It Wins, Costs ");
+  dollars(payout.lost);
+  PrintLine(" If It Loses.");
+}
+
 // The player's answer to "Correct?".
 FieldResult Confirmation(const BetSession& session) {
   PrintLine();
@@ -95,8 +130,9 @@ FieldResult Confirmation(const BetSession& session) {
   Print(LineOfPick(session));
   SetColour(kCyan, kBlack);
   PrintLine(")");
-  PrintLine();
-  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2);
+  PayoutLine(session);
+  return Ask(ModeWord(session.mode) + " Bet : Correct? [Y/N] [Enter] = No : ", 2,
+             HelpTopic::kBetConfirm);
 }
 
 void StoreStraightBet(BetSession& session) {
@@ -171,8 +207,8 @@ BetStep SaveCombo(BetSession& session) {
   OpenPickList(session.sport, teaser);
   std::string answer;
   for (;;) {
-    const FieldResult field =
-        Ask(session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2);
+    const FieldResult field = Ask(
+        session.typeWord + " Complete : Save It? [Y/N] [Enter] = No : ", 2, HelpTopic::kBetSave);
     answer = field.text;
     if (field.ending != FieldEnd::kEscape) break;
     if (EscLeaves(session)) return BetStep::kLeave;
@@ -204,7 +240,8 @@ BetStep PickPrompt(BetSession& session) {
   for (;;) {
     PrintLine();
     std::string prefix = ModeWord(session.mode) + " Bet : ";
-    const FieldResult field = AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4);
+    const FieldResult field =
+        AskNumber(prefix + ChoicesText(session) + " [Enter] = None : ", 4, HelpTopic::kBetPick);
     const std::string& answer = field.text;
     if (field.ending == FieldEnd::kEscape) {
       if (EscLeaves(session)) return BetStep::kLeave;

@@ -35,7 +35,7 @@ BetStep ComboSetUp(BetSession& session) {
   const std::string answer =
       AskNumber(session.typeWord + " Bet : How Many Bets? [2-" +
                     IntText(static_cast<int16_t>(mostPicks)) + "] [Enter] = None : ",
-                NumberFieldWidth(mostPicks))
+                NumberFieldWidth(mostPicks), HelpTopic::kBetCount)
           .text;
   session.picksWanted = RoundToInt16(LeadingNumber(answer));
   if (PickCountRefused(session.picksWanted, type)) return BetStep::kLeave;

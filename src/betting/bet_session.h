@@ -5,6 +5,7 @@
 
 #include "betting/bet_rules.h"
 #include "console/field_input.h"
+#include "console/help_texts.h"
 #include "data/bet_files.h"
 #include "data/loaded_sport.h"
 #include "data/schedule_file.h"
@@ -55,9 +56,9 @@ BetStep PickPrompt(BetSession& session);
 void ShowMessage(std::string_view text);
 void MoneyLine(const OfflineData& data, int32_t pending);
 // The prompt in mode "G" and its field: the answer and how it ended.
-FieldResult Ask(const std::string& prompt, int width);
+FieldResult Ask(const std::string& prompt, int width, HelpTopic help);
 // The same for a number or an amount: the field finishes only on Enter or Esc.
-FieldResult AskNumber(const std::string& prompt, int width);
+FieldResult AskNumber(const std::string& prompt, int width, HelpTopic help);
 // Width of a number field: the digits of the largest value, one more, and room for a point
 // and two decimals.
 int NumberFieldWidth(int largest);

@@ -77,3 +77,7 @@ int32_t ParlayWin(const OfflineData& data, int32_t amount, int pickCount) {
 int32_t TeaserWin(int32_t amount) {
   return WholeDollarsDown(static_cast<double>(amount) * static_cast<double>(kTeaserPayoffFactor));
 }
+
+int64_t StraightLossCost(int32_t amount) { return int64_t{amount} + StraightTieCost(amount); }
+
+int64_t StraightTieCost(int32_t amount) { return amount / 10; }

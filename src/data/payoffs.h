@@ -32,3 +32,7 @@ std::string OddsText(float odds);
 // dollars (rounded down).
 int32_t ParlayWin(const OfflineData& data, int32_t amount, int pickCount);
 int32_t TeaserWin(int32_t amount);
+// What a lost straight or over/under bet costs: the amount and a tenth of it more (rounded
+// down); a tie costs the tenth alone.
+int64_t StraightLossCost(int32_t amount);
+int64_t StraightTieCost(int32_t amount);

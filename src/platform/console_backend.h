@@ -1,5 +1,5 @@
 // What the screen needs from the platform: a way to show the cells and a source of keys.
-// The terminal backend (ncursesw) and the headless backend of the tests fill this table.
+// The terminal backend and the headless backend of the tests fill this table.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,9 @@ struct ConsoleBackend {
   // True once no key will come any more (the terminal hung up, its input ended, or the program
   // was asked to end): every key read answers Escape from then on. None: the keys never end.
   bool (*keysEnded)() = nullptr;
+  // Answers at once what happened to the console since (a new size, a return from a stop),
+  // for a wait that reads no keys. None: nothing needs it.
+  void (*answerEvents)() = nullptr;
 };
 
 // Installs a backend; nullptr restores the built-in one that shows nothing and answers every

@@ -138,5 +138,7 @@ FileError LockFolderWaiting(std::string_view dir, int milliseconds, FileHandle& 
 std::string ProgramFilePath();
 // The folder the program was started in; empty when unknown.
 std::string CurrentDirectory();
+// The system's folder for temporary files; empty when it has none that is there.
+std::string SystemTemporaryFolder();
 // A number that no other running program has, for names of temporary files.
 int ProcessNumber();

@@ -1,6 +1,9 @@
 // What the file system's backends share, written once over their own calls.
 #include "platform/file_system.h"
 
+#include <filesystem>
+#include <system_error>
+
 bool SameFile(const FileStatus& first, const FileStatus& second) {
   return first.device == second.device && first.fileNumber == second.fileNumber;
 }
@@ -14,4 +17,11 @@ FileError SyncDirectory(std::string_view dir) {
   const FileError error = SyncFile(handle);
   CloseFile(handle);
   return error;
+}
+
+std::string SystemTemporaryFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  return folder.string();
 }

@@ -183,9 +183,40 @@ int ModifierBits(int modifierParameter) {
   return modifierParameter >= 2 && modifierParameter <= 16 ? modifierParameter - 1 : 0;
 }
 
+// xterm's SGR mouse report "ESC [ < button ; column ; row M" (m for a release): a press of
+// the first button and the wheel, each with its cell; releases, drags, the other buttons and
+// cells off the 80 x 25 screen are no key.
+Key MouseReportKey(std::u32string_view parameters, char32_t final) {
+  int values[3] = {0, 0, 0};
+  int index = 0;
+  for (char32_t ch : parameters.substr(1)) {
+    if (ch == ';') {
+      if (++index > 2) return {};
+    } else if (ch >= '0' && ch <= '9') {
+      if (values[index] < 10000) values[index] = values[index] * 10 + static_cast<int>(ch - '0');
+    } else {
+      return {};
+    }
+  }
+  const int button = values[0];
+  const int col = values[1];
+  const int row = values[2];
+  if (index != 2 || final != 'M' || row < 1 || row > 25 || col < 1 || col > 80) return {};
+  // The low bits name the button; 4, 8 and 16 are Shift, Meta and Ctrl, 32 a drag.
+  switch (button & ~(4 | 8 | 16)) {
+    case 0: return MouseKey(ScanCode::kMouseClick, row, col);
+    case 64: return MouseKey(ScanCode::kMouseWheelUp, row, col);
+    case 65: return MouseKey(ScanCode::kMouseWheelDown, row, col);
+    default: return {};
+  }
+}
+
 // What a whole CSI (introducer '[') or SS3 (introducer 'O') sequence means; empty when it is
 // not a key the console knows.
 Key SequenceKey(char32_t introducer, std::u32string_view parameters, char32_t final) {
+  if (introducer == '[' && !parameters.empty() && parameters[0] == '<') {
+    return MouseReportKey(parameters, final);
+  }
   const Parameters p = ReadParameters(parameters);
   if (!p.valid) return {};
   int modifiers = ModifierBits(p.modifier);

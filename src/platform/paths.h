@@ -60,3 +60,8 @@ std::string_view UserDataFolderName();
 std::string UserDataFolderForHelp();
 // What the user sets to give the program a data folder of their own, as words for a message.
 std::string_view UserDataFolderSetting();
+// The system's own argument that asks a program for its usage, taken as --help is ("/?" on
+// Windows); empty where the system has none.
+std::string_view SystemHelpArgument();
+// Where the player reads the manual, as words for the usage text's last line.
+std::string_view ManualForHelp();

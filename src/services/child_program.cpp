@@ -46,6 +46,8 @@ void ShowChildOutput(std::string_view bytes) {
     KeepLines(bytes);
     showing.pending = true;
   }
+  // A quiet child does not hold up a resize of the window.
+  if (bytes.empty()) AnswerConsoleEvents();
   const auto now = std::chrono::steady_clock::now();
   if (showing.pending && (bytes.empty() || now - showing.shownAt >= kShowEvery)) {
     PresentScreen();

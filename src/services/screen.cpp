@@ -235,21 +235,111 @@ void RunWorkAtKeyWait() {
 
 void RunAtNextKeyWait(std::function<void()> work) { workAtKeyWait = std::move(work); }
 
+namespace {
+
+void (*helpKeyWork)() = nullptr;
+bool helpShowing = false;
+bool mouseKeysWanted = false;
+
+// F1 opens the help, unless it is the help's own key.
+bool TookForHelp(Key key) {
+  if (key != ExtendedKey(ScanCode::kF1) || helpKeyWork == nullptr || helpShowing) return false;
+  helpShowing = true;
+  struct EndOfHelp {
+    ~EndOfHelp() { helpShowing = false; }
+  } endOfHelp;
+  helpKeyWork();
+  return true;
+}
+
+}  // namespace
+
 std::optional<Key> InKey() {
   PresentScreen();
   RunWorkAtKeyWait();
   Key key;
-  if (!ReadKeyFromBackend(key, false)) return std::nullopt;
+  if (!ReadKeyFromBackend(key, false) || TookForHelp(key)) return std::nullopt;
+  if (IsMouseKey(key) && !mouseKeysWanted) return std::nullopt;
   return key;
 }
 
-Key WaitKey() {
-  PresentScreen();
-  RunWorkAtKeyWait();
-  Key key;
-  while (!ReadKeyFromBackend(key, true)) {
+void SetHelpKeyWork(void (*work)()) { helpKeyWork = work; }
+
+namespace {
+
+// The Enter that follows a letter the mouse typed, given only while the cursor stands right
+// after that letter in its field: a field that the letter filled and ended must not pass the
+// Enter on to the next question.
+struct MouseEnter {
+  bool due = false;
+  int row = 0;
+  int col = 0;
+};
+MouseEnter mouseEnter;
+
+std::string RowText(int row) {
+  std::string text;
+  for (int col = 1; col <= kScreenCols; ++col) text += static_cast<char>(CellRef(row, col).ch);
+  return text;
+}
+
+bool Holds(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The key a click or the wheel stands for at the question on the cursor's row; no key when
+// it stands for none.
+Key MouseTypedKey(Key mouse) {
+  const int row = CursorRow();
+  const std::string text = RowText(row);
+  const bool pageQuestion = Holds(text, "Page ") && Holds(text, " Of ") &&
+                            (Holds(text, "[N]ext") || Holds(text, "[P]revious"));
+  if (mouse.scan == ScanCode::kMouseWheelDown) {
+    return pageQuestion && Holds(text, "[N]ext") ? CharacterKey('N') : Key{};
   }
-  return key;
+  if (mouse.scan == ScanCode::kMouseWheelUp) {
+    return pageQuestion && Holds(text, "[P]revious") ? CharacterKey('P') : Key{};
+  }
+  if (mouse.row != row) return {};
+  const auto at = static_cast<size_t>(mouse.col - 1);
+  const size_t open = text.rfind('[', at);
+  const size_t close = text.find(']', at);
+  if (open == std::string::npos || close == std::string::npos || text.find(']', open) != close) {
+    return {};
+  }
+  const std::string choice = text.substr(open + 1, close - open - 1);
+  if (choice == "Y/N" && (text[at] == 'Y' || text[at] == 'N')) return CharacterKey(text[at]);
+  if (choice == "Enter" && (pageQuestion || Holds(text, "[Y/N]"))) return kKeyEnter;
+  if (pageQuestion && choice.size() == 1 && choice[0] >= 'A' && choice[0] <= 'Z') {
+    return CharacterKey(choice[0]);
+  }
+  return {};
+}
+
+}  // namespace
+
+MouseKeysWanted::MouseKeysWanted() : outer(mouseKeysWanted) { mouseKeysWanted = true; }
+
+MouseKeysWanted::~MouseKeysWanted() { mouseKeysWanted = outer; }
+
+Key WaitKey() {
+  for (;;) {
+    if (mouseEnter.due) {
+      mouseEnter.due = false;
+      if (CursorRow() == mouseEnter.row && CursorCol() == mouseEnter.col) return kKeyEnter;
+    }
+    PresentScreen();
+    RunWorkAtKeyWait();
+    Key key;
+    while (!ReadKeyFromBackend(key, true)) {
+    }
+    if (TookForHelp(key)) continue;
+    if (!IsMouseKey(key) || mouseKeysWanted) return key;
+    const Key typed = MouseTypedKey(key);
+    if (IsNoKey(typed)) continue;
+    if (typed != kKeyEnter) mouseEnter = MouseEnter{true, CursorRow(), CursorCol() + 1};
+    return typed;
+  }
 }
 
 bool KeysEnded() {
@@ -313,11 +403,24 @@ void ConsoleWrite(std::string_view bytes) {
   }
 }
 
+void AnswerConsoleEvents() {
+  const ConsoleBackend& backend = InstalledConsoleBackend();
+  if (backend.answerEvents != nullptr) backend.answerEvents();
+}
+
 void PresentScreen() {
   InstalledConsoleBackend().present(console.cells, CursorRow(), CursorCol(), console.cursorShown,
                                     console.cursorStart);
 }
 
-std::string ClockDate() { return HostDate(); }
+namespace {
+
+std::string clockDay;
+
+}  // namespace
+
+void SetClockDay(std::string_view day) { clockDay = day; }
+
+std::string ClockDate() { return clockDay.empty() ? HostDate() : clockDay; }
 
 std::string ClockTime() { return HostTime(); }

@@ -77,6 +77,21 @@ Key WaitKey();
 // looks for one): work that need not hold up the screen before it. A later call replaces work
 // not yet run.
 void RunAtNextKeyWait(std::function<void()> work);
+// Has the work run when F1 is pressed at a key wait, in place of handing F1 on: the help
+// window over the screen. While it runs, F1 comes as a key like any other.
+void SetHelpKeyWork(void (*work)());
+// The mouse, where the terminal reports it, types keys: a click on a choice of the question
+// on the cursor's row ("[N]ext Page", "[Q]uit", the Y or the N of "[Y/N]", "[Enter]") is that
+// key, then Enter while its field is still open; the wheel is N or P at a page question.
+// Clicks anywhere else are nothing. While a MouseKeysWanted lives, the key waits give the
+// mouse's keys (platform/keys.h) to the caller instead.
+struct MouseKeysWanted {
+  MouseKeysWanted();
+  ~MouseKeysWanted();
+  MouseKeysWanted(const MouseKeysWanted&) = delete;
+  MouseKeysWanted& operator=(const MouseKeysWanted&) = delete;
+  bool outer;
+};
 // True once no key will come any more (a hang-up, the end of input, a request to end): the
 // Escape just read was not pressed, and a question that Escape does not answer must not wait.
 bool KeysEnded();
@@ -101,11 +116,17 @@ void ConsoleWrite(std::string_view bytes);
 // noticeable time (clearing, sorting, printing) so that its message is on the screen
 // meanwhile; the key readers call it themselves.
 void PresentScreen();
+// Lets the console answer what happened to it meanwhile (a new window size, a return from a
+// stop) while the program waits for something other than a key.
+void AnswerConsoleEvents();
 
 // ---- the clock ----
 
 // Current date as "MM-DD-YYYY" and time as "HH:MM:SS", 24-hour.
 std::string ClockDate();
+// A day ("MM-DD-YYYY") that the clock gives as its date from now on, its time going on as the
+// clock's own; empty for the clock's own date.
+void SetClockDay(std::string_view day);
 std::string ClockTime();
 
 // Resets every cell, the cursor, colours, confinement and the insert mode to the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "platform/cp437.h"
 #include "services/colours.h"
 #include "services/files.h"
@@ -33,6 +34,7 @@ std::string ReadDirectoryField() {
   // the field takes them, and the answer is the name as the system spells it, in the locale's
   // character set.
   options.classMask = kClassLetter | kClassDigit | kClassOther | kClassHigh | kClassBlank;
+  const HelpScope help(HelpTopic::kFirstStart);
   const FieldResult answer = EditField({}, kDirectoryAnswerLength, options);
   PrintLine();
   return Cp437TextForLocale(answer.text);

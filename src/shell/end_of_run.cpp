@@ -1,5 +1,6 @@
 #include "shell/end_of_run.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "services/colours.h"
 #include "services/failure.h"
 #include "services/screen.h"
+#include "shell/demo.h"
 #include "shell/messages.h"
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
@@ -25,7 +27,7 @@ void UploadLine() {
 }
 
 void CentredLine(std::string_view text) {
-  PrintBlanks((kScreenCols - static_cast<int>(text.size())) / 2);
+  PrintBlanks(std::max(0, (kScreenCols - static_cast<int>(text.size())) / 2));
   PrintLine(text);
 }
 
@@ -95,6 +97,13 @@ void EndOfRun(RunState& run, RunEnding ending) {
   } else {
     PrintBlanks(33);
     PrintLine("No Bets Made");
+  }
+  if (!run.demoFolder.empty()) {
+    // Under the notes of the packets, above the last row that a 24-row terminal drops.
+    Locate(19, 1);
+    SetColour(kLightCyan, kBlack);
+    CentredLine("This Demo's Upload Packets Are In");
+    CentredLine(DemoUploadFolder(run.demoFolder));
   }
   ClosingScreen(ending.Any()     ? kExitFailure
                 : anyUndelivered ? kExitPacketNotDelivered

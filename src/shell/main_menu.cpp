@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "betting/bet_entry.h"
+#include "console/help.h"
 #include "data/offline_data.h"
 #include "platform/keys.h"
 #include "services/colours.h"
@@ -183,18 +184,34 @@ void ShowMainMenu(const RunState& run) {
 }
 
 int MenuCursor(RunState& run) {
+  const HelpScope help(HelpTopic::kMenu);
+  const MouseKeysWanted mouse;
   if (run.menuChoice <= 0 || run.menuChoice > kMenuLines) run.menuChoice = 1;
   for (;;) {
     const int markerRow = run.menuChoice + 8;
     Locate(markerRow, 19);
     SetColour(kYellow, kBlack);
     PrintLine(">");
+    // The cursor waits on the marker, where the eye (and a screen reader) is; the printing
+    // goes on from where the marker's line ended.
+    Locate(markerRow, 19);
     const Key key = WaitKey();
+    Locate(markerRow + 1, 1);
     if (key == kKeyEscape) {
       run.menuChoice = kEscapeChoice;
       return kEscapeChoice;
     }
     if (key == kKeyEnter) return run.menuChoice;
+    // A click on a line's text moves the marker there and acts on it.
+    if (key.scan == ScanCode::kMouseClick && key.row >= 9 && key.row < 9 + kMenuLines &&
+        key.col >= 18 && key.col <= 72) {
+      Locate(markerRow, 19);
+      PrintLine(" ");
+      run.menuChoice = key.row - 8;
+      Locate(key.row, 19);
+      PrintLine(">");
+      return run.menuChoice;
+    }
     if (key == ExtendedKey(ScanCode::kUp)) --run.menuChoice;
     if (key == ExtendedKey(ScanCode::kDown)) ++run.menuChoice;
     Locate(markerRow, 19);

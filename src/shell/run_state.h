@@ -32,6 +32,8 @@ struct SportSlot {
 
 struct RunState {
   std::string programDir;  // KAVEL.CFG and the work directories (see ProgramFolder)
+  // The folder of a demo run (shell/demo.h), which is its program folder; empty otherwise.
+  std::string demoFolder;
   std::string downloadDir;
   std::string uploadDir;
   std::array<SportSlot, kSportCount> sports;

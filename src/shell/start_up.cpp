@@ -96,7 +96,7 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
 void StartUp(RunState& run) {
   ClearScreen();
   TitleBanner();
-  run.programDir = ProgramFolder(ProgramDirectory());
+  run.programDir = run.demoFolder.empty() ? ProgramFolder(ProgramDirectory()) : run.demoFolder;
   LockProgramFolder(run.programDir);
   FillSportTable(run);
   run.downloadDir.clear();

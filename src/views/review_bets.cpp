@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/bet_files.h"
 #include "data/bet_stream.h"
 #include "data/offline_data.h"
 #include "data/open_picks.h"
-#include "data/payoffs.h"  // ParlayWin, TeaserWin
+#include "data/payoffs.h"
 #include "data/schedule_file.h"
 #include "services/colours.h"
 #include "services/record_file.h"
@@ -74,8 +75,8 @@ std::string StraightNet(int16_t result, int32_t amount, Money& money) {
   int64_t cost = 0;
   switch (result) {
     case kResultWon: money.won += amount; return "+" + LongText(amount);
-    case kResultLost: cost = int64_t{amount} + amount / 10; break;
-    case kResultTie: cost = amount / 10; break;
+    case kResultLost: cost = StraightLossCost(amount); break;
+    case kResultTie: cost = StraightTieCost(amount); break;
     default: return "";
   }
   money.lost += cost;
@@ -287,6 +288,7 @@ bool FirstEntryHasPicks(const LoadedSport& sport, std::string_view base) {
 }  // namespace
 
 void ReviewBets(const LoadedSport& sport) {
+  const HelpScope help(HelpTopic::kReview);
   Review review;
   review.games = ReadAllGames(sport.workDir, sport.card);
   DrawReviewHead(sport);

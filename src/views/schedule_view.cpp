@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/offline_data.h"
@@ -97,6 +98,7 @@ std::string ScheduleHomeRow(const OfflineData& data, const GameRecord& record,
 }
 
 void ScheduleView(const LoadedSport& sport, bool waitAtEnd) {
+  const HelpScope help(HelpTopic::kSchedule);
   ScheduleFile schedule;
   if (!OpenSchedule(schedule, sport.workDir, sport.card)) {
     CenterMessage("No Schedule Available", 19);

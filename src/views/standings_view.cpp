@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "console/messages.h"
 #include "console/paging.h"
 #include "data/offline_data.h"
@@ -163,6 +164,7 @@ void StandingsLine(int rowIndex, const TeamRecord& record, std::string_view name
 }
 
 void StandingsView(const LoadedSport& sport) {
+  const HelpScope help(HelpTopic::kStandings);
   std::vector<TeamRecord> records;
   if (!ReadTeams(sport.workDir, records) || records.empty()) {
     CenterMessage("No Data Available", 19);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/help.h"
 #include "services/screen.h"
 
 namespace {
@@ -16,6 +17,7 @@ void ClearStatsArea() {
 }  // namespace
 
 FieldEnd TeamStatsDialog(const LoadedSport& sport, int homeTeam, int visitorTeam) {
+  const HelpScope help(HelpTopic::kTeamStats);
   PrintLine();
   int promptRow = CursorRow();
   ShowPrompt("View Stats? [Y/N] [Enter] = No : ", "Y");

@@ -1,4 +1,5 @@
-# Shared helpers of the end-to-end runs: the real program in a tmux pane of 80 x 25.
+# Shared helpers of the end-to-end runs: the real program in a tmux pane of 80 x 25 (or of
+# E2E_ROWS rows).
 # Each script sources this file; every session lives on a private tmux server of its own, so
 # runs never meet each other or a tmux of the user.
 
@@ -25,12 +26,14 @@ e2e_environment() {
   echo "$environment"
 }
 
-# e2e_session DIR LINE: a new 80 x 25 session whose shell runs LINE in DIR.
+# e2e_session DIR LINE: a new 80 x 25 session (E2E_ROWS rows, when set) whose shell runs LINE
+# in DIR.
 e2e_session() {
   mkdir -p "$E2E_SANITIZER_LOGS"
-  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 "cd $(printf '%q' "$1") && $2"
+  local rows="${E2E_ROWS:-25}"
+  e2e_tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y "$rows" "cd $(printf '%q' "$1") && $2"
   e2e_tmux set-option -t "$E2E_SESSION" remain-on-exit on >/dev/null
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 2>/dev/null || true
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y "$rows" 2>/dev/null || true
 }
 
 # e2e_start DIR COMMAND...: runs the command in DIR in a new 80 x 25 session. The program's
@@ -113,6 +116,23 @@ e2e_pane_dead() {
 # e2e_wait_exit [SECONDS]: waits until the pane's program has ended (default 10 s). tmux does
 # not always reap it in time to know its exit status: e2e_exit_status gives that.
 e2e_wait_exit() { e2e_wait_until "${1:-10}" e2e_pane_dead; }
+
+# e2e_cursor: the pane's cursor as "row,column", both 1-based.
+e2e_cursor() {
+  local at
+  at=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_y} #{cursor_x}')
+  echo "$((${at% *} + 1)),$((${at#* } + 1))"
+}
+
+# e2e_cursor_at ROW COLUMN WHAT: fails unless the cursor is there (given a moment to get there).
+e2e_cursor_at() {
+  local tries
+  for tries in $(seq 1 20); do
+    [ "$(e2e_cursor)" = "$1,$2" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the cursor is at $(e2e_cursor), not $1,$2: $3"
+}
 
 # e2e_pid: the process id of the program in the pane.
 e2e_pid() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}'; }

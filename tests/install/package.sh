@@ -9,7 +9,9 @@
 #   2. XDG_DATA_HOME set: the folder is $XDG_DATA_HOME/tallyroom;
 #   3. HOME and XDG_DATA_HOME unset: a clear message and exit status 1;
 #   4. a copied folder that the user cannot write uses the user's folder;
-#   5. a copied folder that the user can write keeps its files beside the program, as before.
+#   5. a copied folder that the user can write keeps its files beside the program, as before;
+#   6. --demo as a user with no configuration: the menu, one straight bet, the end naming the
+#      demo's upload folder; nothing written but in its folder under TMPDIR.
 # Usage: package.sh BUILD_DIR
 set -u
 BUILD_DIR=$(cd "$1" && pwd -P)
@@ -48,7 +50,7 @@ DEB=$(ls "$WORK"/pkg/tallyroom_*.deb 2>/dev/null | head -1)
 lintian_log=$(lintian --fail-on error,warning "$DEB" 2>&1) ||
   { echo "$lintian_log" >&2; e2e_fail "lintian found errors or warnings in the package"; }
 depends=$(dpkg-deb -f "$DEB" Depends)
-for lib in libc6 libncursesw6; do
+for lib in libc6 libtinfo6; do
   case "$depends" in *"$lib"*) ;; *) e2e_fail "Depends lacks $lib: $depends" ;; esac
 done
 # Printing loads libcups when it is used, so the package recommends it.
@@ -57,7 +59,7 @@ ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT" || e2e_fail "dpkg-deb -x failed"
 chmod 755 "$ROOT"
 PROGRAM_DIR="$ROOT/usr/lib/tallyroom"
-for f in tallyroom kvunzip kvzip; do [ -x "$PROGRAM_DIR/$f" ] || e2e_fail "no $f in the package"; done
+for f in tallyroom kvunzip kvzip kvseason; do [ -x "$PROGRAM_DIR/$f" ] || e2e_fail "no $f in the package"; done
 [ -f "$PROGRAM_DIR/tallyroom.installed" ] || e2e_fail "no install marker"
 [ -f "$ROOT/usr/share/man/man1/tallyroom.1.gz" ] || e2e_fail "no manual page"
 # The copyright file names the program's licence and those of the libraries linked into it.
@@ -221,4 +223,31 @@ quit_from_menu "writable copy"
   e2e_fail "writable copy: KAVEL.CFG and the work directories are not beside the program"
 [ ! -e "$HOME2/.local" ] || e2e_fail "writable copy: the user's data folder was made"
 echo "writable copy passed"
+
+# 6. The try-out from the package alone: a user with an empty home, no KAVEL.CFG anywhere.
+HOME3="$WORK/home3"
+DEMO_TMP="$WORK/demo-tmp"
+user_dir "$HOME3"
+user_dir "$DEMO_TMP"
+season_before=$(cd "$SEASON" && find . -printf '%p %s %T@\n' | sort)
+run_program "$WORK" HOME="$HOME3" TMPDIR="$DEMO_TMP" -- "$ROOT/usr/bin/tallyroom" --demo \
+  --date "$(date -d '+3 days' +%F)"
+place_straight_bet
+e2e_wait_for "ESC To Quit" || e2e_fail "demo: not back in the menu"
+e2e_keys Escape
+e2e_wait_for "This Demo's Upload Packets Are In" 20 || e2e_fail "demo: no word of its packets"
+demo_dir=$(ls -d "$DEMO_TMP"/tallyroom-demo-* 2>/dev/null)
+[ "$(echo "$demo_dir" | wc -l)" = 1 ] && [ -d "$demo_dir" ] ||
+  e2e_fail "demo: not one folder in TMPDIR: $demo_dir"
+e2e_wait_for "$demo_dir/upload" || e2e_fail "demo: the last screen does not name $demo_dir/upload"
+status=$(exit_status 20) || e2e_fail "demo: the program did not end"
+[ "$status" = 0 ] || e2e_fail "demo: exit status $status"
+e2e_kill
+[ -f "$demo_dir/upload/WGR_PFB.UP" ] || e2e_fail "demo: no packet in $demo_dir/upload"
+[ -z "$(ls -A "$HOME3")" ] || e2e_fail "demo: the user's home was written: $(ls -A "$HOME3")"
+[ "$(ls -A "$DEMO_TMP")" = "$(basename "$demo_dir")" ] || e2e_fail "demo: more in TMPDIR"
+[ "$(cd "$SEASON" && find . -printf '%p %s %T@\n' | sort)" = "$season_before" ] ||
+  e2e_fail "demo: the player's download or upload folder changed"
+expect_program_dir_untouched "demo"
+echo "demo passed"
 echo "package passed"

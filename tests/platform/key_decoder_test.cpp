@@ -249,3 +249,41 @@ TEST(KeyDecoder, OnlyALoneEscapeWaitsTheShortDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Key> DecodeKeys(const std::u32string& text) {
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (char32_t ch : text) FeedKeyInput(decoder, ch, keys);
+  EndKeyInputWait(decoder, keys);
+  return keys;
+}
+
+TEST(KeyDecoder, SgrMouseReportsBecomeMouseKeysWithTheirCell) {
+  struct Case {
+    std::u32string report;
+    std::vector<Key> keys;
+  };
+  const std::vector<Case> cases = {
+      {U"\x1b[<0;30;13M", {MouseKey(ScanCode::kMouseClick, 13, 30)}},
+      {U"\x1b[<0;30;13m", {}},                                     // the release
+      {U"\x1b[<4;1;1M", {MouseKey(ScanCode::kMouseClick, 1, 1)}},  // with Shift held
+      {U"\x1b[<64;80;25M", {MouseKey(ScanCode::kMouseWheelUp, 25, 80)}},
+      {U"\x1b[<65;2;3M", {MouseKey(ScanCode::kMouseWheelDown, 3, 2)}},
+      {U"\x1b[<2;30;13M", {}},   // the right button
+      {U"\x1b[<32;30;13M", {}},  // a drag
+      {U"\x1b[<0;81;13M", {}},   // off the 80 columns
+      {U"\x1b[<0;30;26M", {}},   // below the 25 rows
+      {U"\x1b[<0;30M", {}},      // a cell without its row
+      {U"\x1b[<0;30;13;1M", {}},
+      // What follows a report is read as it is.
+      {U"\x1b[<0;5;6MN", {MouseKey(ScanCode::kMouseClick, 6, 5), CharacterKey('N')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report.begin() + 1, c.report.end()));
+    EXPECT_EQ(DecodeKeys(c.report), c.keys);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/terminal_console.h"
+#include "services/child_program.h"
 #include "services/screen.h"
 #include "support/comma_locale.h"
 #include "support/cursor_motion.h"
@@ -66,16 +69,16 @@ struct PtyChild {
   std::string output;
 };
 
-// Starts body in a child on a fresh 80 x 25 pseudo-terminal with the given locale and
-// terminal type.
+// Starts body in a child on a fresh 80 x 25 pseudo-terminal (or of the rows and columns given)
+// with the given locale and terminal type.
 PtyChild StartChild(void (*body)(), const char* locale, const char* term = "tmux-256color",
-                    int rows = 25) {
+                    int rows = 25, int cols = 80) {
   int pipeFds[2];
   int goFds[2];
   if (pipe(pipeFds) != 0 || pipe(goFds) != 0) std::abort();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = 80;
+  size.ws_col = static_cast<unsigned short>(cols);
   PtyChild child;
   child.pid = forkpty(&child.master, nullptr, nullptr, &size);
   if (child.pid == 0) {
@@ -342,7 +345,7 @@ void ReportThreeKeys() {
 }
 
 TEST(TerminalConsole, EscapeLeavesAWindowTooSmallToBeShown) {
-  PtyChild child = StartChild(ReportThreeKeys, "C.UTF-8", "tmux-256color", 24);
+  PtyChild child = StartChild(ReportThreeKeys, "C.UTF-8", "tmux-256color", 23);
   ASSERT_EQ(NextReport(child), "started");
   // Typed keys are dropped; Escape closes the keys, and every later read is Escape at once.
   SendKeys(child, "ab\r");
@@ -820,11 +823,12 @@ int TerminalColour(int dosColour) {
   return kOrder[dosColour & 7] + (dosColour & 8);
 }
 
-// The differences between what the emulated terminal shows and the console's cells; a blank
-// shows only its background.
-int Mismatches(const Emulator& screen, const std::vector<Cell>& cells, std::string& first) {
+// The differences between what the emulated terminal shows and the console's cells, in the
+// top rows given; a blank shows only its background.
+int Mismatches(const Emulator& screen, const std::vector<Cell>& cells, std::string& first,
+               int rows = 25) {
   int count = 0;
-  for (int r = 0; r < 25; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 80; ++c) {
       const Cell cell = cells[static_cast<size_t>(r * 80 + c)];
       const EmulatedCell& shown = screen.cells[r][c];
@@ -996,4 +1000,211 @@ TEST(TerminalConsole, UpdatesSendOnlyWhatChangesAndDrawTheScreen) {
     updateTerminal = term.name;
     CheckUpdates(term);
   }
+}
+
+namespace {
+
+// The busy screen, with one row of blanks on blue when blankRow is 1 to 25.
+int blankRow = 0;
+
+void MakeScreenToFit() {
+  DrawBusyScreen();
+  if (blankRow > 0) WriteAt(std::string(80, ' '), blankRow, 1, 0x1E);
+  Locate(25, 5);
+}
+
+void DrawTheScreenToFit() {
+  if (!StartTerminalConsole()) _exit(2);
+  MakeScreenToFit();
+  PresentScreen();
+  Report("drawn");
+  WaitForGo();
+  StopTerminalConsole();
+}
+
+// The rows and columns of every ESC [ row ; col H sent.
+std::vector<std::pair<int, int>> CursorAddresses(const std::string& bytes) {
+  std::vector<std::pair<int, int>> addresses;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    int row = 0;
+    int col = 0;
+    char final = 0;
+    if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &col, &final) == 3 && final == 'H')
+      addresses.emplace_back(row, col);
+  }
+  return addresses;
+}
+
+}  // namespace
+
+TEST(TerminalConsole, A24RowTerminalShowsTheScreenLessOneRowAndALargerOneItsTopLeft) {
+  const struct {
+    const char* name;
+    int rows;
+    int cols;
+    int blank;
+    int leftOut;  // 0-based, -1 for none
+  } cases[] = {
+      {"24 rows, no blank row: the top row goes", 24, 80, 0, 0},
+      {"24 rows, row 10 blank on blue: it goes", 24, 80, 10, 9},
+      {"100 x 30: every row at the top left", 30, 100, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    blankRow = c.blank;
+    PtyChild child = StartChild(DrawTheScreenToFit, "C.UTF-8", "xterm-256color", c.rows, c.cols);
+    ASSERT_EQ(NextReport(child), "drawn");
+    Emulator screen;
+    screen.backColourErase = true;
+    screen.Feed(child.output);
+    Go(child);
+    const int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    StartHeadlessConsole();
+    MakeScreenToFit();
+    const std::vector<Cell> cells = ScreenCells();
+    StopHeadlessConsole();
+    std::vector<Cell> expected = cells;
+    if (c.leftOut >= 0) {
+      expected.erase(expected.begin() + c.leftOut * 80, expected.begin() + (c.leftOut + 1) * 80);
+      expected.resize(cells.size());
+    }
+    std::string where;
+    EXPECT_EQ(Mismatches(screen, expected, where, std::min(c.rows, 25)), 0) << where;
+    // Nothing is sent beyond the screen's 80 columns, nor below the terminal's rows.
+    for (const auto& [row, col] : CursorAddresses(child.output)) {
+      EXPECT_LE(row, std::min(c.rows, 25));
+      EXPECT_LE(col, 80);
+    }
+    // The cursor of row 25 stands on the terminal's last row that shows the screen.
+    EXPECT_EQ(screen.row, std::min(c.rows, 25) - 1);
+    EXPECT_EQ(screen.col, 4);
+  }
+  blankRow = 0;
+}
+
+namespace {
+
+bool failedWriteStaysFailed = false;
+
+// Waits up to the milliseconds given for the text in the output after from.
+bool OutputShows(PtyChild& child, const std::string& text, size_t from, int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (child.output.find(text, from) == std::string::npos) {
+    if (Clock::now() > deadline) return false;
+    pollfd fd{child.master, POLLIN, 0};
+    if (poll(&fd, 1, 10) > 0 && (fd.revents & POLLIN)) ReadOutput(child);
+  }
+  return true;
+}
+
+void AskAfterAFailedWrite() {
+  if (!StartTerminalConsole()) _exit(2);
+  DrawBusyScreen();
+  PresentScreen();
+  Report("shown");
+  const int terminalOutput = dup(STDOUT_FILENO);
+  const int full = open("/dev/full", O_WRONLY);
+  dup2(full, STDOUT_FILENO);
+  WriteAt("Question B : ", 25, 1, 0x0E);
+  Locate(25, 14);
+  PresentScreen();  // ENOSPC: the question is not on the terminal
+  if (!failedWriteStaysFailed) dup2(terminalOutput, STDOUT_FILENO);
+  Report("failed");
+  WaitForGo();
+  const Key key = WaitKey();
+  dup2(terminalOutput, STDOUT_FILENO);
+  Report(KeyText(key) + (KeysEnded() ? " ended" : ""));
+  StopTerminalConsole();
+}
+
+}  // namespace
+
+TEST(TerminalConsole, AFailedWriteOfTheScreenIsMendedBeforeAKeyIsTaken) {
+  // The key typed while the question was not shown is dropped; the screen is drawn whole
+  // again before the next key is taken, and the key typed after it answers.
+  failedWriteStaysFailed = false;
+  PtyChild child = StartChild(AskAfterAFailedWrite, "C.UTF-8");
+  ASSERT_EQ(NextReport(child), "shown");
+  ASSERT_EQ(NextReport(child), "failed");
+  const size_t mark = child.output.size();
+  EXPECT_EQ(child.output.find("Question B"), std::string::npos);
+  SendKeys(child, "x");
+  usleep(50000);
+  Go(child);
+  ASSERT_TRUE(OutputShows(child, "Question B", mark, 2000));
+  SendKeys(child, "y");
+  EXPECT_EQ(NextReport(child), "121.");
+  const std::string redraw = child.output.substr(mark);
+  EXPECT_EQ(CountOf(redraw, "\x1b[J"), 1u) << "drawn whole once: one clear";
+  EXPECT_GT(redraw.size(), 2000u);
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(TerminalConsole, AScreenThatCannotBeWrittenAgainEndsTheKeys) {
+  // The run then winds down as when the terminal goes away: every key is Escape.
+  failedWriteStaysFailed = true;
+  PtyChild child = StartChild(AskAfterAFailedWrite, "C.UTF-8");
+  ASSERT_EQ(NextReport(child), "shown");
+  ASSERT_EQ(NextReport(child), "failed");
+  SendKeys(child, "y");
+  usleep(50000);
+  Go(child);
+  EXPECT_EQ(NextReport(child), "27. ended");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  failedWriteStaysFailed = false;
+}
+
+namespace {
+
+void RunAChildInItsWindow() {
+  if (!StartTerminalConsole()) _exit(2);
+  SetColour(7, 0);
+  ClearScreen();
+  ConsoleWindowOn(7, 6, 15, 74, kWindowAttr);
+  PresentScreen();
+  Report("window");
+  RunChildProgram({"/bin/sh", {"-c", "printf 'Inflating: KAVEL.DAT'; sleep 1"}});
+  Report("ended");
+  ConsoleWindowOff();
+  StopTerminalConsole();
+}
+
+void Resize(const PtyChild& child, int rows) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = 80;
+  ASSERT_EQ(ioctl(child.master, TIOCSWINSZ, &size), 0);
+}
+
+}  // namespace
+
+TEST(TerminalConsole, TheChildProgramsWindowHasTheCursorAndAnswersAResizeAtOnce) {
+  PtyChild child = StartChild(RunAChildInItsWindow, "C.UTF-8", "xterm-256color");
+  ASSERT_EQ(NextReport(child), "window");
+  ASSERT_TRUE(OutputShows(child, "Inflating: KAVEL.DAT", 0, 2000));
+  usleep(50000);  // the update's cursor move after the text
+  pollfd fd{child.master, POLLIN, 0};
+  while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) ReadOutput(child);
+  Emulator screen;
+  screen.Feed(child.output);
+  // In the window (rows 7 to 15, columns 6 to 74), after the child's text.
+  EXPECT_EQ(screen.row, 6);
+  EXPECT_EQ(screen.col, 5 + 20);
+
+  // While the child still sleeps: too small at once, and the whole screen back at once.
+  size_t mark = child.output.size();
+  const auto resized = Clock::now();
+  Resize(child, 23);
+  EXPECT_TRUE(OutputShows(child, "The window is too small.", mark, 500));
+  mark = child.output.size();
+  Resize(child, 25);
+  EXPECT_TRUE(OutputShows(child, "Inflating: KAVEL.DAT", mark, 500));
+  EXPECT_LT(Clock::now() - resized, std::chrono::milliseconds(900)) << "the child had ended";
+  EXPECT_EQ(NextReport(child), "ended");
+  const int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -50,3 +50,7 @@ std::string UserDataFolderForHelp() {
 }
 
 std::string_view UserDataFolderSetting() { return "HOME (Or XDG_DATA_HOME)"; }
+
+std::string_view SystemHelpArgument() { return {}; }
+
+std::string_view ManualForHelp() { return "man tallyroom (doc/tallyroom.1 in the source tree)"; }

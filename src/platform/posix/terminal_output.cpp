@@ -1,12 +1,12 @@
 #include "platform/posix/terminal_output.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -101,8 +101,10 @@ int PutByte(int ch) {
   return ch;
 }
 
+}  // namespace
+
 // The capability with its parameters, padding removed by tputs.
-std::string Expand(const char* cap, int p1 = 0, int p2 = 0) {
+std::string Expand(const char* cap, int p1, int p2) {
   std::string text;
   if (cap == nullptr) return text;
   const char* filled = tiparm(cap, p1, p2);
@@ -112,6 +114,8 @@ std::string Expand(const char* cap, int p1 = 0, int p2 = 0) {
   putTarget = nullptr;
   return text;
 }
+
+namespace {
 
 const char* FilledCapString(int cap) {
   const Capabilities& caps = output.caps;
@@ -166,8 +170,8 @@ void PrepareGlyphs() {
 }
 
 int AnsiColour(int dosColour) {
-  static constexpr int kOrder[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  // The PC's colour order (blue is 1, red 4) in the ANSI one of setaf and setab (red is 1).
+  static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kOrder[dosColour & 7];
 }
 
@@ -434,7 +438,10 @@ void LoadTerminalOutput(int rows, int cols) {
   caps.backColourErase = tigetflag("bce") > 0;
   const int colours = tigetnum("colors");
   output.mode = ColourMode::kNone;
-  if (caps.setaf != nullptr && caps.setab != nullptr) {
+  // NO_COLOR set and not empty: the screens keep their contrast with bold and reverse alone.
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool coloursRefused = noColour != nullptr && *noColour != '\0';
+  if (caps.setaf != nullptr && caps.setab != nullptr && !coloursRefused) {
     if (colours >= 16) {
       output.mode = ColourMode::kSixteen;
     } else if (colours >= 8) {
@@ -550,9 +557,12 @@ int RepeatRun(const Update& update, int row, int col) {
   return lastChanged - col + 1;
 }
 
+// The screen's rows that the terminal has.
+int RowsShown() { return std::min(kScreenRows, output.rows); }
+
 void AppendChangedCells(std::string& out, const Update& update) {
   const bool erase = ErasesWithColour();
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 0; row < RowsShown(); ++row) {
     if (RowUnchanged(update, row)) continue;
     const int writable = std::min(WritableCols(row), kScreenCols);
     for (int col = 0; col < kScreenCols; ++col) {
@@ -598,7 +608,7 @@ bool CommonBlank(const Cell* wanted, Cell& blank) {
   int count[8] = {};
   int firstAt[8];
   for (int& at : firstAt) at = -1;
-  for (int index = 0; index < kScreenRows * kScreenCols; ++index) {
+  for (int index = 0; index < RowsShown() * kScreenCols; ++index) {
     if (!IsBlank(wanted[index].ch)) continue;
     const int background = (wanted[index].attr >> 4) & 7;
     if (count[background]++ == 0) firstAt[background] = index;
@@ -615,10 +625,16 @@ void AppendScreenUpdate(std::string& out, Cell* shown, const Cell* wanted, bool 
   Update update{shown, wanted, false};
   if (wholeScreen) {
     // The clear leaves the cursor at the top left. Erasing in colour makes the clear itself
-    // draw the most common background; elsewhere its colour is unknown, and every cell goes.
+    // draw the most common background (set alone: a blank shows nothing of the rest); elsewhere
+    // its colour is unknown, and every cell goes.
     Cell blank;
     const bool colourClear = ErasesWithColour() && CommonBlank(wanted, blank);
-    ChangeAttrs(out, AttrsOf(colourClear ? blank.attr : wanted[0].attr));
+    Attrs clearing = AttrsOf(colourClear ? blank.attr : wanted[0].attr);
+    if (colourClear) {
+      clearing.fg = kDefaultColour;
+      clearing.bold = clearing.blink = false;
+    }
+    ChangeAttrs(out, clearing);
     out += output.clear;
     output.cursorKnown = true;
     output.cursorRow = output.cursorCol = 0;

@@ -12,9 +12,12 @@
 
 // The string capability of the terminal set up last; null when it has none (or it is empty).
 const char* Capability(const char* name);
+// The bytes of a capability string with its parameters, padding removed; empty for null.
+std::string Expand(const char* cap, int p1 = 0, int p2 = 0);
 
-// Reads the capabilities of the terminal set up last (newterm or setupterm) and forgets what
-// the terminal shows. rows and cols are the terminal's size.
+// Reads the capabilities of the terminal set up last (setupterm) and forgets what the
+// terminal shows. rows and cols are the terminal's size; a terminal of fewer rows than the
+// screen shows its top rows. Colours are left out when NO_COLOR is set and not empty.
 void LoadTerminalOutput(int rows, int cols);
 void SetTerminalOutputSize(int rows, int cols);
 // The cursor position and the attributes are no longer known (something else wrote).

@@ -113,7 +113,53 @@ void PassOutputUntilEnd(HANDLE pipe, HANDLE process, ChildOutputSink passOutput)
   }
 }
 
-int Run(const wchar_t* application, std::wstring commandLine, ChildOutputSink passOutput) {
+// One of the system's forms of the path ("\\?\" form in, "\\?\" form out); empty when the
+// call fails.
+using PathFormCall = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+std::wstring PathForm(PathFormCall call, const std::wstring& path) {
+  const DWORD needed = call(path.c_str(), nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring form(needed, L'\0');
+  const DWORD length = call(path.c_str(), form.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  form.resize(length);
+  return form;
+}
+
+// The system starts no program from a path as long as the old path limit, nor in a current
+// folder as long (wine fails the one and breaks on the other): such a path is given in its
+// short form, which names the same file, in the "\\?\" form (wine finds a short name only
+// so). A path that may hold short names (a "~", as when the program was started by its short
+// name) is made long where it then fits, else kept in the "\\?\" form. Where the volume keeps
+// no short names a long path stays long and the start fails as before.
+std::wstring StartablePath(const std::wstring& path) {
+  const bool fits = path.size() < MAX_PATH;
+  if (fits && path.find(L'~') == std::wstring::npos) return path;
+  std::wstring whole = path.starts_with(L"\\\\?\\") ? path : L"\\\\?\\" + path;
+  const std::wstring longPath = PathForm(GetLongPathNameW, whole);
+  if (longPath.starts_with(L"\\\\?\\") && !longPath.starts_with(L"\\\\?\\UNC\\") &&
+      longPath != whole && longPath.size() - 4 < MAX_PATH)
+    return longPath.substr(4);
+  if (fits) return whole;
+  const std::wstring shortPath = PathForm(GetShortPathNameW, whole);
+  return shortPath.empty() ? whole : shortPath;
+}
+
+// The folder the child starts in: this program's own, in a form the system starts it in;
+// empty when the child may simply inherit it.
+std::wstring ChildFolder() {
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0 || needed < MAX_PATH - 1) return {};
+  std::wstring folder(needed, L'\0');
+  const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+  if (length == 0 || length >= needed) return {};
+  folder.resize(length);
+  return StartablePath(folder);
+}
+
+int Run(const std::wstring& program, std::wstring commandLine, ChildOutputSink passOutput) {
+  const std::wstring application = StartablePath(program);
+  const std::wstring folder = ChildFolder();
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -139,9 +185,9 @@ int Run(const wchar_t* application, std::wstring commandLine, ChildOutputSink pa
   const OwnedHandle job = KillOnCloseJob();
   PROCESS_INFORMATION child{};
   // No console of its own window: the child writes only to the pipe and reads no keys.
-  if (!CreateProcessW(application, commandLine.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                      nullptr, &startup.StartupInfo, &child))
+                      folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &child))
     return kCannotStart;
   const OwnedHandle process(child.hProcess);
   const OwnedHandle thread(child.hThread);
@@ -175,7 +221,7 @@ int RunChildProcess(std::string_view program, const std::vector<std::string>& ar
   std::wstring commandLine;
   if (!SystemPath(program, application) || !CommandLineOf(arguments, commandLine))
     return kCannotStart;
-  return Run(application.c_str(), std::move(commandLine), passOutput);
+  return Run(application, std::move(commandLine), passOutput);
 }
 
 // Here the child runs only when its output is wanted: the command is kept until then.

@@ -62,3 +62,7 @@ std::string UserDataFolderForHelp() {
 }
 
 std::string_view UserDataFolderSetting() { return "LOCALAPPDATA"; }
+
+std::string_view SystemHelpArgument() { return "/?"; }
+
+std::string_view ManualForHelp() { return "README.txt beside the program"; }

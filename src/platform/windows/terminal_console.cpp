@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr DWORD kEventsAtOnce = 64;
 
 struct Console {
   bool started = false;
+  bool ranOnce = false;  // the console was taken over, and its last screen written
   bool exitHookSet = false;
   HANDLE input = INVALID_HANDLE_VALUE;
   HANDLE playerScreen = INVALID_HANDLE_VALUE;  // the player's, active again on the way out
@@ -36,6 +38,9 @@ struct Console {
   DWORD savedInputMode = 0;
   WORD playerAttributes = 7;
   COORD playerCursor{0, 0};
+  SMALL_RECT playerWindow{0, 0, kScreenCols - 1, kScreenRows - 1};
+  COORD windowSize{kScreenCols, kScreenRows};  // what the console's window shows
+  bool tooSmall = false;
   HANDLE wake = nullptr;  // set when a closing event wants the key wait to end
   ConsoleFrame wanted;    // what the program last asked to show
   bool anyBlink = false;
@@ -56,8 +61,14 @@ volatile LONG consoleGone = 0;
 
 bool Drawing() { return console.started && !keysClosed && !consoleGone; }
 
+void ShowTooSmall();
+
 void Draw() {
   if (!Drawing()) return;
+  if (console.tooSmall) {
+    ShowTooSmall();
+    return;
+  }
   CHAR_INFO cells[kCellCount];
   console.anyBlink = false;
   for (int i = 0; i < kCellCount; ++i) {
@@ -76,6 +87,59 @@ void Draw() {
   SetConsoleCursorPosition(console.screen, place);
   console.drawn = true;
   if (console.updateObserver != nullptr) console.updateObserver(console.wanted.cells);
+}
+
+// The window too small for the screen: the same three lines as on Linux, in its middle.
+void ShowTooSmall() {
+  const SHORT width = console.windowSize.X;
+  const SHORT height = console.windowSize.Y;
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(console.screen, L' ', static_cast<DWORD>(width) * height, COORD{0, 0},
+                              &done);
+  FillConsoleOutputAttribute(console.screen, 7, static_cast<DWORD>(width) * height, COORD{0, 0},
+                             &done);
+  const wchar_t* lines[] = {L"The window is too small.", L"Please make it 80 x 25 or larger,",
+                            L"or press Escape to leave."};
+  for (int i = 0; i < 3; ++i) {
+    const int length = static_cast<int>(std::wcslen(lines[i]));
+    const COORD place{static_cast<SHORT>(std::max(0, (width - length) / 2)),
+                      static_cast<SHORT>(std::max(0, height / 2 - 1 + i))};
+    WriteConsoleOutputCharacterW(console.screen, lines[i],
+                                 static_cast<DWORD>(std::min<int>(length, width)), place, &done);
+  }
+  const CONSOLE_CURSOR_INFO hidden{25, FALSE};
+  SetConsoleCursorInfo(console.screen, &hidden);
+  console.drawn = true;
+}
+
+// The size of the console's window, from the buffer it shows.
+COORD WindowSizeOf(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return COORD{kScreenCols, kScreenRows};
+  return COORD{static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+               static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+}
+
+// The program's buffer as large as the window and at least 80 x 25, the window on its top
+// left corner and the whole buffer blank: the screen is drawn into its top left 80 x 25, and
+// nothing the window showed before stays around it.
+void FitScreenToWindow(COORD window) {
+  console.windowSize = window;
+  console.tooSmall = window.X < kScreenCols || window.Y < kScreenRows;
+  const COORD buffer{std::max<SHORT>(window.X, kScreenCols),
+                     std::max<SHORT>(window.Y, kScreenRows)};
+  // The window first shrunk, so that the buffer may become that small.
+  const SMALL_RECT tiny{0, 0, 0, 0};
+  SetConsoleWindowInfo(console.screen, TRUE, &tiny);
+  SetConsoleScreenBufferSize(console.screen, buffer);
+  const SMALL_RECT shown{0, 0, static_cast<SHORT>(std::min(window.X, buffer.X) - 1),
+                         static_cast<SHORT>(std::min(window.Y, buffer.Y) - 1)};
+  SetConsoleWindowInfo(console.screen, TRUE, &shown);
+  DWORD done = 0;
+  const DWORD cells = static_cast<DWORD>(buffer.X) * buffer.Y;
+  FillConsoleOutputCharacterW(console.screen, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(console.screen, 7, cells, COORD{0, 0}, &done);
+  console.drawn = false;
 }
 
 // The next half of the blink when its time has come; the milliseconds until the one after,
@@ -99,14 +163,25 @@ bool TakeInputEvents() {
   DWORD count = 0;
   if (!ReadConsoleInputW(console.input, records, kEventsAtOnce, &count)) return false;
   std::vector<Key> decoded;
+  bool resized = false;
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == KEY_EVENT) {
       AppendConsoleKeys(records[i].Event.KeyEvent, decoded);
     } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      console.drawn = false;
+      resized = true;
     }
   }
-  console.keys.insert(console.keys.end(), decoded.begin(), decoded.end());
+  if (resized) FitScreenToWindow(WindowSizeOf(console.screen));
+  for (const Key key : decoded) {
+    if (!console.tooSmall) {
+      console.keys.push_back(key);
+    } else if (key == kKeyEscape) {
+      // A window that cannot be made larger must still let the player go: the run winds down
+      // as when the window goes away, and the bets placed are packed.
+      keysClosed = 1;
+    }
+    // Any other key typed while the screen cannot be shown is dropped.
+  }
   if (!console.drawn) Draw();
   return true;
 }
@@ -189,18 +264,21 @@ void WriteLastScreen() {
   }
 }
 
-// The program's screen buffer at 80 x 25, the window shrunk first where it is larger, so that
-// the buffer may become that small.
-HANDLE MakeScreen() {
+// True when this program is the only one on its console: the window is its own (opened by a
+// double click or a shortcut) and closes as soon as it ends.
+bool OwnsConsoleWindow() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// The program's own screen buffer, fitted to the player's window.
+HANDLE MakeScreen(COORD window) {
   const HANDLE screen =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (screen == INVALID_HANDLE_VALUE) return screen;
-  const SMALL_RECT tiny{0, 0, 0, 0};
-  SetConsoleWindowInfo(screen, TRUE, &tiny);
-  SetConsoleScreenBufferSize(screen, COORD{kScreenCols, kScreenRows});
-  const SMALL_RECT whole{0, 0, kScreenCols - 1, kScreenRows - 1};
-  SetConsoleWindowInfo(screen, TRUE, &whole);
+  console.screen = screen;
+  FitScreenToWindow(window);
   return screen;
 }
 
@@ -218,8 +296,9 @@ bool StartTerminalConsole() {
   if (GetConsoleScreenBufferInfo(output, &playerInfo)) {
     console.playerAttributes = playerInfo.wAttributes;
     console.playerCursor = playerInfo.dwCursorPosition;
+    console.playerWindow = playerInfo.srWindow;
   }
-  console.screen = MakeScreen();
+  console.screen = MakeScreen(WindowSizeOf(output));
   console.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (console.screen == INVALID_HANDLE_VALUE || console.wake == nullptr ||
       !GetConsoleMode(input, &console.savedInputMode)) {
@@ -244,6 +323,7 @@ bool StartTerminalConsole() {
   console.blinkHidden = false;
   console.nextBlink = GetTickCount64() + kBlinkMilliseconds;
   console.started = true;
+  console.ranOnce = true;
   if (!console.exitHookSet) {
     std::atexit(StopAtExit);
     console.exitHookSet = true;
@@ -260,10 +340,14 @@ void StopTerminalConsole() {
     // Blanked first: a terminal under wine's console is not repainted when the player's
     // screen comes back, and would keep the program's screen around the last screen's rows.
     DWORD blanked = 0;
-    FillConsoleOutputCharacterW(console.screen, L' ', kCellCount, COORD{0, 0}, &blanked);
-    FillConsoleOutputAttribute(console.screen, console.playerAttributes, kCellCount, COORD{0, 0},
+    const DWORD cells = static_cast<DWORD>(std::max<SHORT>(console.windowSize.X, kScreenCols)) *
+                        std::max<SHORT>(console.windowSize.Y, kScreenRows);
+    FillConsoleOutputCharacterW(console.screen, L' ', cells, COORD{0, 0}, &blanked);
+    FillConsoleOutputAttribute(console.screen, console.playerAttributes, cells, COORD{0, 0},
                                &blanked);
     SetConsoleActiveScreenBuffer(console.playerScreen);
+    // The player's window where it was in the player's buffer.
+    SetConsoleWindowInfo(console.playerScreen, TRUE, &console.playerWindow);
     SetConsoleMode(console.input, console.savedInputMode);
     // Wine's console in a terminal moves the player's cursor with the program's: the last
     // screen goes where the player's cursor was.
@@ -279,4 +363,33 @@ void StopTerminalConsole() {
 
 void SetTerminalUpdateObserver(TerminalUpdateObserver observer) {
   console.updateObserver = observer;
+}
+
+void KeepOwnWindowUntilRead() {
+  // A run ended from outside (Ctrl-Break, another program's Ctrl-C, the window closing) ends
+  // at once.
+  if (!console.ranOnce || console.started || keysClosed || consoleGone || !OwnsConsoleWindow())
+    return;
+  constexpr wchar_t kClosePrompt[] = L"Press [Any Key] To Close This Window";
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) return;
+  DWORD written = 0;
+  WriteConsoleW(output, kClosePrompt, static_cast<DWORD>(std::wcslen(kClosePrompt)), &written,
+                nullptr);
+  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (consoleGone || !ReadConsoleInputW(input, &record, 1, &count) || count == 0) break;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    // A key let go, or one that only modifies others, is no key pressed.
+    const bool modifier = key.wVirtualKeyCode == VK_SHIFT || key.wVirtualKeyCode == VK_CONTROL ||
+                          key.wVirtualKeyCode == VK_MENU;
+    if (record.EventType == KEY_EVENT && key.bKeyDown && !modifier) break;
+  }
+  SetConsoleMode(input, mode);
+  WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
 }

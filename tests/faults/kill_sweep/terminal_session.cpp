@@ -231,12 +231,24 @@ std::string TerminalSession::ScreenText() const {
   return text;
 }
 
-// What the program sends for TERM=xterm-256color: cursor motions, erasing and UTF-8 text;
-// colours and modes change nothing in the text.
+// What the program sends for TERM=xterm-256color: cursor motions, erasing (ed, el, ech),
+// repeating (rep) and UTF-8 text; colours and modes change nothing in the text.
 void TerminalSession::Control(char final, const std::vector<int>& params) {
+  const int count = std::max(params.empty() ? 1 : params[0], 1);
+  if (final == 'b') {
+    for (int i = 0; i < count && lastGlyph != 0; ++i) Put(lastGlyph);
+    return;
+  }
+  if (final == 'm') return;  // colours: the glyph to repeat stays
+  lastGlyph = 0;
   wrapPending = false;
   if (MoveCursor(final, params, kRows, kCols, row, col)) return;
   switch (final) {
+    case 'X':
+      std::fill(cells.begin() + static_cast<long>(CellIndex(row, col)),
+                cells.begin() + static_cast<long>(CellIndex(row, std::min(col + count, kCols))),
+                U' ');
+      break;
     case 'J': {
       const bool fromCursor = params.empty() || params[0] == 0;
       const size_t from = fromCursor ? CellIndex(row, col) : 0;
@@ -258,6 +270,7 @@ void TerminalSession::Put(char32_t glyph) {
     if (row < kRows - 1) ++row;
   }
   cells[CellIndex(row, col)] = glyph;
+  lastGlyph = glyph;
   if (col == kCols - 1) {
     wrapPending = true;
   } else {
@@ -303,12 +316,15 @@ void TerminalSession::Feed(std::string_view bytes) {
         if (end > size) break;
       }
     } else if (ch == '\r') {
+      lastGlyph = 0;
       col = 0;
       wrapPending = false;
     } else if (ch == '\n') {
+      lastGlyph = 0;
       if (row < kRows - 1) ++row;
       wrapPending = false;
     } else if (ch == '\b') {
+      lastGlyph = 0;
       if (col > 0) --col;
       wrapPending = false;
     } else if (ch >= 0x20 && ch < 0x80) {

@@ -65,5 +65,6 @@ class TerminalSession {
   int row = 0;
   int col = 0;
   bool wrapPending = false;
-  std::string pending;  // bytes of a sequence or character that the next read completes
+  char32_t lastGlyph = 0;  // the glyph a repeat (rep) writes again; 0 after anything else
+  std::string pending;     // bytes of a sequence or character that the next read completes
 };

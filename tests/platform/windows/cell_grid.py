@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The cells of two tmux panes compared: glyph, foreground and background of each.
 
-Usage: cell_grid.py LINUX_CAPTURE WINDOWS_CAPTURE
-Each capture is the output of `tmux capture-pane -e -p -N` of an 80 x 25 pane. Exits 0 when
+Usage: cell_grid.py LINUX_CAPTURE WINDOWS_CAPTURE [COLUMNS ROWS]
+Each capture is the output of `tmux capture-pane -e -p -N` of a pane of 80 x 25, or of the
+size given. Exits 0 when
 every cell matches, 1 with the differing cells listed (row and column counted from 1).
 
 What the two consoles show differently by their nature, and is therefore not a difference:
@@ -19,7 +20,7 @@ What the two consoles show differently by their nature, and is therefore not a d
 import re
 import sys
 
-ROWS, COLS = 25, 80
+ROWS, COLS = (int(sys.argv[4]), int(sys.argv[3])) if len(sys.argv) > 4 else (25, 80)
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 DEFAULT_FG, DEFAULT_BG = 7, 0
 

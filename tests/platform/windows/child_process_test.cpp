@@ -1,5 +1,9 @@
 #include "platform/windows/child_process.h"
 
+#include <windows.h>
+// windows.h names RemoveDirectoryA or RemoveDirectoryW so; the program's own call is meant.
+#undef RemoveDirectory
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/windows/wide_text.h"
 
 namespace {
 
@@ -96,6 +101,48 @@ TEST(ChildProcess, LockHeldHereIsHeldForAnotherProcess) {
   ASSERT_EQ(RunShowArguments({"lock", name}), 0);
   EXPECT_EQ(output, "held elsewhere\n");
   RemoveFile(name);
+}
+
+// A program folder, and the arguments naming files in it, longer than the old path limit and
+// with letters beyond ASCII, as a player's may be.
+TEST(ChildProcess, ProgramAndArgumentsBeyondTheOldPathLimit) {
+  std::string folder = std::filesystem::temp_directory_path().string() + "Caf\xC3\xA9 " +
+                       std::to_string(ProcessNumber());
+  ASSERT_EQ(MakeDirectory(folder), FileError::kNone);
+  std::vector<std::string> made{folder};
+  while (folder.size() < 300) {
+    folder +=
+        "\\\xC5\x81\xC3\xB3"
+        "d\xC5\xBA \xD0\x98\xD0\xB3\xD1\x80\xD1\x8B " +
+        std::string(40, 'd');
+    ASSERT_EQ(MakeDirectory(folder), FileError::kNone) << folder.size();
+    made.push_back(folder);
+  }
+  const std::string program = folder + "\\show_arguments.exe";
+  std::wstring from;
+  std::wstring to;
+  ASSERT_TRUE(SystemPath(ShowArguments(), from) && SystemPath(program, to));
+  ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), TRUE));
+  const std::string packet = folder + "\\WGR_PFB.DWN";
+  output.clear();
+  EXPECT_EQ(RunChildProcess(program, {program, "args", packet}, Collect), 0);
+  EXPECT_EQ(output, "[" + packet + "]\n");
+  // Started in that folder, the child starts there too (in whatever form of its name).
+  std::wstring started;
+  ASSERT_TRUE(SystemPath(CurrentDirectory(), started));
+  ASSERT_TRUE(SetCurrentDirectoryW(to.substr(0, to.find_last_of(L'\\')).c_str()));
+  output.clear();
+  EXPECT_EQ(RunChildProcess(program, {program, "folder"}, Collect), 0);
+  SetCurrentDirectoryW(started.c_str());
+  FileStatus here;
+  FileStatus there;
+  ASSERT_EQ(StatusOfName(folder, here), FileError::kNone);
+  ASSERT_FALSE(output.empty());
+  output.pop_back();
+  ASSERT_EQ(StatusOfName(output, there), FileError::kNone) << output;
+  EXPECT_TRUE(SameFile(here, there)) << output;
+  RemoveFile(program);
+  for (; !made.empty(); made.pop_back()) RemoveDirectory(made.back());
 }
 
 TEST(ChildProcess, ProgramThatCannotStartIs127) {

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The Windows console under wine in a tmux pane of 80 x 25: the glyphs and colours of the
 # cells, the keys typed as the console's codes, the player's console back with the last screen
-# under it, and an end asked for from outside winding the run down.
-# Usage: console.sh CONSOLE_PROBE_EXE BUILD_DIR
+# under it, and an end asked for from outside winding the run down. Started as its console's
+# only process (a window of its own) the probe waits for a key after the last screen; started
+# from a console (CONSOLE_PARENT, as a command prompt starts it) it ends at once.
+# Usage: console.sh CONSOLE_PROBE_EXE BUILD_DIR CONSOLE_PARENT_EXE
 set -euo pipefail
 probe="$1"
 build="$2"
+parent="$3"
 source "$(dirname "$0")/../../e2e/lib.sh"
+
+# windows_path UNIX_PATH: the path as wine's programs name it, on drive Z:.
+windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 
 work=$(mktemp -d /tmp/tallyroom-wine-console.XXXXXX)
 trap 'e2e_kill; rm -rf "$work"' EXIT
@@ -40,9 +46,24 @@ e2e_type 'é'
 e2e_wait_for "key 82 " || e2e_fail "é as its code page 437 byte"
 e2e_screen | grep -q "key 78" && e2e_fail "Alt-x gave the letter"
 e2e_keys Escape
+e2e_wait_for "probe done" 20 || e2e_fail "no last screen on the player's console"
+e2e_wait_for "Press [Any Key] To Close This Window" 20 || e2e_fail "no closing prompt in its own window"
+sleep 0.5
+[ ! -f "$E2E_STATUS_FILE" ] || e2e_fail "its own window closed without a key"
+e2e_keys Space
 [ "$(e2e_exit_status 20)" = 0 ] || e2e_fail "the probe did not end well"
-e2e_wait_for "probe done" || e2e_fail "no last screen on the player's console"
 [ -f "$work/ended" ] || e2e_fail "the probe did not wind down"
+
+# From a console, the second process on it: the probe ends at once, with no prompt.
+rm -f "$work/ended"
+e2e_kill
+e2e_start_keeping_status "$work" env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all \
+  "WINEDLLOVERRIDES=mscoree,mshtml=" wine "$parent" "$(windows_path "$probe")" "$(windows_path "$work/ended")"
+e2e_wait_for "white on blue" 30 || e2e_fail "no probe screen from a console"
+e2e_keys Escape
+[ "$(e2e_exit_status 20)" = 0 ] || e2e_fail "the probe from a console did not end at once"
+e2e_wait_for "probe done" || e2e_fail "no last screen from a console"
+! e2e_screen | grep -q "Press \[Any Key\]" || e2e_fail "a closing prompt in a console not its own"
 
 # An end asked for from outside (Ctrl-C sent by another program, SIGINT to wine): the keys
 # read as Escape and the run winds down.

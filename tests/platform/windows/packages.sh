@@ -9,17 +9,20 @@
 #      a blank and an é, and each silent uninstall takes away what its install put down;
 #   3. the copy in Program Files, run in a tmux pane: its first start keeps KAVEL.CFG and the
 #      work directories in the user's AppData\Local\Tallyroom and writes nothing beside the
-#      program; a run started on its console by CTRL_BREAK (a probe program) is stopped by a
-#      Ctrl-Break after one confirmed straight bet and must pack that bet into the upload
-#      packet; a run whose window closes after a bet (wine ends it outright) must have the
-#      bet delivered by the next start. The uninstall leaves the user's data where it is.
-# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CTRL_BREAK PROGRAM...
+#      program, and in a window of its own (as the Start menu starts it) waits for a key after
+#      the last screen; a run started by CONSOLE_PARENT (a probe program) on its console is
+#      stopped by a console event (Ctrl-Break, or Ctrl-C where the system cannot send
+#      Ctrl-Break, as wine 8 cannot) after one confirmed straight bet and must pack that bet
+#      into the upload packet; a run whose window closes after a bet (wine ends it outright)
+#      must have the bet delivered by the next start. The uninstall leaves the user's data
+#      where it is.
+# Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CONSOLE_PARENT PROGRAM...
 #   (PROGRAM: the .exe names the zip must hold; the Linux build's kvseason writes the season)
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
-ctrl_break=$(realpath "$4")
+console_parent=$(realpath "$4")
 shift 4
 programs=("$@")
 source "$source_dir/tests/e2e/lib.sh"
@@ -59,6 +62,30 @@ for exe in "${programs[@]}"; do
     case "$allowed" in *" $dll "*) ;; *) fail "$exe needs $dll" ;; esac
   done < <(sed -n 's/^\tDLL Name: //p' <<<"$header")
 done
+# The usage, asked for as Windows programs are (/?) and as on Linux, on standard output, naming
+# the README (no manual page on Windows).
+for ask in /? --help; do
+  usage=$(env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all wine "$unpacked/tallyroom.exe" "$ask" \
+    </dev/null 2>/dev/null) || fail "tallyroom.exe $ask did not end well"
+  grep -qF 'Usage: tallyroom [/? | --help | --version]' <<<"$usage" || fail "tallyroom.exe $ask: $usage"
+  grep -qF 'The manual: README.txt beside the program.' <<<"$usage" || fail "tallyroom.exe $ask: no README"
+  ! grep -q 'man tallyroom' <<<"$usage" || fail "tallyroom.exe $ask points at man"
+done
+# The program carries its icon: a group of icons among its resources.
+python3 - "$unpacked/tallyroom.exe" <<'EOF' || fail "tallyroom.exe has no icon"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(pe,) = struct.unpack_from("<I", data, 0x3C)
+sections, optional = struct.unpack_from("<H12xH", data, pe + 6)
+table = pe + 24 + optional
+for k in range(sections):
+    name, _, address, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * k)
+    if name.rstrip(b"\0") == b".rsrc":
+        named, numbered = struct.unpack_from("<12xHH", data, raw)
+        types = [struct.unpack_from("<I", data, raw + 16 + 8 * i)[0] for i in range(named + numbered)]
+        sys.exit(0 if 14 in types and 3 in types else "resource types %s" % types)
+sys.exit("no resources")
+EOF
 echo "zip passed"
 
 # ---- 2. the installer ----
@@ -78,6 +105,10 @@ unset DISPLAY
 drive=$WINEPREFIX/drive_c
 [ -d "$drive" ] || fail "no wine prefix in $WINEPREFIX (scripts/test-windows.sh makes it)"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/The Tallyroom"
+
+# reg_query KEY [ARGUMENT...]: the key's values in the prefix's registry; fails when there is
+# no such key.
+reg_query() { wine reg query "$@" </dev/null 2>/dev/null | tr -d '\r'; test "${PIPESTATUS[0]}" = 0; }
 
 # gone PATH: true once PATH is no more (the uninstaller finishes from a copy of itself).
 gone() {
@@ -122,6 +153,16 @@ assert (picked, result, stake) == (team, 0, amount), (picked, result, stake)
 EOF
 }
 
+# close_own_window WHAT: the installed program, started as the Start menu starts it (the only
+# process of its console), keeps its window open after the last screen until a key is pressed.
+close_own_window() {
+  e2e_wait_for "Press [Any Key] To Close This Window" 20 || e2e_fail "$1: no closing prompt"
+  sleep 0.5
+  ! e2e_screen | grep -q "tallyroom exited" || e2e_fail "$1: the window closed without a key"
+  e2e_keys Space
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "$1 did not end well"
+}
+
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # bet_and_back: from the menu, one straight bet of $25 confirmed and back in the menu; prints
@@ -138,7 +179,7 @@ bet_and_back() {
 }
 
 # check_runs WINDOWS_FOLDER UNIX_FOLDER: the installed program's first start, then a run
-# stopped by Ctrl-Break and one whose window closes, each after one straight bet.
+# stopped by a console event and one whose window closes, each after one straight bet.
 check_runs() {
   local windows_dir="$1" dir="$2" installed team program
   installed=$(cd "$dir" && ls -A)
@@ -155,7 +196,7 @@ check_runs() {
   e2e_keys Enter
   e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the first start"
   e2e_keys Escape
-  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "the first run did not end well"
+  close_own_window "the first run"
   e2e_kill
   [ -f "$user_data/KAVEL.CFG" ] || fail "no KAVEL.CFG in the user's AppData\\Local\\Tallyroom"
   compgen -G "$user_data/WGR_*/" >/dev/null ||
@@ -163,15 +204,18 @@ check_runs() {
   [ "$(cd "$dir" && ls -A)" = "$installed" ] ||
     fail "the first start wrote beside the installed program: $(cd "$dir" && ls -A)"
 
-  # Ctrl-Break in the menu after a bet: the run winds down and packs the bet.
-  in_pane "$ctrl_break" "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
+  # A console event in the menu after a bet: the run winds down and packs the bet. The case is
+  # named by the event the probe could send.
+  in_pane "$console_parent" --event-when "$(windows_path "$work/break")" "$windows_dir\\tallyroom.exe"
   team=$(bet_and_back) || exit 1
   touch "$work/break"
-  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "Ctrl-Break did not wind the run down"
+  e2e_wait_until 20 grep -q "^console_parent: " "$work/errors" || fail "the probe sent no event"
+  event=$(sed -n 's/^console_parent: sent //p' "$work/errors")
+  [ -n "$event" ] || fail "the probe could send no event: $(cat "$work/errors")"
+  e2e_wait_for "tallyroom exited with 0" 20 || e2e_fail "a $event event did not wind the run down"
   e2e_kill
-  ! grep -q "no Ctrl-Break" "$work/errors" ||
-    echo "note: this wine sends no Ctrl-Break; a Ctrl-C event from the probe stood for it"
-  check_packet "after Ctrl-Break" "$team"
+  echo "a $event event wound the run down"
+  check_packet "after a $event event" "$team"
   rm -f "$work/season/upload/"*
 
   # The window closes after a bet. Wine ends the program outright when its terminal hangs up
@@ -191,8 +235,7 @@ check_runs() {
     e2e_keys Enter
     e2e_wait_for "ESC To Quit" 20 || e2e_fail "no menu after the delivery"
     e2e_keys Escape
-    e2e_wait_for "tallyroom exited with 0" 20 ||
-      e2e_fail "the run after the delivery did not end well"
+    close_own_window "the run after the delivery"
     e2e_kill
   fi
   check_packet "after the window closed" "$team"
@@ -220,6 +263,9 @@ check_install() {
   for link in "The Tallyroom.lnk" "Read Me.lnk" "Uninstall.lnk"; do
     [ -f "$menu/$link" ] || fail "no Start-menu entry $link"
   done
+  # The uninstall entry shows the program's own icon.
+  reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyroom' /v DisplayIcon |
+    grep -qF "$windows_dir\tallyroom.exe" || fail "DisplayIcon is not the installed tallyroom.exe"
   # The program's entry leads to the installed program.
   LC_ALL=C grep -aqF "$windows_dir\\tallyroom.exe" "$menu/The Tallyroom.lnk" ||
     fail "the Start-menu entry does not lead into $windows_dir"
@@ -234,12 +280,13 @@ check_install() {
   wine "$windows_dir\\Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstall failed"
   gone "$dir" || fail "the uninstall left $windows_dir: $(ls -A "$dir")"
   gone "$menu" || fail "the uninstall left the Start-menu entries"
+  ! reg_query 'HKLM\Software\The Tallyroom' >/dev/null || fail "the uninstall left HKLM\Software\The Tallyroom"
   # The user's KAVEL.CFG and work directories are the user's: they outlive the program.
   [ "$runs" != runs ] || [ -f "$user_data/KAVEL.CFG" ] || fail "the uninstall took the user's data"
 }
 
 check_install 'C:\Program Files\Tallyroom' "$drive/Program Files/Tallyroom" runs
-echo "install into Program Files, its first start and a stop by Ctrl-Break passed"
+echo "install into Program Files, its first start and a stop by a console event passed"
 check_install 'C:\Games\Tallyroom' "$drive/Games/Tallyroom" - '/D=C:\Games\Tallyroom'
 echo "install into a folder of its own passed"
 echo "windows packages passed"

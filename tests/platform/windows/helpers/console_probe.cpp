@@ -1,7 +1,7 @@
 // A program for the console's run under wine in tmux: it shows every glyph of the character
 // set and three attributes, then writes the code of each key typed (hexadecimal, one key a
-// line) until Escape, and leaves. Given a file name, it writes "ended" into it once the console
-// is given back, however the keys were closed.
+// line) until Escape, and leaves as the program does. Given a file name, it writes "ended" into
+// it once the console is given back, however the keys were closed.
 #include <cstdio>
 #include <string>
 
@@ -58,5 +58,6 @@ int main(int argc, char** argv) {
       std::fclose(ended);
     }
   }
+  KeepOwnWindowUntilRead();
   return 0;
 }

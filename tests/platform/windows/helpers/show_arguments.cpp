@@ -1,6 +1,7 @@
 // The child program of the runner's tests. "args A B ..." writes each argument back in
 // brackets, one a line, in UTF-8; "exit N" ends with N; "input" says how many bytes its input
-// held; "both" writes to its output and its error in turn.
+// held; "both" writes to its output and its error in turn; "folder" writes the folder it was
+// started in.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -46,6 +47,8 @@ int wmain(int argc, wchar_t** argv) {
     Write(stdout, lock == FileError::kNone   ? "locked\n"
                   : lock == FileError::kBusy ? "held elsewhere\n"
                                              : "not locked\n");
+  } else if (mode == L"folder") {
+    Write(stdout, CurrentDirectory() + "\n");
   } else if (mode == L"both") {
     Write(stdout, "one ");
     Write(stderr, "two ");
