@@ -50,11 +50,26 @@ size_t RowShowing(const std::vector<std::string>& rows, std::string_view text) {
   return rows.size();
 }
 
-// Whether the question's answer is already shown after its last colon.
-bool Answered(const std::string& prompt) {
+// What the question's field holds: the text after its last colon.
+std::string FieldText(const std::string& prompt) {
   const size_t colon = prompt.rfind(':');
-  return colon != std::string::npos &&
-         prompt.find_first_not_of(' ', colon + 1) != std::string::npos;
+  if (colon == std::string::npos) return {};
+  const std::string text = Trimmed(prompt.substr(colon + 1));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Types the answer and Enter. Where the field already holds the start of the answer (a screen
+// write failed and the program drew the question again, leaving out the keys typed after it)
+// only the rest goes; anything else in the field was never typed for this question.
+bool Answer(TerminalSession& session, const std::string& prompt, const std::string& answer,
+            RunResult& result) {
+  const std::string held = FieldText(prompt);
+  if (!answer.starts_with(held)) {
+    result.problem = "a question whose field holds what was not typed for it: " + Trimmed(prompt);
+    return false;
+  }
+  session.Send(answer.substr(held.size()) + "\r");
+  return true;
 }
 
 // Whether the confirmation above the prompt names the bet's amount ("You Bet $44 On ...").
@@ -87,19 +102,15 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
       result.messages.push_back(MessageAbove(rows, RowShowing(rows, "Press [Any Key]")));
       session.Send(" ");
     } else if (Has(prompt, "Bet : [S]traight, [P]arlay or [T]easer?")) {
-      session.Send(betsLeft ? "S\r" : "\r");
+      if (!Answer(session, prompt, betsLeft ? "S" : "", result)) break;
     } else if (Has(prompt, "Straight Bet : Game #") && betsLeft) {
-      session.Send(std::to_string(bet.game) + "\r");
+      if (!Answer(session, prompt, std::to_string(bet.game), result)) break;
     } else if (Has(prompt, "View Stats? [Y/N]")) {
-      session.Send("\r");
+      if (!Answer(session, prompt, "", result)) break;
     } else if (Has(prompt, "Straight Bet : Team #") && betsLeft) {
-      session.Send(std::to_string(bet.team) + "\r");
+      if (!Answer(session, prompt, std::to_string(bet.team), result)) break;
     } else if (Has(prompt, "Bet : Amount $") && betsLeft) {
-      session.Send(std::to_string(bet.amount) + "\r");
-    } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && Answered(prompt)) {
-      // Its answer is on the screen already: the program waits at a question it never drew.
-      result.problem = "a key wait behind a confirmation already answered (a question not shown)";
-      break;
+      if (!Answer(session, prompt, std::to_string(bet.amount), result)) break;
     } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && betsLeft) {
       if (!ShowsBet(rows, bet)) {
         // A question that never appeared took the keys typed for the one still shown.
@@ -109,8 +120,8 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
       }
       if (!confirmationSeen && plan.atConfirmation) plan.atConfirmation(session);
       confirmationSeen = true;
+      if (!Answer(session, prompt, "Y", result)) break;
       result.answered.push_back(next);
-      session.Send("Y\r");
     } else if (Has(prompt, "Place Another Straight Bet?") && betsLeft) {
       result.acknowledged.push_back(next);
       if (plan.killAtPlaceAnother) {
@@ -118,7 +129,11 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
         break;
       }
       ++next;
-      session.Send(next < plan.bets.size() ? "Y\r" : "N\r");
+      if (!Answer(session, prompt, next < plan.bets.size() ? "Y" : "N", result)) break;
+    } else if (Has(prompt, "Place Another Straight Bet?") && next > 0 &&
+               !FieldText(prompt).empty()) {
+      // Drawn again after the last "N" was typed: its Enter has yet to come.
+      if (!Answer(session, prompt, "N", result)) break;
     } else if (Has(session.ScreenText(), "ESC To Quit")) {
       if (betsLeft) {
         session.Send(std::string(kDown) + std::string(kDown) + std::string(kDown) + "\r");
