@@ -35,16 +35,21 @@ namespace {
 // The packet's files in the staging folder, moved one by one into the work directory: the way
 // when the folder cannot take the work directory's place. Only ordinary files go, and none of
 // the program's own names.
+// An unpacked file that cannot be looked at (a failing disk) ends the start with its error:
+// taken for something else it would be left out, and the card would be missing a file.
+bool OrdinaryUnpackedFile(const std::string& path) {
+  FileStatus status;
+  const FileError error = StatusOfEntry(path, status);
+  if (error != FileError::kNone && error != FileError::kNotFound) FailWith(error);
+  return error == FileError::kNone && status.kind == FileKind::kRegular;
+}
+
 bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& workDir,
                                 const std::vector<std::string>& names) {
   bool moved = true;
   for (const std::string& name : names) {
     const std::string from = JoinPath(staging, name);
-    FileStatus status;
-    if (IsOwnFileName(name) || StatusOfEntry(from, status) != FileError::kNone ||
-        status.kind != FileKind::kRegular) {
-      continue;
-    }
+    if (IsOwnFileName(name) || !OrdinaryUnpackedFile(from)) continue;
     if (RenameFile(from, JoinPath(workDir, name)) != FileError::kNone) moved = false;
   }
   return moved;
@@ -61,10 +66,7 @@ bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& 
   bool removed = false;
   for (const std::string& name : names) {
     const std::string path = JoinPath(staging, name);
-    FileStatus status;
-    const bool ordinary =
-        StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
-    if (IsOwnFileName(name) || !ordinary) {
+    if (IsOwnFileName(name) || !OrdinaryUnpackedFile(path)) {
       if (RemoveFile(path) != FileError::kNone) return false;
       removed = true;
     }
