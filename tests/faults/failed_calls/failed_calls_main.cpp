@@ -6,7 +6,8 @@
 // finishes. A run that did not deliver a confirmed bet must neither exit 0 nor say "No Bets
 // Made" (a false success), and at the end every confirmed bet is in exactly one upload packet.
 // The look at whether the program folder can be written fails too, a bet on file: the start
-// must name the error, not take the user's data folder and ask the first-start questions.
+// must name the error, not take the user's data folder and ask the first-start questions; and
+// the program's look at a file it unpacked, which must not be taken for no file.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,13 @@ constexpr const char* kStrace = "/usr/bin/strace";
 const StraightBet kEarlierBet{14, 1, 2, 11};
 const StraightBet kNewBet{14, 1, 1, 22};
 
-enum class Moment { kRecoveringStart, kEndOfRun, kConfigAtStart, kProgramFolderAtStart };
+enum class Moment {
+  kRecoveringStart,
+  kEndOfRun,
+  kConfigAtStart,
+  kProgramFolderAtStart,
+  kUnpackingAtStart
+};
 
 struct Case {
   const char* title;
@@ -69,6 +76,8 @@ const std::vector<Case> kCases = {
      Moment::kRecoveringStart, "newfstatat", 6, "Unable To Clear Work Directory"},
     {"start, the look at whether the program folder can be written", Moment::kProgramFolderAtStart,
      "access", 1, "Device I/O Error"},
+    {"start, the look at an unpacked card file in the staging folder", Moment::kUnpackingAtStart,
+     "newfstatat", 1, "Device I/O Error"},
     {"start, the open of KAVEL.CFG", Moment::kConfigAtStart, "openat", 1, "Device I/O Error"},
     {"start, the read of KAVEL.CFG", Moment::kConfigAtStart, "pread64", 1, "Device I/O Error"},
     {"start, the look at KAVEL.CFG", Moment::kConfigAtStart, "newfstatat", 1, "Device I/O Error"},
@@ -77,17 +86,21 @@ const std::vector<Case> kCases = {
 // The trace goes to the log, so that a case whose call never failed is told.
 std::vector<std::string> StraceArgs(const Case& c, const std::string& path,
                                     const std::string& log) {
-  return {kStrace,
-          "-qq",
-          "-f",
-          "-o",
-          log,
-          "-P",
-          path,
-          "-e",
-          std::string("trace=") + c.call,
-          "-e",
-          std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.occurrence)};
+  std::vector<std::string> args = {
+      kStrace,
+      "-qq",
+      "-f",
+      "-o",
+      log,
+      "-P",
+      path,
+      "-e",
+      std::string("trace=") + c.call,
+      "-e",
+      std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.occurrence)};
+  // The unpacked files are the archiver's to write and look at first: the program alone.
+  if (c.moment == Moment::kUnpackingAtStart) std::erase(args, std::string("-f"));
+  return args;
 }
 
 // Traced by the tracer, or already ended.
@@ -206,6 +219,7 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
     std::string path = betFile;
     if (c.moment == Moment::kConfigAtStart) path = install.ProgramDir() + "/KAVEL.CFG";
     if (c.moment == Moment::kProgramFolderAtStart) path = install.ProgramDir();
+    if (c.moment == Moment::kUnpackingAtStart) path = install.WorkDir() + ".NEW/CARD.014";
     faulted = Play(install, StraceArgs(c, path, traceLog), RunPlan{});
   }
   if (getenv("FAILED_CALLS_VERBOSE") != nullptr) std::printf("%s", ReadFile(traceLog).c_str());
