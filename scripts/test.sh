@@ -11,6 +11,12 @@ jobs=$(nproc)
 
 failed=()
 passed=()
+skipped=()
+# note_skipped STAGE BUILD_DIR: the tests that the stage's ctest skipped, with their reasons.
+note_skipped() {
+  local line
+  while IFS= read -r line; do skipped+=("$1: $line"); done < <(bash scripts/skipped-tests.sh "$2")
+}
 # stage NAME COMMAND...: runs one stage, notes how it ended and returns its status.
 stage() {
   local name="$1" status=0 started=$SECONDS
@@ -39,6 +45,7 @@ sanitizer_build() {
 
 if stage build normal_build; then
   stage ctest ctest --test-dir build --output-on-failure -j"$jobs"
+  note_skipped ctest build
   stage lint bash scripts/lint.sh build
 else
   skip ctest "the build failed"
@@ -46,6 +53,7 @@ else
 fi
 if stage "sanitizer build" sanitizer_build; then
   stage "sanitizer ctest" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  note_skipped "sanitizer ctest" build-asan
 else
   skip "sanitizer ctest" "the sanitizer build failed"
 fi
@@ -56,10 +64,12 @@ stage fuzz bash scripts/fuzz.sh 10
 # the normal build run against the Windows helpers. About 3 minutes on 2 cores from a fresh
 # build folder, once its packages are installed.
 stage "windows build and tests under wine" bash scripts/test-windows.sh
+note_skipped "windows tests under wine" build-windows
 
 echo
 echo "== summary"
 for name in "${passed[@]}"; do echo "passed: $name"; done
+for name in "${skipped[@]}"; do echo "skipped test: $name"; done
 [ ${#failed[@]} -eq 0 ] && exit 0
 for name in "${failed[@]}"; do echo "FAILED: $name"; done
 exit 1

@@ -113,8 +113,9 @@ FileError MakeDirectory(std::string_view name);
 FileError RemoveDirectory(std::string_view name);
 // The same, for the user alone to read, write and enter.
 FileError MakePrivateDirectory(std::string_view name);
-// True when the user may create and remove names in the folder.
-bool CanWriteInFolder(std::string_view dir);
+// Whether the user may create and remove names in the folder: kNone when they may, kPermission
+// or kReadOnly when they may not, any other error when it cannot be told (a failing disk).
+FileError FolderWriteAccess(std::string_view dir);
 // The names in the directory, "." and ".." left out, in the order the system gives them.
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
 // The same with the kind of each entry (a link not followed), taken from the listing itself

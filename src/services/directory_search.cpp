@@ -23,6 +23,7 @@ int RequiredAttributes(const DirectoryEntry& entry) {
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask) {
   search.matches.clear();
   search.found.clear();
+  search.unreadableEntryError = 0;
   if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
   const std::string dir = DirectoryOf(pattern);
   const std::string namePattern(NameOf(pattern));
@@ -33,9 +34,11 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   // The kinds come with the listing: a folder of thousands of files is not looked at file by file.
   std::vector<DirectoryEntry> entries;
   if (const FileError error = ListDirectoryEntries(dir, entries); error != FileError::kNone) {
-    return error == FileError::kNotFound || error == FileError::kNotDirectory
-               ? kDosPathNotFound
-               : DosErrorFromFileError(error);
+    if (error == FileError::kNotFound || error == FileError::kNotDirectory) return kDosPathNotFound;
+    // A folder that cannot be read whole may hold a bet file: the search says so, so that no
+    // caller takes it for an empty one.
+    search.unreadableEntryError = DosErrorFromFileError(error);
+    return search.unreadableEntryError;
   }
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {

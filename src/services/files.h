@@ -52,6 +52,9 @@ int CopyFileToFreeName(std::string_view source, std::string_view destination);
 struct SearchBuffer {
   std::vector<std::string> matches;  // names still to report, the next one last
   std::string found;                 // the name found last
+  // The DOS error of the first matching entry that could not be looked at (a failing disk),
+  // which the search leaves out; 0 when none. A caller that must see every file checks it.
+  int unreadableEntryError = 0;
 };
 constexpr int kAttrHidden = 2;
 constexpr int kAttrSystem = 4;

@@ -11,7 +11,8 @@
 constexpr std::string_view kInstallMarkerName = "tallyroom.installed";
 
 // True when the program in programFileDir keeps its files in the user's data folder: the
-// install marker is there, or the user cannot write the folder.
+// install marker is there, or the user cannot write the folder. Fails when either cannot be
+// told.
 bool UsesUserDataFolder(std::string_view programFileDir);
 
 // The program's own folder in the system's data folder of the user; empty when the system does

@@ -35,16 +35,21 @@ namespace {
 // The packet's files in the staging folder, moved one by one into the work directory: the way
 // when the folder cannot take the work directory's place. Only ordinary files go, and none of
 // the program's own names.
+// An unpacked file that cannot be looked at (a failing disk) ends the start with its error:
+// taken for something else it would be left out, and the card would be missing a file.
+bool OrdinaryUnpackedFile(const std::string& path) {
+  FileStatus status;
+  const FileError error = StatusOfEntry(path, status);
+  if (error != FileError::kNone && error != FileError::kNotFound) FailWith(error);
+  return error == FileError::kNone && status.kind == FileKind::kRegular;
+}
+
 bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& workDir,
                                 const std::vector<std::string>& names) {
   bool moved = true;
   for (const std::string& name : names) {
     const std::string from = JoinPath(staging, name);
-    FileStatus status;
-    if (IsOwnFileName(name) || StatusOfEntry(from, status) != FileError::kNone ||
-        status.kind != FileKind::kRegular) {
-      continue;
-    }
+    if (IsOwnFileName(name) || !OrdinaryUnpackedFile(from)) continue;
     if (RenameFile(from, JoinPath(workDir, name)) != FileError::kNone) moved = false;
   }
   return moved;
@@ -60,10 +65,15 @@ bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& w
 // looked at, never each file.
 bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
                                  const std::vector<std::string>& names) {
+  bool removed = false;
   for (const std::string& name : names) {
-    if (IsOwnFileName(name) && RemoveFile(JoinPath(staging, name)) != FileError::kNone)
-      return false;
+    if (!IsOwnFileName(name)) continue;
+    if (RemoveFile(JoinPath(staging, name)) != FileError::kNone) return false;
+    removed = true;
   }
+  // The removals are on the disk before the folder takes the work directory's name: after a
+  // power loss, a member named like a bet file must not come back as one.
+  if (removed && SyncDirectory(staging) != FileError::kNone) return false;
   if (RenameFile(staging, workDir) == FileError::kNone) return true;
   if (RemoveDirectory(workDir) != FileError::kNone) return false;
   if (RenameFile(staging, workDir) == FileError::kNone) return true;

@@ -32,6 +32,10 @@ ChildCommand HelperCommand(std::string_view baseName, std::vector<std::string> a
 }
 
 std::string ProgramFolder(std::string_view programFileDir) {
+  if (programFileDir.empty()) {
+    EndWithFolderMessage("Cannot Find The Program Folder...",
+                         "The System Does Not Say Where This Program Is");
+  }
   if (!UsesUserDataFolder(programFileDir)) return std::string(programFileDir);
   std::string folder = UserDataFolder();
   if (folder.empty()) {

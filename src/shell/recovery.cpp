@@ -54,7 +54,10 @@
 //   a work directory  the program folder flushed once the start has renamed the staging
 //               folders into place or made the directories, before any bet is stored there
 //               (UnpackPackets): a name that is not on the disk could come back as the
-//               staging folder, which the next start removes unread;
+//               staging folder, which the next start removes unread; and before that
+//               rename the staging folder holds only what kvunzip flushed into it, each
+//               removal in it (a member named like one of the program's files) flushed with
+//               the folder, so that no such member comes back in the work directory as a bet;
 //   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
 //               folder before it reports success, and each rename into the work directory is
 //               flushed with both folders before JOINED is written;
@@ -134,6 +137,15 @@ std::vector<WholeFile> WholeBetFiles(const std::string& dir, int card) {
   return files;
 }
 
+// The failure number for a DOS error code of a file operation.
+int FailureNumberForCode(int code) {
+  for (const FileError error :
+       {FileError::kNoSpace, FileError::kReadOnly, FileError::kPermission}) {
+    if (code == DosErrorFromFileError(error)) return FailureNumberFor(error);
+  }
+  return kFailDeviceIo;
+}
+
 // The cards that bet files of ours in the directory are named for and hold bets, each once.
 std::vector<int> CardsWithBets(const std::string& dir) {
   std::vector<int> cards;
@@ -146,6 +158,7 @@ std::vector<int> CardsWithBets(const std::string& dir) {
         cards.push_back(card);
     }
   }
+  if (search.unreadableEntryError != 0) Fail(FailureNumberForCode(search.unreadableEntryError));
   std::erase_if(cards, [&dir](int card) { return WholeBetFiles(dir, card).empty(); });
   return cards;
 }
@@ -261,15 +274,6 @@ void CountJoinedStraightBets(const LoadedSport& loaded, const std::vector<WholeF
     }
   }
   CloseDataFile(gameStat);
-}
-
-// The failure number for a DOS error code of a file operation.
-int FailureNumberForCode(int code) {
-  for (const FileError error :
-       {FileError::kNoSpace, FileError::kReadOnly, FileError::kPermission}) {
-    if (code == DosErrorFromFileError(error)) return FailureNumberFor(error);
-  }
-  return kFailDeviceIo;
 }
 
 // A join that could not finish is taken back before any bet of the run is placed: the files

@@ -58,6 +58,13 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
     files.push_back(FoundName(search));
   }
+  // A file the search could not look at may be a bet file: the journal stays, and with it the
+  // bets' home, for the next start to clear.
+  if (search.unreadableEntryError != 0) {
+    CenterMessage("Unable To Clear Work Directory - " + DosErrorText(search.unreadableEntryError),
+                  0);
+    EndProgram(kExitFailure);
+  }
   // A directory of ordinary files only goes aside whole by one rename, the journal with the
   // files it speaks for, so nothing of it is read again; its removal waits until the first
   // screen after the start is shown. A directory that also holds what is not cleared (folders,

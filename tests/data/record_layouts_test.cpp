@@ -2,15 +2,32 @@
 
 #include <gtest/gtest.h>
 
-// A field left out of a layout, or one too many, moves every field after it.
-TEST(RecordLayouts, EachLayoutCoversItsRecordSize) {
-  EXPECT_EQ(LayoutSize<GameRecord>(kGameRecordLayout), size_t{kGameRecordSize});
-  EXPECT_EQ(LayoutSize<StraightBetRecord>(kStraightBetLayout), size_t{kStraightBetSize});
-  EXPECT_EQ(LayoutSize<OverUnderBetRecord>(kOverUnderBetLayout), size_t{kOverUnderBetSize});
-  EXPECT_EQ(LayoutSize<ComboHeader>(kComboHeaderLayout), size_t{kComboHeaderSize});
-  EXPECT_EQ(LayoutSize<ComboPick>(kComboPickLayout), size_t{kComboPickSize});
-  EXPECT_EQ(LayoutSize<GameBetTotals>(kGameBetTotalsLayout), size_t{kGameBetTotalsSize});
-  EXPECT_EQ(LayoutSize<TeamRecord>(kTeamRecordLayout), size_t{kTeamRecordSize});
-  EXPECT_EQ(LayoutSize<SeriesRecord>(kSeriesRecordLayout), size_t{kSeriesRecordSize});
-  EXPECT_EQ(LayoutSize<SpreadStatRecord>(kSpreadStatLayout), size_t{kSpreadStatRecordSize});
+// The record sizes the board writes and reads, as figures: a field left out of a layout, or
+// one too many, moves every field after it, and a size constant changed with it would still
+// agree with the layout.
+TEST(RecordLayouts, EachLayoutCoversTheBoardsRecordSize) {
+  const struct {
+    const char* record;
+    size_t layoutSize;
+    int sizeConstant;
+    size_t boardSize;
+  } cases[] = {
+      {"GameRecord", LayoutSize<GameRecord>(kGameRecordLayout), kGameRecordSize, 62},
+      {"StraightBetRecord", LayoutSize<StraightBetRecord>(kStraightBetLayout), kStraightBetSize,
+       20},
+      {"OverUnderBetRecord", LayoutSize<OverUnderBetRecord>(kOverUnderBetLayout), kOverUnderBetSize,
+       17},
+      {"ComboHeader", LayoutSize<ComboHeader>(kComboHeaderLayout), kComboHeaderSize, 12},
+      {"ComboPick", LayoutSize<ComboPick>(kComboPickLayout), kComboPickSize, 13},
+      {"GameBetTotals", LayoutSize<GameBetTotals>(kGameBetTotalsLayout), kGameBetTotalsSize, 24},
+      {"TeamRecord", LayoutSize<TeamRecord>(kTeamRecordLayout), kTeamRecordSize, 16},
+      {"SeriesRecord", LayoutSize<SeriesRecord>(kSeriesRecordLayout), kSeriesRecordSize, 18},
+      {"SpreadStatRecord", LayoutSize<SpreadStatRecord>(kSpreadStatLayout), kSpreadStatRecordSize,
+       60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    EXPECT_EQ(c.layoutSize, c.boardSize);
+    EXPECT_EQ(static_cast<size_t>(c.sizeConstant), c.boardSize);
+  }
 }

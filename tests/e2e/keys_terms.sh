@@ -17,7 +17,8 @@ INSTALLS=()
 cleanup() { e2e_kill; rm -rf "$SEASON" "$DOWNLOADS" "$UPLOADS" "${INSTALLS[@]}"; }
 trap cleanup EXIT
 
-# Waits until the screen has not changed for half a second.
+# Waits until the screen has not changed for half a second; fails when it keeps changing for
+# 25 seconds.
 settle() {
   local before now waited=0
   before=$(e2e_screen)
@@ -28,6 +29,7 @@ settle() {
     before=$now
     waited=$((waited + 1))
   done
+  return 1
 }
 
 alive() {
@@ -75,10 +77,10 @@ for term in xterm-256color screen linux; do
   e2e_start "$INSTALL" "$INSTALL/tallyroom"
   e2e_wait_for "Current Sport : PRO FOOTBALL" 20 || e2e_fail "$term: no pro football menu"
   e2e_wait_for "[>] Switch To Next Available Sport" || e2e_fail "$term: no marker on line 1"
-  settle
+  settle || e2e_fail "$term: the menu never settled"
   menu=$(e2e_screen)
   e2e_keys M-d Home End M-x
-  settle
+  settle || e2e_fail "$term: the screen kept changing after the keys"
   alive || e2e_fail "$term: the keys ended the run"
   [ "$(e2e_screen)" = "$menu" ] || e2e_fail "$term: the keys changed the menu"
   e2e_keys Enter

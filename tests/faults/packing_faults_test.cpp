@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,13 @@ int Shell(const std::string& command) {
 
 using PackingFaults = FaultRun;
 
-TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
+// One case each, so that a fault this machine cannot make shows as a skip of its own.
+enum class UploadFault { kRemoved, kReadOnly, kFull, kFileSizeLimit };
+
+class UploadDirectoryThatCannotTakeThePacket : public FaultRun,
+                                               public testing::WithParamInterface<UploadFault> {};
+
+TEST_P(UploadDirectoryThatCannotTakeThePacket, IsNamedAndTheNextStartDelivers) {
   if (kOnWindows) GTEST_SKIP() << "permission bits, tmpfs mounts and file size caps are POSIX's";
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   const std::string bets = EncodeStraightBets({StoredStraightBet(1, 25)});
@@ -75,7 +81,8 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
       {"file-size limit while packing", nullptr, "There's A Problem Compressing Your Upload Packet",
        false},
   };
-  for (const auto& c : cases) {
+  {
+    const auto& c = cases[static_cast<int>(GetParam())];
     SCOPED_TRACE(c.what);
     NewRun();
     ForgetEarlierRuns();
@@ -100,10 +107,7 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     if (mounted) mounted = Shell("umount " + ShellQuote(upload)) != 0;
     MakeDirectory(upload);
     ::chmod(upload.c_str(), 0755);
-    if (!faultInPlace) {
-      std::printf("note: %s could not be made here; case left out\n", c.what);
-      continue;
-    }
+    if (!faultInPlace) GTEST_SKIP() << c.what << " cannot be made on this machine";
     EXPECT_EQ(exitCode, kExitPacketNotDelivered);
     // Held on the screen by the pause, before the final screen clears it.
     const std::vector<std::string> held = ScreensShowing(c.problem);
@@ -140,6 +144,18 @@ TEST_F(PackingFaults, UploadDirectoryThatCannotTakeThePacket) {
     EXPECT_EQ(ReadFileBytes(Work(2, "STRAIT.007")), bets);
   }
 }
+
+void PrintTo(UploadFault fault, std::ostream* out) { *out << static_cast<int>(fault); }
+
+std::string UploadFaultName(const testing::TestParamInfo<UploadFault>& param) {
+  constexpr const char* kNames[] = {"Removed", "ReadOnly", "Full", "FileSizeLimit"};
+  return kNames[static_cast<int>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(PackingFaults, UploadDirectoryThatCannotTakeThePacket,
+                         testing::Values(UploadFault::kRemoved, UploadFault::kReadOnly,
+                                         UploadFault::kFull, UploadFault::kFileSizeLimit),
+                         UploadFaultName);
 
 TEST_F(PackingFaults, UploadDirectoryNotWritableAtTheStartEndsBeforeAnythingIsEmptied) {
   bool mounted = false;

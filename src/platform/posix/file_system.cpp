@@ -292,10 +292,11 @@ FileError MakePrivateDirectory(std::string_view name) {
   return FileError::kNone;
 }
 
-bool CanWriteInFolder(std::string_view dir) {
+FileError FolderWriteAccess(std::string_view dir) {
   std::string cName;
-  if (!SystemName(dir, cName)) return false;
-  return ::access(cName.c_str(), W_OK | X_OK) == 0;
+  if (!SystemName(dir, cName)) return FileError::kNotFound;
+  if (::access(cName.c_str(), W_OK | X_OK) != 0) return LastError();
+  return FileError::kNone;
 }
 
 FileError HoldExclusiveLock(std::string_view name) {
@@ -343,10 +344,14 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
   if (!SystemName(dir, cName)) return FileError::kNotFound;
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(cName.c_str()), ::closedir);
   if (stream == nullptr) return LastError();
+  // readdir ends a listing that fails part-way as it ends a whole one; errno tells them apart.
+  errno = 0;
   while (const dirent* entry = ::readdir(stream.get())) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
   }
+  if (errno != 0) return LastError();
   return FileError::kNone;
 }
 
@@ -356,7 +361,8 @@ FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>
   if (!SystemName(dir, cName)) return FileError::kNotFound;
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(cName.c_str()), ::closedir);
   if (stream == nullptr) return LastError();
-  while (const dirent* entry = ::readdir(stream.get())) {
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(stream.get())) != nullptr; errno = 0) {
     DirectoryEntry found{entry->d_name, FileKind::kOther};
     if (found.name == "." || found.name == "..") continue;
     switch (entry->d_type) {
@@ -366,8 +372,10 @@ FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>
       case DT_UNKNOWN: {  // a file system that does not say: looked at itself
         struct stat info {};
         FileStatus status;
-        if (::fstatat(::dirfd(stream.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-          continue;  // gone meanwhile
+        if (::fstatat(::dirfd(stream.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // gone meanwhile
+          return LastError();
+        }
         FillStatus(info, status);
         found.kind = status.kind;
         break;
@@ -376,6 +384,7 @@ FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>
     }
     entries.push_back(std::move(found));
   }
+  if (errno != 0) return LastError();
   return FileError::kNone;
 }
 

@@ -412,9 +412,9 @@ FileError MakeDirectory(std::string_view name) { return MakeFolder(name, nullptr
 
 FileError MakePrivateDirectory(std::string_view name) { return MakeFolder(name, kPrivateFolder); }
 
-bool CanWriteInFolder(std::string_view dir) {
+FileError FolderWriteAccess(std::string_view dir) {
   std::wstring folder;
-  if (!SystemPath(dir, folder)) return false;
+  if (!SystemPath(dir, folder)) return FileError::kNotFound;
   // Only trying tells: the folder's rights, a read-only medium and the share's rights all count.
   const std::wstring probe =
       InFolder(folder, (L"~tallyroom-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -423,9 +423,9 @@ bool CanWriteInFolder(std::string_view dir) {
   const HANDLE file = CreateFileW(
       probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return LastSystemError();
   CloseHandle(file);
-  return true;
+  return FileError::kNone;
 }
 
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {

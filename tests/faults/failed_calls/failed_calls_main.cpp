@@ -5,6 +5,9 @@
 // of a run packs, and KAVEL.CFG at the start. After each, clean runs follow until one
 // finishes. A run that did not deliver a confirmed bet must neither exit 0 nor say "No Bets
 // Made" (a false success), and at the end every confirmed bet is in exactly one upload packet.
+// The look at whether the program folder can be written fails too, a bet on file: the start
+// must name the error, not take the user's data folder and ask the first-start questions; and
+// the program's look at a file it unpacked, which must not be taken for no file.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +33,7 @@ constexpr const char* kStrace = "/usr/bin/strace";
 const StraightBet kEarlierBet{14, 1, 2, 11};
 const StraightBet kNewBet{14, 1, 1, 22};
 
-enum class Moment { kRecoveringStart, kEndOfRun, kConfigAtStart };
+enum class Moment { kRecoveringStart, kEndOfRun, kConfigAtStart, kProgramFolderAtStart };
 
 struct Case {
   const char* title;
@@ -45,7 +48,8 @@ struct Case {
 // theirs apart). A recovering start looks at the bet file (newfstatat) and opens it twice, to
 // find the card with bets and to cut it to whole entries, then looks at it again to pack it;
 // the end of a run looks at it to pack it after the bet's own open and its two looks at the
-// open file.
+// open file. The clearing of the work directory and the staging folder look at no file one by
+// one (the kinds come with the folder's listing, whose failure the error sweep makes).
 const std::vector<Case> kCases = {
     {"recovering start, 1st open of the bet file", Moment::kRecoveringStart, "openat", 1,
      "Device I/O Error"},
@@ -62,6 +66,8 @@ const std::vector<Case> kCases = {
     {"end of a run, the bet's 2nd look at its file", Moment::kEndOfRun, "newfstatat", 2, ""},
     {"end of a run, the packing's look at the bet file", Moment::kEndOfRun, "newfstatat", 3,
      "Device I/O Error"},
+    {"start, the look at whether the program folder can be written", Moment::kProgramFolderAtStart,
+     "access", 1, "Device I/O Error"},
     {"start, the open of KAVEL.CFG", Moment::kConfigAtStart, "openat", 1, "Device I/O Error"},
     {"start, the read of KAVEL.CFG", Moment::kConfigAtStart, "pread64", 1, "Device I/O Error"},
     {"start, the look at KAVEL.CFG", Moment::kConfigAtStart, "newfstatat", 1, "Device I/O Error"},
@@ -70,17 +76,19 @@ const std::vector<Case> kCases = {
 // The trace goes to the log, so that a case whose call never failed is told.
 std::vector<std::string> StraceArgs(const Case& c, const std::string& path,
                                     const std::string& log) {
-  return {kStrace,
-          "-qq",
-          "-f",
-          "-o",
-          log,
-          "-P",
-          path,
-          "-e",
-          std::string("trace=") + c.call,
-          "-e",
-          std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.occurrence)};
+  std::vector<std::string> args = {
+      kStrace,
+      "-qq",
+      "-f",
+      "-o",
+      log,
+      "-P",
+      path,
+      "-e",
+      std::string("trace=") + c.call,
+      "-e",
+      std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.occurrence)};
+  return args;
 }
 
 // Traced by the tracer, or already ended.
@@ -174,10 +182,12 @@ bool MakeInterrupted(const Installation& fresh, const std::string& root, Install
 std::string RunCase(const Case& c, const Installation& fresh, const Installation& interrupted,
                     const std::string& root) {
   Installation install;
-  const Installation& from = c.moment == Moment::kRecoveringStart ? interrupted : fresh;
+  const bool betOnFile =
+      c.moment == Moment::kRecoveringStart || c.moment == Moment::kProgramFolderAtStart;
+  const Installation& from = betOnFile ? interrupted : fresh;
   if (!CopyInstallation(from, root, install)) return "the installation could not be copied";
   std::vector<StraightBet> confirmed;
-  if (c.moment == Moment::kRecoveringStart) confirmed.push_back(kEarlierBet);
+  if (betOnFile) confirmed.push_back(kEarlierBet);
 
   Played faulted;
   const std::string traceLog = install.root + "/trace.log";
@@ -194,8 +204,9 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
     if (!attached) return "strace did not attach";
     if (!faulted.result.acknowledged.empty()) confirmed.push_back(kNewBet);
   } else {
-    const std::string path =
-        c.moment == Moment::kConfigAtStart ? install.ProgramDir() + "/KAVEL.CFG" : betFile;
+    std::string path = betFile;
+    if (c.moment == Moment::kConfigAtStart) path = install.ProgramDir() + "/KAVEL.CFG";
+    if (c.moment == Moment::kProgramFolderAtStart) path = install.ProgramDir();
     faulted = Play(install, StraceArgs(c, path, traceLog), RunPlan{});
   }
   if (getenv("FAILED_CALLS_VERBOSE") != nullptr) std::printf("%s", ReadFile(traceLog).c_str());
@@ -220,9 +231,8 @@ std::string RunCase(const Case& c, const Installation& fresh, const Installation
   if (*c.named != '\0' && !Has(said, c.named)) {
     fault += std::string("the failure is not named \"") + c.named + "\"\n";
   }
-  if (c.moment == Moment::kConfigAtStart) {
-    if (Has(said, "KAVEL Configuration"))
-      fault += "an unreadable KAVEL.CFG read as a first start\n";
+  if (c.moment == Moment::kConfigAtStart || c.moment == Moment::kProgramFolderAtStart) {
+    if (Has(said, "KAVEL Configuration")) fault += "a failing look read as a first start\n";
     if (ReadFile(install.ProgramDir() + "/KAVEL.CFG").empty()) fault += "KAVEL.CFG was lost\n";
   }
 

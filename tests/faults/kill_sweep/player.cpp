@@ -50,6 +50,37 @@ size_t RowShowing(const std::vector<std::string>& rows, std::string_view text) {
   return rows.size();
 }
 
+// What the question's field holds: the text after its last colon.
+std::string FieldText(const std::string& prompt) {
+  const size_t colon = prompt.rfind(':');
+  if (colon == std::string::npos) return {};
+  const std::string text = Trimmed(prompt.substr(colon + 1));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Types the answer and Enter. Where the field already holds the start of the answer (a screen
+// write failed and the program drew the question again, leaving out the keys typed after it)
+// only the rest goes; anything else in the field was never typed for this question.
+bool Answer(TerminalSession& session, const std::string& prompt, const std::string& answer,
+            RunResult& result) {
+  const std::string held = FieldText(prompt);
+  if (!answer.starts_with(held)) {
+    result.problem = "a question whose field holds what was not typed for it: " + Trimmed(prompt);
+    return false;
+  }
+  session.Send(answer.substr(held.size()) + "\r");
+  return true;
+}
+
+// Whether the confirmation above the prompt names the bet's amount ("You Bet $44 On ...").
+bool ShowsBet(const std::vector<std::string>& rows, const StraightBet& bet) {
+  const std::string said = "You Bet $" + std::to_string(bet.amount) + " ";
+  for (const std::string& row : rows) {
+    if (Has(row, said)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
@@ -71,20 +102,26 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
       result.messages.push_back(MessageAbove(rows, RowShowing(rows, "Press [Any Key]")));
       session.Send(" ");
     } else if (Has(prompt, "Bet : [S]traight, [P]arlay or [T]easer?")) {
-      session.Send(betsLeft ? "S\r" : "\r");
+      if (!Answer(session, prompt, betsLeft ? "S" : "", result)) break;
     } else if (Has(prompt, "Straight Bet : Game #") && betsLeft) {
-      session.Send(std::to_string(bet.game) + "\r");
+      if (!Answer(session, prompt, std::to_string(bet.game), result)) break;
     } else if (Has(prompt, "View Stats? [Y/N]")) {
-      session.Send("\r");
+      if (!Answer(session, prompt, "", result)) break;
     } else if (Has(prompt, "Straight Bet : Team #") && betsLeft) {
-      session.Send(std::to_string(bet.team) + "\r");
+      if (!Answer(session, prompt, std::to_string(bet.team), result)) break;
     } else if (Has(prompt, "Bet : Amount $") && betsLeft) {
-      session.Send(std::to_string(bet.amount) + "\r");
+      if (!Answer(session, prompt, std::to_string(bet.amount), result)) break;
     } else if (Has(prompt, "Straight Bet : Correct? [Y/N]") && betsLeft) {
+      if (!ShowsBet(rows, bet)) {
+        // A question that never appeared took the keys typed for the one still shown.
+        result.problem = "the confirmation shows another bet than the one typed: " +
+                         MessageAbove(rows, RowShowing(rows, "Correct? [Y/N]") + 1);
+        break;
+      }
       if (!confirmationSeen && plan.atConfirmation) plan.atConfirmation(session);
       confirmationSeen = true;
+      if (!Answer(session, prompt, "Y", result)) break;
       result.answered.push_back(next);
-      session.Send("Y\r");
     } else if (Has(prompt, "Place Another Straight Bet?") && betsLeft) {
       result.acknowledged.push_back(next);
       if (plan.killAtPlaceAnother) {
@@ -92,7 +129,11 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
         break;
       }
       ++next;
-      session.Send(next < plan.bets.size() ? "Y\r" : "N\r");
+      if (!Answer(session, prompt, next < plan.bets.size() ? "Y" : "N", result)) break;
+    } else if (Has(prompt, "Place Another Straight Bet?") && next > 0 &&
+               !FieldText(prompt).empty()) {
+      // Drawn again after the last "N" was typed: its Enter has yet to come.
+      if (!Answer(session, prompt, "N", result)) break;
     } else if (Has(session.ScreenText(), "ESC To Quit")) {
       if (betsLeft) {
         session.Send(std::string(kDown) + std::string(kDown) + std::string(kDown) + "\r");
@@ -116,6 +157,7 @@ RunResult PlayRun(TerminalSession& session, const RunPlan& plan) {
     session.Kill();
   }
   NoteKeptPackets(session.Rows(), result);
+  result.finalScreen = session.ScreenText();
   result.killed = session.KilledBySignal(SIGKILL);
   result.exitCode = session.ExitCode();
   return result;

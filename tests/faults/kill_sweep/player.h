@@ -28,6 +28,7 @@ struct RunResult {
   std::vector<size_t> acknowledged;      // bets whose place-another question followed
   std::vector<std::string> keptPackets;  // paths after "It Is Kept As"
   std::vector<std::string> messages;     // what stood above each "Press [Any Key]"
+  std::string finalScreen;               // the screen the run ended on
   std::string problem;                   // empty when the run went its way to its end
   bool killed = false;                   // ended by SIGKILL
   int exitCode = -1;

@@ -181,14 +181,14 @@ TEST_F(WindowsFiles, IdentityTimesAndFolders) {
   FileStatus folderStatus;
   ASSERT_EQ(StatusOfName(Name("PRIVATE"), folderStatus), FileError::kNone);
   EXPECT_EQ(folderStatus.kind, FileKind::kDirectory);
-  EXPECT_TRUE(CanWriteInFolder(Name("PRIVATE")));
-  EXPECT_FALSE(CanWriteInFolder(Name("MISSING")));
+  EXPECT_EQ(FolderWriteAccess(Name("PRIVATE")), FileError::kNone);
+  EXPECT_EQ(FolderWriteAccess(Name("MISSING")), FileError::kNotFound);
   ASSERT_EQ(OpenFile(Name("PRIVATE"), kOpenRead | kOpenDirectory, file), FileError::kNone);
   EXPECT_EQ(SyncFile(file), FileError::kNone);
   CloseFile(file);
   std::vector<std::string> names;
   ASSERT_EQ(ListDirectory(Name("PRIVATE"), names), FileError::kNone);
-  EXPECT_TRUE(names.empty());  // the probe of CanWriteInFolder left nothing
+  EXPECT_TRUE(names.empty());  // the probe of FolderWriteAccess left nothing
 }
 
 TEST(WindowsNames, PatternsOfStarsAndQuestionMarks) {
