@@ -23,13 +23,13 @@
 
 #include "../kill_sweep/installation.h"
 #include "../kill_sweep/player.h"
+#include "../kill_sweep/strace_attach.h"
 #include "../kill_sweep/terminal_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStrace = "/usr/bin/strace";
 const StraightBet kEarlierBet{14, 1, 2, 11};
 const StraightBet kNewBet{14, 1, 1, 22};
 
@@ -89,39 +89,6 @@ std::vector<std::string> StraceArgs(const Case& c, const std::string& path,
       "-e",
       std::string("inject=") + c.call + ":error=EIO:when=" + std::to_string(c.occurrence)};
   return args;
-}
-
-// Traced by the tracer, or already ended.
-bool TracedOrEnded(pid_t pid, pid_t tracer) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("State:") && line.find('Z') != std::string::npos) return true;
-    if (line.starts_with("TracerPid:")) return std::atoi(line.c_str() + 10) == tracer;
-  }
-  return true;
-}
-
-bool AttachStrace(pid_t program, std::vector<std::string> args, const std::string& errorLog) {
-  args.insert(args.end(), {"-p", std::to_string(program)});
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t tracer = fork();
-  if (tracer < 0) return false;
-  if (tracer == 0) {
-    const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    execv(kStrace, argv.data());
-    _exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!TracedOrEnded(program, tracer)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    usleep(500);
-  }
-  return true;
 }
 
 void ReapChildren() {
