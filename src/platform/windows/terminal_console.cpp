@@ -41,6 +41,7 @@ struct Console {
   COORD playerCursor{0, 0};
   SMALL_RECT playerWindow{0, 0, kScreenCols - 1, kScreenRows - 1};
   COORD windowSize{kScreenCols, kScreenRows};  // what the console's window shows
+  SHORT bufferRows = kScreenRows;              // the program's buffer's
   int rowLeftOut = -1;                         // the screen row the window last left out
   DWORD mouseButtons = 0;                      // held at the last mouse event
   bool tooSmall = false;
@@ -88,7 +89,9 @@ void Draw() {
     cells[i].Attributes = ConsoleAttribute(cell.attr, console.blinkHidden);
     if (cell.attr & 0x80) console.anyBlink = true;
   }
-  SMALL_RECT area{0, 0, kScreenCols - 1, kScreenRows - 1};
+  // A buffer of 24 rows takes the fitted screen's first 24; its 25th is the blank one freed.
+  const SHORT rows = std::min<SHORT>(console.bufferRows, kScreenRows);
+  SMALL_RECT area{0, 0, kScreenCols - 1, static_cast<SHORT>(rows - 1)};
   WriteConsoleOutputW(console.screen, cells, COORD{kScreenCols, kScreenRows}, COORD{0, 0}, &area);
   const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.wanted.cursorStartLine),
                                    console.wanted.cursorShown ? TRUE : FALSE};
@@ -133,15 +136,16 @@ COORD WindowSizeOf(HANDLE screen) {
                static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
 }
 
-// The program's buffer as large as the window and at least 80 x 25, the window on its top
-// left corner and the whole buffer blank: the screen is drawn into its top left 80 x 25 (a
-// window of 24 rows shows it without one row), and nothing the window showed before stays
-// around it.
+// The program's buffer as large as the window and at least 80 x 24, the window on its top
+// left corner and the whole buffer blank: the screen is drawn into its top left 80 x 25, or
+// without one row into a buffer of 24 (wine's console shows a buffer's last rows, not the
+// window's), and nothing the window showed before stays around it.
 void FitScreenToWindow(COORD window) {
   console.windowSize = window;
   console.tooSmall = window.X < kScreenCols || window.Y < kFewestShownRows;
   const COORD buffer{std::max<SHORT>(window.X, kScreenCols),
-                     std::max<SHORT>(window.Y, kScreenRows)};
+                     std::max<SHORT>(window.Y, kFewestShownRows)};
+  console.bufferRows = buffer.Y;
   // The window first shrunk, so that the buffer may become that small.
   const SMALL_RECT tiny{0, 0, 0, 0};
   SetConsoleWindowInfo(console.screen, TRUE, &tiny);

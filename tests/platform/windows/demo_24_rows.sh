@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `tallyroom.exe --demo` under wine in a tmux pane of 80 x 24, beside the Linux program's
 # --demo in a pane of 80 x 24 and in one of 80 x 25, all three on one frozen clock. Both short
-# panes must show the same cells at each step (one row left out by the same rule). The player
+# panes must show the same characters in every cell at each step (one row left out by the same
+# rule). The player
 # uses the mouse: on Windows as the console's mouse input records (console_parent writes them
 # into the console), on Linux as xterm's SGR reports, each at the cell of its own pane: a menu
 # line clicked, the schedule paged by the wheel and its question's choices clicked, a bet whose
@@ -13,7 +14,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source_dir="$2"
 linux_build=$(cd "$3" && pwd -P)
-console_parent="$4"
+console_parent=$(realpath "$4")
 here=$(dirname "$0")
 export E2E_TERM=xterm-256color
 source "$source_dir/tests/e2e/lib.sh"
@@ -101,14 +102,16 @@ f1() {
     e2e_keys F1
   fi
 }
-shown() { each e2e_wait_for "$1" 30 || e2e_fail "$E2E_SESSION: not shown: $1"; }
+shown() { each e2e_wait_for "$1" 30 || e2e_fail "not shown in every pane: $1"; }
 same_screens() {
   local tries
   for tries in $(seq 1 30); do
-    e2e_tmux capture-pane -e -p -N -t linux24 >"$work/linux.cells"
-    e2e_tmux capture-pane -e -p -N -t windows >"$work/windows.cells"
-    python3 "$here/cell_grid.py" "$work/linux.cells" "$work/windows.cells" 80 24 \
-      >"$work/differences" && return 0
+    # The characters of every cell; colours are left to e2e.sh, whose run has no row a
+    # background runs on past its text (tmux keeps no colour in the blanks of a row erased in
+    # one, so that the Linux pane's look black there).
+    e2e_tmux capture-pane -p -N -t linux24 | sed 's/ *$//' >"$work/linux.cells"
+    e2e_tmux capture-pane -p -N -t windows | sed 's/ *$//' >"$work/windows.cells"
+    diff "$work/linux.cells" "$work/windows.cells" >"$work/differences" && return 0
     sleep 0.2
   done
   echo "FAIL: the screens differ at: $1" >&2
@@ -142,14 +145,18 @@ shown "Press [Any Key] To Continue"
 each e2e_keys Enter
 shown "ESC To Quit"
 
-# F1 on the menu opens the help, Escape closes it.
-each f1
-each e2e_wait_for "Esc" 30
-sleep 0.5
-same_screens "the help over the menu"
-each e2e_keys Escape
-shown "ESC To Quit"
-same_screens "the menu after the help"
+# F1 opens the help of where it is pressed, Escape closes it: on the menu and on a question.
+help_closed() { ! e2e_screen | grep -qF "Esc Or F1 Closes"; }
+help_on_f1() {  # WHERE
+  each f1
+  shown " Help : "
+  shown "Esc Or F1 Closes"
+  same_screens "the help over $1"
+  each e2e_keys Escape
+  each e2e_wait_until 10 help_closed || e2e_fail "Escape left the help open over $1"
+  same_screens "$1 after the help"
+}
+help_on_f1 "the menu"
 
 each click_on "Bet PRO FOOTBALL Games For Card #14"
 shown "Bet : [S]traight, [P]arlay or [T]easer? [Enter] = None :"
@@ -160,6 +167,7 @@ each e2e_type 4
 each e2e_keys Enter
 shown "View Stats? [Y/N] [Enter] = No :"
 same_screens "the stats question"
+help_on_f1 "the stats question"
 each click_on "[Y/N] [Enter] = No" 3
 shown "Straight Bet : Team # [10] or [15]"
 each e2e_type 10
