@@ -62,13 +62,30 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-bool MakeInstallation(Installation& install, bool wholeProgram) {
+// Adds `extra` small members (names of the program's data files, a few lines each) to every
+// packet of the folder, so that the start has that many more files to unpack and stage.
+bool AddMembers(const std::string& download, int extra) {
+  if (extra == 0) return true;
+  const std::string fill = download + "/fill";
+  ::mkdir(fill.c_str(), 0755);
+  for (int i = 0; i < extra; ++i)
+    WriteText(fill + "/X" + std::to_string(i) + ".DAT",
+              "extra member " + std::to_string(i) + "\r\n" + std::string(i % 200, 'x') + "\r\n");
+  const std::string command = "cd " + bench_season::Quoted(fill) +
+                              " && for p in ../*.DWN; do ls | zip -q -j \"$p\" -@ || exit 1; done";
+  const bool ok = std::system(command.c_str()) == 0;
+  bench_season::RemoveTree(fill);
+  return ok;
+}
+
+bool MakeInstallation(Installation& install, bool wholeProgram, int extraMembers = 0) {
   install.root = bench_season::MakeTempDir("start");
   install.programDir = install.root + "/program";
   const std::string download = install.root + "/download";
   const std::string upload = install.root + "/upload";
   for (const std::string& dir : {install.programDir, download, upload}) ::mkdir(dir.c_str(), 0755);
-  if (!bench_season::WriteSamplePackets(download)) return false;
+  if (!bench_season::WriteSamplePackets(download) || !AddMembers(download, extraMembers))
+    return false;
   for (const char* name : {"kvunzip", "kvzip", "tallyroom"}) {
     if (!wholeProgram && std::string(name) == "tallyroom") continue;
     // A copy, not a link: the program looks for its directory through its own file.
@@ -110,6 +127,14 @@ void BM_StartToMenuHeadless(benchmark::State& state) {
   if (!reachedMenu) state.SkipWithError("the first key wait was not the menu");
 }
 BENCHMARK(BM_StartToMenuHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The time the process itself has run on a CPU so far (its children not counted), in ms.
+double OwnCpuMs(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = -1;
+  schedstat >> nanoseconds;
+  return nanoseconds / 1e6;
+}
 
 long StatusKilobytes(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -323,7 +348,7 @@ double Median(std::vector<double> values) {
 // paired under the same load.
 void BM_StartToMenuOnTerminal(benchmark::State& state) {
   Installation install;
-  if (!MakeInstallation(install, true)) {
+  if (!MakeInstallation(install, true, static_cast<int>(state.range(0)))) {
     state.SkipWithError("the installation could not be made");
     return;
   }
@@ -337,6 +362,8 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   std::vector<double> atOnceTimes;
   std::vector<double> atOnceRatios;
   std::vector<double> ratios;
+  std::vector<double> firstKeyMs;
+  std::vector<double> ownCpuMs;
   for (auto _ : state) {
     int master = -1;
     const auto start = Clock::now();
@@ -345,8 +372,19 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     const bool menu = WaitForText(master, seen, "Offline Betting Menu", 20);
     const double programMs =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ownCpuMs.push_back(OwnCpuMs(pid));
     state.SetIterationTime(programMs / 1000);
     if (!menu) state.SkipWithError("the menu did not appear");
+    // The first key after the menu: the down arrow moves the menu's bar, the time to the first
+    // byte of that change. The set-aside work folders of the run before wait for removal then.
+    usleep(2000);
+    std::string drained;
+    WaitForText(master, drained, "\x01never", 0);
+    const auto keyAt = Clock::now();
+    if (write(master, "\x1b[B", 3) != 3) state.SkipWithError("no key could be sent");
+    std::string moved;
+    WaitForText(master, moved, "\x1b", 5);
+    firstKeyMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - keyAt).count());
     // Escape leaves the menu; the end of the run packs nothing and shows its closing screen.
     if (write(master, "\x1b", 1) != 1) state.SkipWithError("no key could be sent");
     WaitForText(master, seen, "No Bets Made", 20);
@@ -406,9 +444,24 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
     state.counters["at_once_p90"] = atOnceRatios[atOnceRatios.size() * 9 / 10];
   }
   state.counters["VmHWM_kB"] = static_cast<double>(hwmAtExit);
+  std::sort(firstKeyMs.begin(), firstKeyMs.end());
+  state.counters["first_key_ms"] = Median(firstKeyMs);
+  if (!firstKeyMs.empty()) state.counters["first_key_p90"] = firstKeyMs[firstKeyMs.size() * 9 / 10];
+  // The program's own part: the CPU time of its process up to the menu, the archivers' not
+  // counted (the difference of the two medians above moves with the load by more than it).
+  std::sort(ownCpuMs.begin(), ownCpuMs.end());
+  state.counters["own_cpu_ms"] = Median(ownCpuMs);
+  if (!ownCpuMs.empty()) state.counters["own_cpu_p90"] = ownCpuMs[ownCpuMs.size() * 9 / 10];
   bench_season::RemoveTree(install.root);
 }
-BENCHMARK(BM_StartToMenuOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// Each packet with its own members (the largest holds 49) and 990 or 9,890 more.
+BENCHMARK(BM_StartToMenuOnTerminal)
+    ->Arg(0)
+    ->Arg(990)
+    ->Arg(9890)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The pro football packet of the bet workload: its card with every bet as the board's (the
 // bets of the workload's plain files go in front of those of their X twins, so the board's

@@ -11,7 +11,7 @@ build=build-bench
 # std::string that the normal builds (-O2 and below) do not show.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLYROOM_WERROR=OFF -DBUILD_TESTING=OFF \
   -DTALLYROOM_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null 2>"$build/bench-build.log" || {
+cmake --build "$build" -j4 >/dev/null 2>"$build/bench-build.log" || {
   cat "$build/bench-build.log" >&2
   exit 1
 }

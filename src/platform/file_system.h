@@ -117,6 +117,13 @@ FileError MakePrivateDirectory(std::string_view name);
 bool CanWriteInFolder(std::string_view dir);
 // The names in the directory, "." and ".." left out, in the order the system gives them.
 FileError ListDirectory(std::string_view dir, std::vector<std::string>& names);
+// The same with the kind of each entry (a link not followed), taken from the listing itself
+// where the system gives it there rather than looked up for each name.
+struct DirectoryEntry {
+  std::string name;
+  FileKind kind = FileKind::kOther;
+};
+FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>& entries);
 // True when the name matches the pattern of * and ? wildcards.
 bool NameMatchesPattern(std::string_view pattern, std::string_view name);
 

@@ -7,14 +7,12 @@ namespace {
 
 // The attribute bits an entry needs in the mask to be reported: ordinary files need none, and
 // neither does a link, which is looked at itself and never followed.
-int RequiredAttributes(const std::string& dir, const std::string& name) {
+int RequiredAttributes(const DirectoryEntry& entry) {
   int required = 0;
-  if (IsHiddenName(name)) required |= kAttrHidden;
-  FileStatus status;
-  if (StatusOfEntry(JoinPath(dir, name), status) != FileError::kNone) return -1;
-  if (status.kind == FileKind::kDirectory) {
+  if (IsHiddenName(entry.name)) required |= kAttrHidden;
+  if (entry.kind == FileKind::kDirectory) {
     required |= kAttrDirectory;
-  } else if (status.kind == FileKind::kOther) {
+  } else if (entry.kind == FileKind::kOther) {
     required |= kAttrSystem;  // devices, pipes and sockets
   }
   return required;
@@ -32,18 +30,18 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   // *.* is every name, with or without a point.
   const std::string matchPattern = namePattern == "*.*" ? std::string(1, '*') : namePattern;
 
-  std::vector<std::string> entries;
-  if (const FileError error = ListDirectory(dir, entries); error != FileError::kNone) {
+  // The kinds come with the listing: a folder of thousands of files is not looked at file by file.
+  std::vector<DirectoryEntry> entries;
+  if (const FileError error = ListDirectoryEntries(dir, entries); error != FileError::kNone) {
     return error == FileError::kNotFound || error == FileError::kNotDirectory
                ? kDosPathNotFound
                : DosErrorFromFileError(error);
   }
   std::vector<std::string> names;
-  for (const std::string& name : entries) {
-    if (!NameMatchesPattern(matchPattern, name)) continue;
-    const int required = RequiredAttributes(dir, name);
-    if (required < 0 || (required & ~attributeMask) != 0) continue;
-    names.push_back(name);
+  for (DirectoryEntry& entry : entries) {
+    if (!NameMatchesPattern(matchPattern, entry.name)) continue;
+    if ((RequiredAttributes(entry) & ~attributeMask) != 0) continue;
+    names.push_back(std::move(entry.name));
   }
   if (names.empty()) return kDosNoMoreFiles;
   std::sort(names.begin(), names.end());

@@ -56,14 +56,13 @@ bool MoveFilesIntoWorkDirectory(const std::string& staging, const std::string& w
 // renames no folder over an empty one, the empty work directory goes first; a stop between the
 // two leaves no work directory, which the next start makes again. False when the folder could
 // not take its place (the work directory is then as it was).
+// The archiver makes nothing but ordinary files in the private folder, so only the names are
+// looked at, never each file.
 bool StagingBecomesWorkDirectory(const std::string& staging, const std::string& workDir,
                                  const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    const std::string path = JoinPath(staging, name);
-    FileStatus status;
-    const bool ordinary =
-        StatusOfEntry(path, status) == FileError::kNone && status.kind == FileKind::kRegular;
-    if ((IsOwnFileName(name) || !ordinary) && RemoveFile(path) != FileError::kNone) return false;
+    if (IsOwnFileName(name) && RemoveFile(JoinPath(staging, name)) != FileError::kNone)
+      return false;
   }
   if (RenameFile(staging, workDir) == FileError::kNone) return true;
   if (RemoveDirectory(workDir) != FileError::kNone) return false;
@@ -78,6 +77,10 @@ void MakeMissingWorkDirectories(RunState& run) {
     if (!DirExists(SlotOf(run, s).workDir)) MakeDirectory(SlotOf(run, s).workDir);
   }
 }
+
+// A download packet's files are read whole when its sport is loaded; the largest seen, at a
+// million bets, are about 10 MB, so more than 64 MiB is no packet of ours.
+constexpr const char* kMostDownloadBytes = "67108864";
 
 // The archivers of the start, each started on its sport's packet into the sport's staging
 // folder before the first window shows, so that each unpacks while the windows before it show
@@ -104,7 +107,8 @@ struct StartedUnpacks {
 bool StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
                  StartedUnpacks& unpacks) {
   if (!MakeEmptyStaging(StagingFolder(run, sport))) return false;
-  StartChildProgram(HelperCommand("kvunzip", {"-o", packetPath, StagingFolder(run, sport)}),
+  StartChildProgram(HelperCommand("kvunzip", {"-o", "-m", kMostDownloadBytes, packetPath,
+                                              StagingFolder(run, sport)}),
                     unpacks.child[SportIndex(sport)]);
   unpacks.staged[SportIndex(sport)] = true;
   return true;

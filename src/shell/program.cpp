@@ -2,6 +2,7 @@
 
 #include "data/bet_files.h"
 #include "data/offline_data.h"
+#include "services/background_work.h"
 #include "services/failure.h"
 #include "services/screen.h"
 #include "shell/end_of_run.h"
@@ -42,6 +43,7 @@ int RunProgram(RunState& run) {
     EndOfRun(run, ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
+    WaitForBackgroundWork();
     RemoveClearedWorkDirectories(run);  // when no key wait came after the start
     RunBeforeEachBet({});               // it holds the run state, which ends here
     return ended.exitCode;

@@ -11,15 +11,26 @@
 //               bet files of that card in the work directory. The next start packs and
 //               delivers them (RecoverInterruptedBets).
 //   joining     JOINING name, with the begun state's lines, written at the sport's first
-//               load: the bets of an upload packet of this card, newer than the download packet
-//               or delivered by this start (the player has not been online since), unpacked
+//               load: the bets of an upload packet of this card and player (each of its bets
+//               names the player; a packet holding another's is never joined), newer than the
+//               download packet or delivered by this start (the player has not been online
+//               since), claimed by this copy under the upload directory's lock, unpacked
 //               into the staging folder, are being renamed into the bet files before any bet of
 //               this run is placed. Their home is still that packet: a start that finds no
 //               JOINED packs nothing from here. A rename that fails takes the join back (the
 //               files moved in are removed, then the begun state is written); where that fails
 //               too, the run ends before any bet and its end packs nothing from here either.
 //   joined      JOINED: the bet files hold that packet's bets first; this run's packet, which
-//               holds them all, goes to that packet's name and replaces it.
+//               holds them all, goes to that packet's name and replaces it, while the packet
+//               there is still the one claimed; when it is not, its bets are no longer there
+//               and this run's packet takes a name of its own.
+//   The claim   a hidden file beside the packet (.JOIN.WGR_PFB.UP) naming the claimant's work
+//               directory and the packet's length and check number, written before JOINING and
+//               removed after DELIVERED or when the join is given up. While the packet is still
+//               that one, no other copy joins or replaces it (two program folders on one upload
+//               directory would both join it, and the first one's bets be replaced); a claim
+//               whose packet has changed since is spent, so one left by a stop blocks nothing
+//               once its claimant has delivered.
 //   delivering  DELIVERING name length check: under the upload directory's lock, the packet
 //               is copied there under a hidden name and renamed to that name: over the packet
 //               it replaces (a joined or an older one), else only while the name is free, and
@@ -27,7 +38,8 @@
 //               the packet of that length and check number is this one (delivered); anything
 //               else means the copy never got there, and the name is chosen again. Nothing is
 //               ever added twice; a packet is replaced only under the lock, and only when its
-//               bets joined this run or it is older than the download packet.
+//               bets joined this run under its claim or it is older than the download packet
+//               and no other copy's claim holds it.
 //   delivered   DELIVERED: the packet in the upload directory is the bets' home; the start
 //               empties the work directory, the journal last.
 // Moves: begun [-> joining -> joined] -> delivering -> delivered, at the end of the run or,
@@ -268,6 +280,7 @@ int FailureNumberForCode(int code) {
 void TakeBackJoin(RunState& run, Sport sport, const std::vector<WholeFile>& moved,
                   BetJournal& journal) {
   const std::string& dir = SlotOf(run, sport).workDir;
+  const std::string joining = journal.joining;
   RemoveStaging(StagingFolder(run, sport));
   for (const WholeFile& file : moved) {
     if (const int code = RemoveDurably(JoinPath(dir, file.name)); code != 0) {
@@ -278,6 +291,7 @@ void TakeBackJoin(RunState& run, Sport sport, const std::vector<WholeFile>& move
   journal.carried.clear();
   journal.joined = false;
   if (const int code = WriteBetJournal(dir, journal); code != 0) Fail(FailureNumberForCode(code));
+  GiveUpEarlierPacketClaim(run, sport, joining);
 }
 
 // The bets of an earlier packet in the upload directory join this run when that packet is of
@@ -294,11 +308,15 @@ void JoinEarlierPacket(RunState& run, Sport sport, const LoadedSport& loaded, Be
           NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds))) {
       continue;
     }
+    // Only one copy of the program joins a packet: another copy on this upload directory
+    // leaves it to the one that claimed it.
+    if (!ClaimEarlierPacket(run, sport, name)) continue;
     std::vector<WholeFile> files;
     const bool joinable =
         StageJoinablePacket(run, sport, packetPath, loaded.card, loaded.data.playerNumber, files);
     if (!joinable) {
       RemoveStaging(StagingFolder(run, sport));
+      GiveUpEarlierPacketClaim(run, sport, name);
       continue;
     }
     journal.joining = name;
@@ -309,6 +327,7 @@ void JoinEarlierPacket(RunState& run, Sport sport, const LoadedSport& loaded, Be
     }
     if (WriteBetJournal(dir, journal) != 0) {
       RemoveStaging(StagingFolder(run, sport));
+      GiveUpEarlierPacketClaim(run, sport, name);
       return;
     }
     SlotOf(run, sport).journalOwed = false;

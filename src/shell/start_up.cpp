@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/messages.h"
+#include "services/background_work.h"
 #include "services/colours.h"
 #include "services/dos_errors.h"
 #include "services/failure.h"
@@ -64,7 +65,11 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   std::vector<std::string> names;
   if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
       RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
-    RunAtNextKeyWait([dirs = WorkDirectoriesOf(run)] { RemoveClearedWorkDirectories(dirs); });
+    // Thousands of files may stand in the set-aside folders: their removal, started at the next
+    // key wait, runs on a thread of its own so that it delays no key.
+    RunAtNextKeyWait([dirs = WorkDirectoriesOf(run)] {
+      RunInBackground([dirs] { RemoveClearedWorkDirectories(dirs); });
+    });
     return;
   }
   // The journal goes last: until then it tells the next start that these bets were delivered.

@@ -63,61 +63,12 @@ namespace {
 std::vector<std::string> keptPackets;
 std::vector<std::string> joinedPackets;
 
-// The name in the upload directory that the packet goes to, chosen once and kept in the
-// journal: the earlier packet whose bets joined this run; else the sport's name, or the next
-// of the further names, that is free or holds a packet older than the download packet (the
-// player has been online since it was made) and not delivered by this start. Empty when every
-// name holds newer bets. The note tells the player what became of an earlier packet.
-std::string ChooseUploadName(RunState& run, Sport sport, const BetJournal& journal,
-                             std::string& note, std::string& refused, bool& replaces) {
-  const std::string& first = SlotOf(run, sport).uploadPacketName;
-  replaces = true;
-  if (journal.joined && !journal.joining.empty()) {
-    if (SlotOf(run, sport).deliveredAtStart != journal.joining) {
-      joinedPackets.push_back(journal.joining);
-    }
-    return journal.joining;
-  }
-  const std::vector<std::string> names = UploadNames(run, sport);
-  for (size_t k = 1; k <= names.size(); ++k) {
-    const std::string& name = names[k - 1];
-    const std::string path = JoinPath(run.uploadDir, name);
-    // A link, device or pipe under the name is the player's to clear: nothing goes past it.
-    if (!OrdinaryFileOrFree(path)) {
-      refused = name;
-      return {};
-    }
-    FileStatus status;
-    const FileError error = StatusOfName(path, status);
-    if (error == FileError::kNotFound) {
-      replaces = false;
-      if (k == 2) {
-        note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '";
-        note += name + "'";
-      } else if (k > 2) {
-        note = "Earlier Bets Are Kept: This Run's Bets Are In '" + name + "'";
-      }
-      return name;
-    }
-    if (error == FileError::kNone && status.kind == FileKind::kRegular &&
-        journal.downloadSeconds != 0 && SlotOf(run, sport).deliveredAtStart != name &&
-        !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
-      note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
-      return name;
-    }
-  }
-  return {};
-}
-
-std::string NotOrdinaryText(std::string_view name) {
-  return "'" + std::string(name) + "' In The Upload Directory Is Not An Ordinary File";
-}
-
 // What tells one packet from another: its length and a check number of its bytes (64-bit
 // FNV-1a). Length 0: no file, or one that cannot be read.
 struct PacketIdentity {
   uint64_t length = 0;
   uint64_t check = 0;
+  bool operator==(const PacketIdentity&) const = default;
 };
 
 PacketIdentity IdentityOfFile(const std::string& path) {
@@ -155,6 +106,121 @@ class UploadDirectoryLock {
   bool held = false;
 };
 
+// A copy that joins an earlier packet claims it first, under the lock, in a hidden file beside
+// it naming the claimant's work directory and the packet as it was then (length and check
+// number). While the packet is still that one, no other copy joins it or replaces it, and the
+// claimant replaces it only while it is still that one; the claimant removes the claim once
+// its packet is delivered. A claim whose packet has changed since is spent.
+struct PacketClaim {
+  bool there = false;
+  std::string owner;
+  PacketIdentity packet;
+};
+
+std::string ClaimPath(const RunState& run, const std::string& name) {
+  return JoinPath(run.uploadDir, HiddenName("JOIN." + name));
+}
+
+// The claim's two lines: "OWNER work-directory" and "PACKET length check".
+PacketClaim ReadClaim(const RunState& run, const std::string& name) {
+  PacketClaim claim;
+  const std::string path = ClaimPath(run, name);
+  FileStatus status;
+  if (StatusOfEntry(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
+    return claim;
+  }
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t packetAt = text.find("\r\nPACKET ");
+  claim.there = true;
+  if (!text.starts_with("OWNER ") || packetAt == std::string::npos) return claim;  // names nothing
+  claim.owner = text.substr(6, packetAt - 6);
+  const char* at = text.data() + packetAt + 9;
+  const char* end = text.data() + text.size();
+  const std::from_chars_result length = std::from_chars(at, end, claim.packet.length);
+  if (length.ec != std::errc() || length.ptr == end || *length.ptr != ' ' ||
+      std::from_chars(length.ptr + 1, end, claim.packet.check).ec != std::errc()) {
+    claim.packet = {};
+  }
+  return claim;
+}
+
+bool ClaimIsLive(const RunState& run, const PacketClaim& claim, const std::string& name) {
+  return claim.there && claim.packet.length != 0 &&
+         IdentityOfFile(JoinPath(run.uploadDir, name)) == claim.packet;
+}
+
+bool ClaimedByAnother(RunState& run, Sport sport, const std::string& name) {
+  const PacketClaim claim = ReadClaim(run, name);
+  return claim.owner != SlotOf(run, sport).workDir && ClaimIsLive(run, claim, name);
+}
+
+// The lock is held.
+void RemoveOwnClaim(RunState& run, Sport sport, const std::string& name) {
+  const PacketClaim claim = ReadClaim(run, name);
+  if (claim.there && claim.owner == SlotOf(run, sport).workDir) {
+    RemoveDurably(ClaimPath(run, name));
+  }
+}
+
+// The name in the upload directory that the packet goes to, chosen once and kept in the
+// journal: the earlier packet whose bets joined this run; else the sport's name, or the next
+// of the further names, that is free or holds a packet older than the download packet (the
+// player has been online since it was made) and not delivered by this start. Empty when every
+// name holds newer bets. The note tells the player what became of an earlier packet.
+std::string ChooseUploadName(RunState& run, Sport sport, const BetJournal& journal,
+                             std::string& note, std::string& refused, bool& replaces) {
+  const std::string& first = SlotOf(run, sport).uploadPacketName;
+  replaces = true;
+  if (journal.joined && !journal.joining.empty()) {
+    if (SlotOf(run, sport).deliveredAtStart != journal.joining) {
+      joinedPackets.push_back(journal.joining);
+    }
+    // The joined packet is replaced only while it is still the one this run claimed (a run of a
+    // version without claims claimed none). When it has changed since, its bets are no longer
+    // there but in this run's packet, which then goes under a name of its own.
+    const PacketClaim claim = ReadClaim(run, journal.joining);
+    if (!claim.there ||
+        (claim.owner == SlotOf(run, sport).workDir && ClaimIsLive(run, claim, journal.joining))) {
+      return journal.joining;
+    }
+  }
+  const std::vector<std::string> names = UploadNames(run, sport);
+  for (size_t k = 1; k <= names.size(); ++k) {
+    const std::string& name = names[k - 1];
+    const std::string path = JoinPath(run.uploadDir, name);
+    // A link, device or pipe under the name is the player's to clear: nothing goes past it.
+    if (!OrdinaryFileOrFree(path)) {
+      refused = name;
+      return {};
+    }
+    FileStatus status;
+    const FileError error = StatusOfName(path, status);
+    if (error == FileError::kNotFound) {
+      replaces = false;
+      if (k == 2) {
+        note = "Earlier Bets Are In '" + first + "': This Run's Bets Are In '";
+        note += name + "'";
+      } else if (k > 2) {
+        note = "Earlier Bets Are Kept: This Run's Bets Are In '" + name + "'";
+      }
+      return name;
+    }
+    if (error == FileError::kNone && status.kind == FileKind::kRegular &&
+        journal.downloadSeconds != 0 && SlotOf(run, sport).deliveredAtStart != name &&
+        name != journal.joining && !ClaimedByAnother(run, sport, name) &&
+        !NewerThanDownload(journal, status.times.modifySeconds, status.times.modifyNanoseconds)) {
+      note = "'" + name + "', Older Than Your Download Packet, Is Replaced";
+      return name;
+    }
+  }
+  return {};
+}
+
+std::string NotOrdinaryText(std::string_view name) {
+  return "'" + std::string(name) + "' In The Upload Directory Is Not An Ordinary File";
+}
+
 PacketOutcome NotDelivered(
     const std::string& packetPath,
     std::string_view problem = "There's A Problem Copying Your Upload Packet") {
@@ -165,6 +231,22 @@ PacketOutcome NotDelivered(
 }
 
 }  // namespace
+
+bool ClaimEarlierPacket(RunState& run, Sport sport, const std::string& name) {
+  const UploadDirectoryLock lock(run.uploadDir);
+  if (!lock.Held() || ClaimedByAnother(run, sport, name)) return false;
+  const PacketIdentity packet = IdentityOfFile(JoinPath(run.uploadDir, name));
+  if (packet.length == 0) return false;
+  const std::string text = "OWNER " + SlotOf(run, sport).workDir + "\r\nPACKET " +
+                           std::to_string(packet.length) + " " + std::to_string(packet.check) +
+                           "\r\n";
+  return ReplaceFileDurably(ClaimPath(run, name), text) == 0;
+}
+
+void GiveUpEarlierPacketClaim(RunState& run, Sport sport, const std::string& name) {
+  const UploadDirectoryLock lock(run.uploadDir);
+  if (lock.Held()) RemoveOwnClaim(run, sport, name);
+}
 
 const std::vector<std::string>& KeptPackets() { return keptPackets; }
 const std::vector<std::string>& JoinedPackets() { return joinedPackets; }
@@ -199,6 +281,7 @@ PacketOutcome Delivered(RunState& run, Sport sport, BetJournal& journal,
   // Without it the next start delivers again.
   WriteBetJournal(SlotOf(run, sport).workDir, journal);
   RemoveDurably(markPath);
+  if (journal.joined && !journal.joining.empty()) RemoveOwnClaim(run, sport, journal.joining);
   SlotOf(run, sport).deliveredName = journal.delivering;
   if (!note.empty()) ShowPacketProblem(note);
   return PacketOutcome::kDelivered;

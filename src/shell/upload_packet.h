@@ -27,6 +27,12 @@ enum class PacketOutcome { kNoBets, kDelivered, kNotDelivered };
 // further ones (WGR_CFB2.UP) that is free or older than the download packet (and not made by
 // this start); a note tells the player of an earlier packet joined, kept or replaced.
 PacketOutcome BuildUploadPacket(RunState& run, Sport sport);
+// Under the upload directory's lock: claims the earlier packet of the name in the upload
+// directory for this run's join; false when another copy of the program holds a claim on it as
+// it is now (its bets are joining that copy's run) or the lock cannot be had.
+bool ClaimEarlierPacket(RunState& run, Sport sport, const std::string& name);
+// Gives up this run's claim on the packet of the name: its bets did not join after all.
+void GiveUpEarlierPacketClaim(RunState& run, Sport sport, const std::string& name);
 // Removes the half-made packets that stopped copies left in the upload directory, never one
 // that a running copy is writing.
 void RemoveAbandonedUploadCopies(RunState& run);

@@ -14,6 +14,7 @@
 #include "data/bet_records.h"
 #include "fault_run.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "services/files.h"
 #include "services/record_file.h"
 #include "services/screen.h"
@@ -26,6 +27,20 @@ namespace {
 using EarlierPacketFaults = FaultRun;
 
 void MakeOlder(const std::string& path) { ASSERT_TRUE(MoveTimesOf(path, -3600)); }
+
+// Another copy's claim on the packet as it is now (live), or as it was before it changed (spent).
+enum class OtherClaim { kNone, kLive, kSpent };
+
+void WriteOtherCopysClaim(const std::string& uploadDir, const std::string& name, OtherClaim how) {
+  if (how == OtherClaim::kNone) return;
+  const std::string bytes = ReadFileBytes(uploadDir + "/" + name);
+  uint64_t check = 14695981039346656037ull;
+  for (const char byte : bytes) check = (check ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
+  if (how == OtherClaim::kSpent) ++check;
+  WriteFileBytes(uploadDir + "/" + HiddenName("JOIN." + name),
+                 "OWNER /elsewhere/WGR_CFB\r\nPACKET " + std::to_string(bytes.size()) + " " +
+                     std::to_string(check) + "\r\n");
+}
 
 GameBetTotals GameOneTotals(const std::string& gameStatPath) {
   GameBetTotals totals;
@@ -48,6 +63,7 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
     std::map<int, int> inPackets;  // straight bets of card 7 in all the sport's packets
     std::string told;
     bool joined;
+    OtherClaim claim = OtherClaim::kNone;
   } cases[] = {
       {"same card and player, not uploaded since",
        "STRAIT.007",
@@ -77,12 +93,37 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
        {{30, 1}},
        "This Run's Bets Are In 'WGR_CFB2.UP'",
        false},
+      {"joining another copy's run (claimed by it)",
+       "STRAIT.007",
+       StoredStraightBet(1, 11),
+       false,
+       {{11, 1}, {30, 1}},
+       "This Run's Bets Are In 'WGR_CFB2.UP'",
+       false,
+       OtherClaim::kLive},
+      {"claimed by another copy while it was another packet",
+       "STRAIT.007",
+       StoredStraightBet(1, 11),
+       false,
+       {{11, 1}, {30, 1}},
+       "The Earlier Bets In 'WGR_CFB.UP' Are In This Packet Too",
+       true,
+       OtherClaim::kSpent},
+      {"older, but claimed by another copy",
+       "STRAIT.007",
+       StoredStraightBet(1, 11),
+       true,
+       {{11, 1}, {30, 1}},
+       "This Run's Bets Are In 'WGR_CFB2.UP'",
+       false,
+       OtherClaim::kLive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewRun();
     ForgetEarlierRuns();
     for (const FileSize& file : FilesIn(uploadDir)) ::unlink((uploadDir + "/" + file.name).c_str());
+    ::unlink((uploadDir + "/" + HiddenName("JOIN.WGR_CFB.UP")).c_str());
     ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
     const std::string earlierPacket = uploadDir + "/WGR_CFB.UP";
     const std::string earlierBets = EncodeStraightBets({c.earlier});
@@ -90,6 +131,7 @@ TEST_F(EarlierPacketFaults, AnEarlierPacketIsJoinedReplacedOrKeptAndThePlayerIsT
         earlierPacket,
         {{c.member, earlierBets}, {"KVCONFIG.DAT", "COLLEGE FOOTBALL\r\nY\r\n7\r\n"}}));
     if (c.olderThanDownload) MakeOlder(earlierPacket);
+    WriteOtherCopysClaim(uploadDir, "WGR_CFB.UP", c.claim);
     GameBetTotals atTheMenu;
     AtKeyWait("Offline Betting Menu", [&] { atTheMenu = GameOneTotals(Work(2, "GAMESTAT.007")); });
     QueueBetLine();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
@@ -32,4 +35,22 @@ TEST(FileIdentity, AFolderIsSyncedOnlyWhenThereIsOne) {
   EXPECT_EQ(SyncDirectory(temp.path), FileError::kNone);
   EXPECT_EQ(SyncDirectory(temp.Join("missing")), FileError::kNotFound);
   EXPECT_NE(SyncDirectory(temp.Join("file")), FileError::kNone);
+}
+
+// The kinds come from the listing itself; a link is the link, never what it names.
+TEST(FileIdentity, AListingGivesEachEntrysKind) {
+  TempDir temp;
+  WriteFileBytes(temp.Join("KAVEL.DAT"), "x");
+  ASSERT_EQ(::mkdir(temp.Join("SUB").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(temp.Join("SUB").c_str(), temp.Join("LINK").c_str()), 0);
+  ASSERT_EQ(::mkfifo(temp.Join("PIPE").c_str(), 0644), 0);
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(ListDirectoryEntries(temp.path, entries), FileError::kNone);
+  std::map<std::string, FileKind> kinds;
+  for (const DirectoryEntry& entry : entries) kinds[entry.name] = entry.kind;
+  EXPECT_EQ(kinds, (std::map<std::string, FileKind>{{"KAVEL.DAT", FileKind::kRegular},
+                                                    {"LINK", FileKind::kLink},
+                                                    {"PIPE", FileKind::kOther},
+                                                    {"SUB", FileKind::kDirectory}}));
+  EXPECT_EQ(ListDirectoryEntries(temp.Join("MISSING"), entries), FileError::kNotFound);
 }

@@ -33,11 +33,13 @@ std::vector<std::string> Names(const std::string& dir) {
 
 // Builds an archive with Python's zipfile from members given as (name, text, kind) where
 // kind is "file", "stored" (not deflated), "link", "big" (65 MiB of zeros, deflated), "bzip2",
-// "folder" (a folder entry's mode) or "encrypted" (the encryption flag set).
+// "folder" (a folder entry's mode), "encrypted" (the encryption flag set), "bomb" (1 MiB of
+// zeros that says it is 2 GiB in both headers) or "shared" (1 MiB of zeros whose data 2,000
+// more entries of the directory share, as a bomb of overlapping members does).
 const char* kMakeZip = R"(
 import sys, zipfile, stat
 out = sys.argv[1]
-encrypted = []
+encrypted, bombs, shared = [], [], []
 with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     for spec in sys.argv[2:]:
         name, text, kind = spec.split('|')
@@ -54,9 +56,40 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
             info.compress_type = zipfile.ZIP_BZIP2
         if kind == 'folder':
             info.external_attr = (stat.S_IFDIR | 0o755) << 16
+        if kind in ('bomb', 'shared'):
+            text = '\0' * (1 << 20)
         z.writestr(info, text)
         if kind == 'encrypted':
             encrypted.append(info)
+        if kind == 'bomb':
+            bombs.append(info)
+        if kind == 'shared':
+            shared.append(info)
+def entry_of(data, name):  # where the member's directory entry starts, and its length
+    at = data.find(b'PK\x01\x02')
+    while True:
+        sizes = [int.from_bytes(data[at + f:at + f + 2], 'little') for f in (28, 30, 32)]
+        if data[at + 46:at + 46 + sizes[0]] == name:
+            return at, 46 + sum(sizes)
+        at += 46 + sum(sizes)
+data = bytearray(open(out, 'rb').read())
+for info in bombs:  # 2 GiB said in the local header and in the directory
+    data[info.header_offset + 22:info.header_offset + 26] = (1 << 31).to_bytes(4, 'little')
+    at, _ = entry_of(data, info.filename.encode())
+    data[at + 24:at + 28] = (1 << 31).to_bytes(4, 'little')
+for info in shared:  # the directory's entry again and again, each with a name of its own
+    name = info.filename.encode()
+    at, length = entry_of(data, name)
+    end = data.find(b'PK\x05\x06')
+    entry = data[at:at + length]
+    copies = b''.join(entry.replace(name, b'%0*d' % (len(name), i)) for i in range(2000))
+    tail = data[end:]
+    count = int.from_bytes(tail[8:10], 'little') + 2000
+    tail[8:10] = tail[10:12] = count.to_bytes(2, 'little')
+    size = int.from_bytes(tail[12:16], 'little') + len(copies)
+    tail[12:16] = size.to_bytes(4, 'little')
+    data = data[:end] + copies + tail
+open(out, 'wb').write(data)
 # An encrypted member: the flag set in both headers (the data itself does not matter).
 if encrypted:
     data = bytearray(open(out, 'rb').read())
@@ -141,7 +174,8 @@ TEST_F(ToolsTest, RefusesHostileNamesAndMembersBeforeWritingAnything) {
       {"folder without a slash", after({"SUB|x|folder"})},
       {"encrypted", after({"SECRET.DAT|data|encrypted"})},
       {"unknown method", after({"BZ.DAT|data|bzip2"})},
-      {"too large", after({"BIG.DAT||big"})},
+      {"a bomb by its own ratio", after({"BOMB.DAT||bomb"})},
+      {"a bomb of members sharing their data", after({"SHARED.DAT||shared"})},
   };
   WriteFileBytes(JoinPath(out, "KAVEL.DAT"), "old contents");
   for (const auto& c : cases) {
@@ -343,19 +377,108 @@ TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   EXPECT_EQ(ReadFileBytes(archive), before);
 }
 
-// A write that fails part way (a file-size cap standing in for a full disk) leaves no half
-// file: kvzip keeps the old archive and removes its temporary file, kvunzip removes the member
-// it was writing.
-TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
+// Bytes that deflate does not shrink, the same on every run.
+std::string Noise(size_t size, uint32_t state = 2463534242u) {
   std::string noise;
-  uint32_t state = 2463534242u;
-  for (int i = 0; i < 200000; ++i) {
+  noise.reserve(size);
+  while (noise.size() < size) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     noise += static_cast<char>(state >> 24);
   }
-  WriteFileBytes(tmp.Join("BIG.DAT"), noise);  // does not deflate
+  return noise;
+}
+
+// Lines of text that deflate about four to one.
+std::string Lines(size_t size) {
+  std::string text;
+  text.reserve(size + 64);
+  for (uint32_t i = 0; text.size() < size; ++i)
+    text += "line " + std::to_string(i * 2654435761u % 1000003) + " of the card, " +
+            std::to_string(i % 97) + " points\r\n";
+  text.resize(size);
+  return text;
+}
+
+// The command's peak resident set in KiB, through Python's count of its children.
+long PeakKib(const std::string& command) {
+  TempDir peakDir;
+  const std::string peak = peakDir.Join("peak.txt");
+  const int rc = RunShell(
+      "python3 -c " +
+          ShellQuote("import resource, subprocess, sys\n"
+                     "code = subprocess.run(sys.argv[1], shell=True).returncode\n"
+                     "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss if code == 0 "
+                     "else -1)") +
+          " " + ShellQuote(command + " >/dev/null"),
+      peak);
+  return rc == 0 ? std::atol(ReadFileBytes(peak).c_str()) : -1;
+}
+
+// Files past the whole-file size stream through both archivers: what every reader takes comes
+// back byte for byte, incompressible files are stored, small files stay deflated, and neither
+// archiver's memory grows with the file.
+TEST_F(ToolsTest, LargeFilesStreamThroughBothArchiversInBoundedMemory) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int method;  // what kvzip chose: 8 deflated, 0 stored
+  } files[] = {
+      {"TEXT.DAT", Lines((size_t{24} << 20) + 12345), 8},  // batches of 4 MiB and a piece
+      {"EDGE.DAT", Lines((size_t{4} << 20) + 1), 8},       // one byte past the whole-file size
+      {"NOISE.DAT", Noise(size_t{6} << 20), 0},
+      {"SMALL.DAT", Noise(size_t{100} << 10), 0},  // decided on its first block
+      {"TINY.DAT", Noise(300), 8},                 // too small to decide: as before
+  };
+  std::string list;
+  for (const auto& f : files) {
+    WriteFileBytes(tmp.Join(f.name), f.bytes);
+    list += tmp.Join(f.name) + "\r\n";
+  }
+  WriteFileBytes(tmp.Join("UPLOAD.LST"), list);
+  const std::string archive = tmp.Join("LARGE.UP");
+  const std::string kvzip = ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
+                            ShellQuote("@" + tmp.Join("UPLOAD.LST"));
+  const std::string kvunzip =
+      ToolCommand("kvunzip") + " -o " + ShellQuote(archive) + " " + ShellQuote(out);
+  const long packing = PeakKib(kvzip);
+  ASSERT_GT(packing, 0);
+  const std::string listing = tmp.Join("methods.txt");
+  ASSERT_EQ(RunShell("unzip -tqq " + ShellQuote(archive) + " && python3 -c " +
+                         ShellQuote("import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "assert z.testzip() is None\n"
+                                    "for i in z.infolist(): print(i.filename, i.compress_type)") +
+                         " " + ShellQuote(archive),
+                     listing),
+            0);
+  std::string methods;
+  for (const auto& f : files)
+    methods += std::string(f.name) + " " + std::to_string(f.method) + "\n";
+  EXPECT_EQ(ReadFileBytes(listing), methods);
+  const long unpacking = PeakKib(kvunzip);
+  ASSERT_GT(unpacking, 0);
+  for (const auto& f : files)
+    EXPECT_TRUE(ReadFileBytes(JoinPath(out, f.name)) == f.bytes) << f.name;
+#if !defined(__SANITIZE_ADDRESS__)
+  if (!ToolsAreWindows()) {         // under wine the count is wine's own processes
+    EXPECT_LT(packing, 16 * 1024);  // the files come to 34 MiB
+    EXPECT_LT(unpacking, 16 * 1024);
+  }
+#endif
+
+  // A genuine member far past the old 64 MiB limit unpacks.
+  for (const std::string& name : Names(out)) DeleteFile(JoinPath(out, name));
+  ASSERT_EQ(Unzip(MakeZip("big.zip", {"BIG.DAT||big"})), 0);
+  EXPECT_TRUE(ReadFileBytes(JoinPath(out, "BIG.DAT")) == std::string(size_t{65} << 20, '\0'));
+}
+
+// A write that fails part way (a file-size cap standing in for a full disk) leaves no half
+// file: kvzip keeps the old archive and removes its temporary file, kvunzip removes the member
+// it was writing.
+TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
+  WriteFileBytes(tmp.Join("BIG.DAT"), Noise(200000));  // does not deflate
   WriteFileBytes(tmp.Join("UPLOAD.LST"), tmp.Join("BIG.DAT") + "\r\n");
   const std::string archive = tmp.Join("WGR_PFB.UP");
   WriteFileBytes(archive, "an old packet");
@@ -375,6 +498,22 @@ TEST_F(ToolsTest, AFailedWriteLeavesNoHalfFile) {
                      ShellQuote(out)),
             0);
   EXPECT_EQ(Names(out), std::vector<std::string>{"KAVEL.DAT"});
+
+  // The same for a file that streams: past the whole-file size, deflated in pieces.
+  WriteFileBytes(tmp.Join("BIG.DAT"), Lines(size_t{12} << 20));
+  const std::string streamCap = "trap '' XFSZ; ulimit -f 1024; ";  // 1 MiB
+  EXPECT_NE(RunShell(streamCap + ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
+                     ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
+  EXPECT_EQ(ReadFileBytes(archive), "an old packet");
+  ASSERT_EQ(RunShell(ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
+                     ShellQuote("@" + tmp.Join("UPLOAD.LST"))),
+            0);
+  DeleteFile(JoinPath(out, "KAVEL.DAT"));
+  EXPECT_NE(RunShell(streamCap + ToolCommand("kvunzip") + " -o " + ShellQuote(archive) + " " +
+                     ShellQuote(out)),
+            0);
+  EXPECT_TRUE(Names(out).empty());
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ bool ReadSome(ToolFile file, void* data, size_t size, size_t& got);
 bool ReadExactlyAt(ToolFile file, uint64_t offset, void* data, size_t size);
 // Writes every byte.
 ToolError WriteEveryByte(ToolFile file, const void* data, size_t size);
+// Writes every byte at the offset; where the file's own position is afterwards differs between
+// systems, so a file written this way is written only this way.
+ToolError WriteEveryByteAt(ToolFile file, uint64_t offset, const void* data, size_t size);
 // Sets the modification (and access) time.
 void SetModified(ToolFile file, time_t moment);
 // Closes the file; a failure reported here can be a write that did not reach the disk.
@@ -70,6 +73,9 @@ struct ToolFolder {
 };
 bool OpenFolder(const std::string& path, ToolFolder& folder);
 void CloseFolder(ToolFolder& folder);
+// The bytes the folder's disk can still take for this user; UINT64_MAX when the system cannot
+// say.
+uint64_t FreeSpaceIn(const ToolFolder& folder);
 // Waits until the folder's entries (the names made or renamed in it) are on the disk. Windows
 // cannot flush a folder; there every rename is written through instead, and this does nothing.
 ToolError FlushFolder(const ToolFolder& folder);

@@ -1,9 +1,11 @@
 // The archiver helpers' system calls on Linux and other POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,9 @@ std::vector<std::string> StartTool(int argc, char** argv) {
   // With TZ unset the C library looks at /etc/localtime again for every conversion; naming
   // that same zone once keeps it to one read.
   ::setenv("TZ", ":/etc/localtime", 0);
+  // A line per member goes out in blocks, not a write each, even to a terminal: the program
+  // that reads them pays for every write.
+  std::setvbuf(stdout, nullptr, _IOFBF, size_t{1} << 16);
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
@@ -101,6 +106,20 @@ ToolError WriteEveryByte(ToolFile file, const void* data, size_t size) {
   return ToolError::kNone;
 }
 
+ToolError WriteEveryByteAt(ToolFile file, uint64_t offset, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        ::pwrite(Fd(file), bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return ErrorOfWrite(errno);
+    if (put == 0) return ToolError::kDiskFull;
+    done += static_cast<size_t>(put);
+  }
+  return ToolError::kNone;
+}
+
 void SetModified(ToolFile file, time_t moment) {
   const struct timespec times[2] = {{moment, 0}, {moment, 0}};
   ::futimens(Fd(file), times);
@@ -124,6 +143,12 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
 void CloseFolder(ToolFolder& folder) {
   if (folder.handle >= 0) ::close(static_cast<int>(folder.handle));
   folder.handle = -1;
+}
+
+uint64_t FreeSpaceIn(const ToolFolder& folder) {
+  struct statvfs disk {};
+  if (::fstatvfs(static_cast<int>(folder.handle), &disk) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
 
 ToolError FlushFolder(const ToolFolder& folder) {

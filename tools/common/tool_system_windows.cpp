@@ -213,6 +213,23 @@ ToolError WriteEveryByte(ToolFile file, const void* data, size_t size) {
   return ToolError::kNone;
 }
 
+ToolError WriteEveryByteAt(ToolFile file, uint64_t offset, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const uint64_t at = offset + done;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(at);
+    place.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD put = 0;
+    if (!WriteFile(Handle(file), bytes + done, Chunk(size - done), &put, &place))
+      return ErrorOfWrite(GetLastError());
+    if (put == 0) return ToolError::kDiskFull;
+    done += put;
+  }
+  return ToolError::kNone;
+}
+
 void SetModified(ToolFile file, time_t moment) {
   const auto steps =
       static_cast<uint64_t>(static_cast<int64_t>(moment) * kStepsPerSecond + kEpochSteps);
@@ -258,6 +275,14 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
 void CloseFolder(ToolFolder& folder) {
   if (folder.handle != -1) CloseHandle(Handle(folder.handle));
   folder.handle = -1;
+}
+
+uint64_t FreeSpaceIn(const ToolFolder& folder) {
+  std::wstring wide;
+  ULARGE_INTEGER free{};
+  if (!SystemPath(folder.path, wide) || !GetDiskFreeSpaceExW(wide.c_str(), &free, nullptr, nullptr))
+    return UINT64_MAX;
+  return free.QuadPart;
 }
 
 std::string NameProblemHere(std::string_view name) {

@@ -1,4 +1,4 @@
-// kvunzip -o ARCHIVE DIR
+// kvunzip -o [-m MOST_BYTES] ARCHIVE DIR
 //
 // Extracts every file of a ZIP archive into DIR, replacing files of the same name without
 // asking. Members are stored flat under the last component of their name, in upper case
@@ -14,11 +14,17 @@
 // absolute, holds a ".." component, ends in an empty or "." component, is longer than a file
 // name may be or holds a control character; when two members come to the same name (ignoring
 // case); when a member is a link or another kind of non-file, is encrypted or packed with a
-// method other than stored or deflated; when there are more than 10,000 members or their
-// declared sizes add up to more than 64 MiB. Each member is unpacked whole in memory before its
-// file is written (the memory of one member, never the whole archive), so a damaged member (bad
-// CRC, truncated, inflating past its declared size) stops the run without a file of its own, and
-// a write that fails part way removes its file. Exit code 0 only when every member was
+// method other than stored or deflated; when there are more than 10,000 members. Archive bombs
+// are refused by what deflate can make and by what the disk has: a member that says it unpacks
+// to more than 1,032 times its packed data, members that together say more than 1,032 times
+// the whole archive (members sharing their data), or more than the target folder's disk can
+// still take. A member of up to 4 MiB is unpacked whole in memory before its file is written;
+// a larger one streams into its file through zlib, never past the size it declared, each piece
+// written on a second thread while the next is unpacked. Either way
+// a damaged member (bad CRC, truncated, inflating past its declared size) stops the run without
+// a file of its own, and a write that fails part way removes its file. Memory stays a few
+// megabytes whatever the members. With -m, members that together say more than MOST_BYTES are
+// refused too ("Members Unpack To More Than 64 MiB"). Exit code 0 only when every member was
 // extracted.
 //
 // A refusal ends the output with one line "kvunzip: " and the reason in the program's title
@@ -34,12 +40,14 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include <libdeflate.h>
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include "common/archive_io.h"
 #include "common/tool_system.h"
@@ -47,7 +55,13 @@
 namespace {
 
 constexpr uint64_t kMaxMembers = 10000;
-constexpr uint64_t kMaxTotalBytes = 64ull * 1024 * 1024;
+// Deflate makes at most 258 bytes from each pair of codes of at least 2 bits: 1,032 bytes a
+// byte of packed data. A member that says more is no member; more said for the archive than
+// its size allows is members sharing their data.
+constexpr uint64_t kMostDeflateRatio = 1032;
+// Members up to this size are unpacked whole by libdeflate; larger ones stream through zlib.
+constexpr uint64_t kWholeMember = uint64_t{4} * 1024 * 1024;
+constexpr size_t kStreamPiece = size_t{1} << 20;
 constexpr size_t kMaxFileName = 255;  // NAME_MAX of the file systems the work folders live on
 constexpr size_t kChunk = size_t{64} * 1024;
 constexpr unsigned long kDeflated = 8;  // the ZIP method number
@@ -267,7 +281,7 @@ time_t DosTime(const tm_unz& date) {
 // entries read must fill the directory exactly: an end record that counts fewer members than
 // the directory holds would leave the rest unread.
 bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& members,
-                  std::string& problem) {
+                  uint64_t& unpackedTotal, std::string& problem) {
   unz_global_info64 global{};
   problem = "Damaged Archive Directory";
   if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry != dir.members ||
@@ -321,11 +335,12 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
       problem = member + "Uses Packing Method " + std::to_string(info.compression_method);
       return false;
     }
-    total += info.uncompressed_size;
-    if (info.uncompressed_size > kMaxTotalBytes || total > kMaxTotalBytes) {
-      problem = "Members Unpack To More Than 64 MiB";
+    const bool deflated = info.compression_method == kDeflated;
+    if (deflated && info.uncompressed_size / kMostDeflateRatio > info.compressed_size) {
+      problem = member + "Says More Than Its Data Can Hold";
       return false;
     }
+    total += info.uncompressed_size;
     const auto [twin, fresh] = taken.emplace(verdict.fileName, name);
     if (!fresh) {
       problem = "Two Members Named " + Shown(verdict.fileName);
@@ -345,6 +360,11 @@ bool CheckMembers(unzFile zip, const Directory& dir, std::vector<Member>& member
     problem = "Member Count Does Not Match The Directory";
     return false;
   }
+  if (total / kMostDeflateRatio > dir.endRecord) {
+    problem = "Members Say More Than The Archive Can Hold";
+    return false;
+  }
+  unpackedTotal = total;
   return true;
 }
 
@@ -426,22 +446,12 @@ struct Unpacker {
   std::vector<unsigned char> data;
 };
 
-// Reads the current member's packed data, which starts where minizip has found it after the
+// Reads the packed data of a member of up to kWholeMember bytes, which starts at `at` after the
 // local header (through the window of the local headers, where a small member's data is
 // already), and unpacks it; checks size and CRC. The file's bytes are left in `bytes`.
-bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member& member,
+bool UnpackData(ArchiveView& view, uint64_t at, Unpacker& unpacker, const Member& member,
                 const unsigned char*& bytes, std::string& problem) {
   const std::string quoted = "Member " + Shown(member.fileName) + " ";
-  const uint64_t at = unzGetCurrentFileZStreamPos64(zip);
-  if (at > view.size || member.packedSize > view.size - at) {
-    problem = quoted + "Is Cut Short";
-    return false;
-  }
-  // Deflate never needs much more room than the data itself; more is not a member to unpack.
-  if (member.packedSize > kMaxTotalBytes + kMaxTotalBytes / 8) {
-    problem = quoted + "Is Damaged";
-    return false;
-  }
   const size_t packedSize = static_cast<size_t>(member.packedSize);
   const size_t size = static_cast<size_t>(member.size);
   if (unpacker.packed.size() < packedSize) unpacker.packed.resize(packedSize);
@@ -490,24 +500,167 @@ bool UnpackData(unzFile zip, ArchiveView& view, Unpacker& unpacker, const Member
   return true;
 }
 
-// Unpacks the member whole in memory first, so that a damaged one writes nothing; a write that
-// fails part way removes its file.
+// zlib's inflate state: leaving the scope ends it.
+struct InflateStream {
+  z_stream stream{};
+  bool started = false;
+  InflateStream() = default;
+  InflateStream(const InflateStream&) = delete;
+  InflateStream& operator=(const InflateStream&) = delete;
+  ~InflateStream() {
+    if (started) inflateEnd(&stream);
+  }
+};
+
+// What streaming a member into its file came to: a fault of the data (the reason in `problem`)
+// or of the write.
+struct StreamOutcome {
+  bool ok = false;
+  ToolError writeError = ToolError::kNone;
+};
+
+// Writes a streamed member's pieces on a thread of its own while the next piece is unpacked:
+// one buffer fills while the other is written.
+struct PieceWriter {
+  ToolFile out = kNoToolFile;
+  std::vector<unsigned char> buffers[2] = {std::vector<unsigned char>(kStreamPiece),
+                                           std::vector<unsigned char>(kStreamPiece)};
+  int filling = 0;
+  std::thread thread;
+  ToolError error = ToolError::kNone;
+  explicit PieceWriter(ToolFile file) : out(file) {}
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+  ~PieceWriter() { Wait(); }
+  unsigned char* Filling() { return buffers[filling].data(); }
+  // The write of the piece before has ended: its outcome.
+  ToolError Wait() {
+    if (thread.joinable()) thread.join();
+    return error;
+  }
+  // Hands the filled buffer's first `size` bytes over to be written.
+  bool Write(size_t size) {
+    if (Wait() != ToolError::kNone) return false;
+    const unsigned char* bytes = buffers[filling].data();
+    thread = std::thread([this, bytes, size] { error = WriteEveryByte(out, bytes, size); });
+    filling = 1 - filling;
+    return true;
+  }
+};
+
+// A larger member, straight from the archive into its open file in pieces of kStreamPiece: never
+// more than its declared size is written, and its size and CRC are checked at the end.
+StreamOutcome StreamData(const ArchiveView& view, uint64_t at, Unpacker& unpacker,
+                         const Member& member, ToolFile out, std::string& problem) {
+  const std::string quoted = "Member " + Shown(member.fileName) + " ";
+  StreamOutcome outcome;
+  if (unpacker.packed.size() < kStreamPiece) unpacker.packed.resize(kStreamPiece);
+  InflateStream inflater;
+  z_stream& stream = inflater.stream;
+  if (member.deflated) {
+    if (inflateInit2(&stream, -15) != Z_OK) {
+      problem = "Out Of Memory";
+      return outcome;
+    }
+    inflater.started = true;
+  }
+  PieceWriter writer(out);
+  uint64_t left = member.packedSize;  // packed bytes not yet read
+  uint64_t made = 0;
+  uint32_t crc = 0;
+  // Takes the filled piece of the file's bytes: checked against the declared size, then written.
+  const auto take = [&](size_t size) {
+    if (size > member.size - made) {
+      problem = quoted + "Is Larger Than It Says";
+      return false;
+    }
+    made += size;
+    crc = libdeflate_crc32(crc, writer.Filling(), size);
+    if (writer.Write(size)) return true;
+    outcome.writeError = writer.error;
+    return false;
+  };
+  bool ended = !member.deflated;
+  while (true) {
+    if (member.deflated ? stream.avail_in == 0 && left > 0 : left > 0) {
+      const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, kStreamPiece));
+      unsigned char* into = member.deflated ? unpacker.packed.data() : writer.Filling();
+      if (!ReadAt(view.fd, at, into, piece)) {
+        problem = quoted + "Is Cut Short";
+        return outcome;
+      }
+      at += piece;
+      left -= piece;
+      if (!member.deflated) {
+        if (!take(piece)) return outcome;
+        continue;
+      }
+      stream.next_in = unpacker.packed.data();
+      stream.avail_in = static_cast<uInt>(piece);
+    }
+    if (!member.deflated) break;
+    stream.next_out = writer.Filling();
+    stream.avail_out = static_cast<uInt>(kStreamPiece);
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      problem = quoted + "Is Damaged";
+      return outcome;
+    }
+    if (!take(kStreamPiece - stream.avail_out)) return outcome;
+    ended = rc == Z_STREAM_END;
+    if (ended || (rc == Z_BUF_ERROR && stream.avail_in == 0 && left == 0)) break;
+  }
+  outcome.writeError = writer.Wait();
+  if (outcome.writeError != ToolError::kNone) return outcome;
+  if (made < member.size || !ended) {
+    problem = quoted + "Is Cut Short";
+    return outcome;
+  }
+  if (crc != member.crc) {
+    problem = quoted + "Fails Its CRC Check";
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+// A member of up to kWholeMember bytes is unpacked whole in memory first, so that a damaged one
+// writes nothing; a larger one streams into its file, removed again when the member turns out
+// damaged. A write that fails part way removes its file.
 bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unpacker& unpacker,
                    const Member& member, std::string& problem) {
+  const std::string quoted = "Member " + Shown(member.fileName) + " ";
   if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-    problem = "Member " + Shown(member.fileName) + " Is Damaged";
+    problem = quoted + "Is Damaged";
     return false;
   }
-  const unsigned char* bytes = nullptr;
-  const bool whole = UnpackData(zip, view, unpacker, member, bytes, problem);
+  const uint64_t at = unzGetCurrentFileZStreamPos64(zip);
   unzCloseCurrentFile(zip);
-  if (!whole) return false;
+  if (at > view.size || member.packedSize > view.size - at) {
+    problem = quoted + "Is Cut Short";
+    return false;
+  }
+  // Deflate never needs much more room than the data itself.
+  const bool whole =
+      member.size <= kWholeMember && member.packedSize <= kWholeMember + kWholeMember / 8;
+  const unsigned char* bytes = nullptr;
+  if (whole && !UnpackData(view, at, unpacker, member, bytes, problem)) return false;
   ToolFile out = kNoToolFile;
   if (const ToolError made = MakeInFolder(folder, member.fileName, out); made != ToolError::kNone) {
     problem = WriteProblem("Cannot Create", member.fileName, made);
     return false;
   }
-  ToolError error = WriteEveryByte(out, bytes, static_cast<size_t>(member.size));
+  ToolError error = ToolError::kNone;
+  if (whole) {
+    error = WriteEveryByte(out, bytes, static_cast<size_t>(member.size));
+  } else {
+    const StreamOutcome streamed = StreamData(view, at, unpacker, member, out, problem);
+    error = streamed.writeError;
+    if (!streamed.ok && error == ToolError::kNone) {
+      DropInFolder(folder, member.fileName, out);
+      return false;
+    }
+  }
   if (error == ToolError::kNone) {
     SetModified(out, member.mtime);
     error = PlaceInFolder(folder, member.fileName, out);
@@ -520,7 +673,7 @@ bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unp
 
 // Checks and extracts every member; false with the reason.
 bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiveSize,
-             const ToolFolder& folder, std::string& problem) {
+             const ToolFolder& folder, uint64_t mostBytes, std::string& problem) {
   Directory dir;
   if (!FindDirectory(archiveFd, archiveSize, dir, problem)) return false;
   if (dir.members > kMaxMembers) {
@@ -541,7 +694,16 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
     return false;
   }
   std::vector<Member> members;
-  bool ok = CheckMembers(zip, dir, members, problem);
+  uint64_t unpackedTotal = 0;
+  bool ok = CheckMembers(zip, dir, members, unpackedTotal, problem);
+  if (ok && unpackedTotal > mostBytes) {
+    problem = "Members Unpack To More Than " + std::to_string(mostBytes >> 20) + " MiB";
+    ok = false;
+  }
+  if (ok && unpackedTotal > FreeSpaceIn(folder)) {
+    problem = "Disk Full";
+    ok = false;
+  }
   Unpacker unpacker;
   int rc = ok ? unzGoToFirstFile(zip) : UNZ_OK;
   for (size_t i = 0; ok && i < members.size(); ++i, rc = unzGoToNextFile(zip)) {
@@ -564,8 +726,16 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
 int main(int argc, char** argv) {
   std::vector<std::string> args = StartTool(argc, argv);
   if (!args.empty() && args[0] == "-o") args.erase(args.begin());
+  uint64_t mostBytes = UINT64_MAX;
+  if (args.size() == 4 && args[0] == "-m") {
+    const std::string& most = args[1];
+    char* end = nullptr;
+    mostBytes = std::strtoull(most.c_str(), &end, 10);
+    if (most.empty() || most[0] < '0' || most[0] > '9' || *end != '\0') args.clear();
+    args.erase(args.begin(), args.begin() + std::min<size_t>(2, args.size()));
+  }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: kvunzip -o ARCHIVE DIR\n");
+    std::fprintf(stderr, "usage: kvunzip -o [-m MOST_BYTES] ARCHIVE DIR\n");
     return 2;
   }
   const std::string& archivePath = args[0];
@@ -582,8 +752,8 @@ int main(int argc, char** argv) {
   }
   bool ok = problem.empty();
   try {
-    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, problem);
-  } catch (const std::bad_alloc&) {  // a member's buffers are at most what the bounds allow
+    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, mostBytes, problem);
+  } catch (const std::bad_alloc&) {  // a member's buffers are at most twice kWholeMember
     problem = "Out Of Memory";
     ok = false;
   }

@@ -350,6 +350,35 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
   return FileError::kNone;
 }
 
+FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  std::string cName;
+  if (!SystemName(dir, cName)) return FileError::kNotFound;
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(cName.c_str()), ::closedir);
+  if (stream == nullptr) return LastError();
+  while (const dirent* entry = ::readdir(stream.get())) {
+    DirectoryEntry found{entry->d_name, FileKind::kOther};
+    if (found.name == "." || found.name == "..") continue;
+    switch (entry->d_type) {
+      case DT_REG: found.kind = FileKind::kRegular; break;
+      case DT_DIR: found.kind = FileKind::kDirectory; break;
+      case DT_LNK: found.kind = FileKind::kLink; break;
+      case DT_UNKNOWN: {  // a file system that does not say: looked at itself
+        struct stat info {};
+        FileStatus status;
+        if (::fstatat(::dirfd(stream.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+          continue;  // gone meanwhile
+        FillStatus(info, status);
+        found.kind = status.kind;
+        break;
+      }
+      default: break;
+    }
+    entries.push_back(std::move(found));
+  }
+  return FileError::kNone;
+}
+
 bool NameMatchesPattern(std::string_view pattern, std::string_view name) {
   std::string cPattern;
   std::string cName;

@@ -451,6 +451,22 @@ FileError ListDirectory(std::string_view dir, std::vector<std::string>& names) {
   return FileError::kNone;
 }
 
+FileError ListDirectoryEntries(std::string_view dir, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  std::vector<std::string> names;
+  if (const FileError error = ListDirectory(dir, names); error != FileError::kNone) return error;
+  const bool ended = !dir.empty() && (dir.back() == '\\' || dir.back() == '/');
+  const std::string folder = std::string(dir) + (ended ? "" : "\\");
+  for (std::string& name : names) {
+    FileStatus status;
+    // The kind as StatusOfEntry judges it (reparse points, devices); one gone meanwhile is left
+    // out.
+    if (StatusOfEntry(folder + name, status) != FileError::kNone) continue;
+    entries.push_back({std::move(name), status.kind});
+  }
+  return FileError::kNone;
+}
+
 bool NameMatchesPattern(std::string_view pattern, std::string_view name) {
   if (pattern.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos)
     return false;

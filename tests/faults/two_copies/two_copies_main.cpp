@@ -1,4 +1,4 @@
-// two_copies BIN_DIR [--rounds N] [--pairs N]
+// two_copies BIN_DIR [--rounds N] [--pairs N] [--earlier]
 //
 // Two installations of the program (two program folders, each with its own KAVEL.CFG and
 // download folder) share one upload folder. In each round both place one straight bet, wait
@@ -6,6 +6,9 @@
 // round, each bet must be in exactly one upload packet (none lost, none overwritten, none sent
 // twice), and a run that exits 0 must have delivered its bet. Pairs of installations run side
 // by side, each pair with its own upload folder; the rounds are shared out among them.
+// With --earlier, each round begins with a run of the first installation alone, so that an
+// earlier packet of the card and player is in the upload folder that both may join: its bet
+// too must end in exactly one packet.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,8 +91,8 @@ struct Counts {
 
 // The two bets of a round against what the shared upload folder holds; the folder is emptied
 // for the next round.
-void JudgeRound(const Installed (&copies)[2], const StraightBet (&bets)[2],
-                const RunResult (&runs)[2], const std::string& uploadDir, Counts& counts,
+void JudgeRound(const Installed (&copies)[2], const std::vector<StraightBet>& bets,
+                const std::vector<RunResult>& runs, const std::string& uploadDir, Counts& counts,
                 std::string& log) {
   std::vector<std::string> kept;
   for (const RunResult& run : runs) {
@@ -97,7 +100,7 @@ void JudgeRound(const Installed (&copies)[2], const StraightBet (&bets)[2],
   }
   // The shared folder is the first installation's upload folder.
   std::map<std::string, int> uploaded = UploadedBets(copies[0].install, kept);
-  for (int k = 0; k < 2; ++k) {
+  for (size_t k = 0; k < bets.size(); ++k) {
     const int times = uploaded[BetKey(bets[k])];
     if (times == 0) {
       ++counts.lost;
@@ -121,7 +124,7 @@ void JudgeRound(const Installed (&copies)[2], const StraightBet (&bets)[2],
 
 // One pair's rounds; the counts go to the file.
 int RunPair(const std::string& binDir, const std::string& root, int firstRound, int rounds,
-            const std::string& resultPath) {
+            bool earlier, const std::string& resultPath) {
   Installed copies[2];
   for (int k = 0; k < 2; ++k) {
     Installation& install = copies[k].install;
@@ -144,17 +147,35 @@ int RunPair(const std::string& binDir, const std::string& root, int firstRound, 
   Counts counts;
   std::string log;
   for (int r = firstRound; r < firstRound + rounds; ++r) {
-    StraightBet bets[2];
-    RunResult runs[2];
+    std::vector<StraightBet> bets;
+    std::vector<RunResult> runs;
+    if (earlier) {
+      // The earlier packet: a bet on another game, delivered before the pair starts.
+      TerminalSession session;
+      const StraightBet bet{kCard, 2, 3, 1 + r % 100};
+      if (!session.Start({copies[0].install.Program()}, ProgramEnvironment(copies[0].install),
+                         copies[0].install.root + "/stderr.log") ||
+          !PlaceBetAndWaitAtMenu(session, bet)) {
+        ++counts.problems;
+        log += "round " + std::to_string(r) + ": the earlier packet could not be made\n";
+        session.Kill();
+        continue;
+      }
+      session.Send("\x1b");
+      bets.push_back(bet);
+      runs.push_back(PlayRun(session, RunPlan{}));
+    }
     TerminalSession sessions[2];
     bool ready = true;
     for (int k = 0; k < 2; ++k) {
-      bets[k] = StraightBet{kCard, 1, copies[k].team, 1 + r % 100};
+      bets.push_back(StraightBet{kCard, 1, copies[k].team, 1 + r % 100});
       ready = ready && sessions[k].Start({copies[k].install.Program()},
                                          ProgramEnvironment(copies[k].install),
                                          copies[k].install.root + "/stderr.log");
     }
-    for (int k = 0; k < 2 && ready; ++k) ready = PlaceBetAndWaitAtMenu(sessions[k], bets[k]);
+    for (int k = 0; k < 2 && ready; ++k) {
+      ready = PlaceBetAndWaitAtMenu(sessions[k], bets[bets.size() - 2 + k]);
+    }
     if (!ready) {
       ++counts.problems;
       log += "round " + std::to_string(r) + ": the bets could not be placed\n";
@@ -164,7 +185,7 @@ int RunPair(const std::string& binDir, const std::string& root, int firstRound, 
     // Both leave at once.
     sessions[0].Send("\x1b");
     sessions[1].Send("\x1b");
-    for (int k = 0; k < 2; ++k) runs[k] = PlayRun(sessions[k], RunPlan{});
+    for (TerminalSession& session : sessions) runs.push_back(PlayRun(session, RunPlan{}));
     int status = 0;
     while (waitpid(-1, &status, WNOHANG) > 0) {
     }
@@ -182,14 +203,17 @@ int RunPair(const std::string& binDir, const std::string& root, int firstRound, 
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: two_copies BIN_DIR [--rounds N] [--pairs N]\n");
+    std::fprintf(stderr, "usage: two_copies BIN_DIR [--rounds N] [--pairs N] [--earlier]\n");
     return 2;
   }
   int rounds = 200;
   int pairs = 4;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::string(argv[i]) == "--rounds") rounds = std::atoi(argv[i + 1]);
-    if (std::string(argv[i]) == "--pairs") pairs = std::atoi(argv[i + 1]);
+  bool earlier = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--earlier") earlier = true;
+    if (i + 1 < argc && option == "--rounds") rounds = std::atoi(argv[++i]);
+    if (i + 1 < argc && option == "--pairs") pairs = std::atoi(argv[++i]);
   }
   const std::string binDir = fs::absolute(argv[1]).string();
   const std::string root = fs::temp_directory_path() / ("two_copies." + std::to_string(getpid()));
@@ -200,7 +224,7 @@ int main(int argc, char** argv) {
     const std::string pairRoot = root + "/pair" + std::to_string(p);
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid == 0) _exit(RunPair(binDir, pairRoot, first, count, pairRoot + ".result"));
+    if (pid == 0) _exit(RunPair(binDir, pairRoot, first, count, earlier, pairRoot + ".result"));
     workers.push_back(pid);
   }
   Counts all;
@@ -229,9 +253,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%s", log.c_str());
   std::printf(
-      "two installations on one upload folder, leaving together: %d rounds of %d, %d bets lost "
+      "two installations on one upload folder%s, leaving together: %d rounds of %d, %d bets lost "
       "(overwritten), %d sent twice, %d false success, %d runs that went astray\n",
-      all.rounds, rounds, all.lost, all.twice, all.falseSuccess, all.problems);
+      earlier ? " holding an earlier packet of the card" : "", all.rounds, rounds, all.lost,
+      all.twice, all.falseSuccess, all.problems);
   RemoveTree(root);
   const bool well = workersWell && all.rounds == rounds && all.lost == 0 && all.twice == 0 &&
                     all.falseSuccess == 0 && all.problems == 0;

@@ -68,7 +68,7 @@ done
 for ask in /? --help; do
   usage=$(env -u DISPLAY "WINEPREFIX=$build/wine" WINEDEBUG=-all wine "$unpacked/tallyroom.exe" "$ask" \
     </dev/null 2>/dev/null) || fail "tallyroom.exe $ask did not end well"
-  grep -qF 'Usage: tallyroom [/? | --help | --version]' <<<"$usage" || fail "tallyroom.exe $ask: $usage"
+  grep -qF 'Usage: tallyroom [/? | --help | --version | --demo [--date YYYY-MM-DD]]' <<<"$usage" || fail "tallyroom.exe $ask: $usage"
   grep -qF 'The manual: README.txt beside the program.' <<<"$usage" || fail "tallyroom.exe $ask: no README"
   ! grep -q 'man tallyroom' <<<"$usage" || fail "tallyroom.exe $ask points at man"
 done
