@@ -111,8 +111,8 @@ std::optional<Key> ConsoleMouseKey(const MOUSE_EVENT_RECORD& event, DWORD button
   // press of a double click).
   const bool buttonEvent = flags == 0 || flags == DOUBLE_CLICK;
   const DWORD left = FROM_LEFT_1ST_BUTTON_PRESSED;
-  const bool leftPressed = (event.dwButtonState & left) != 0 &&
-                           ((buttonsBefore & left) == 0 || flags == DOUBLE_CLICK);
+  const bool leftPressed =
+      (event.dwButtonState & left) != 0 && ((buttonsBefore & left) == 0 || flags == DOUBLE_CLICK);
   if (buttonEvent && leftPressed) return MouseKey(ScanCode::kMouseClick, row, col);
   return std::nullopt;
 }

@@ -96,8 +96,8 @@ void Draw() {
   const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.wanted.cursorStartLine),
                                    console.wanted.cursorShown ? TRUE : FALSE};
   SetConsoleCursorInfo(console.screen, &cursor);
-  const int row = ShownRow(std::clamp(console.wanted.cursorRow, 1, kScreenRows) - 1,
-                           console.rowLeftOut);
+  const int row =
+      ShownRow(std::clamp(console.wanted.cursorRow, 1, kScreenRows) - 1, console.rowLeftOut);
   const COORD place{static_cast<SHORT>(std::clamp(console.wanted.cursorCol, 1, kScreenCols) - 1),
                     static_cast<SHORT>(row)};
   SetConsoleCursorPosition(console.screen, place);

@@ -101,9 +101,9 @@ std::vector<INPUT_RECORD> InputRecords(const wchar_t* file) {
 }
 
 void FeedInputUntilEnd(HANDLE program, const wchar_t* file) {
-  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   while (WaitForSingleObject(program, 50) != WAIT_OBJECT_0) {
     if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;
     const std::vector<INPUT_RECORD> records = InputRecords(file);
