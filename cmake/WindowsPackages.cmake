@@ -1,12 +1,12 @@
 # The Windows packages, both from `cpack` after the build (scripts/build-windows.sh):
-#   tallyroom-2.4-win64.zip  the programs and README.txt in a folder of that name: a copy to
+#   tallyroom-2.4-win64.zip  the programs (kvseason for --demo among them) and README.txt in a folder of that name: a copy to
 #                            unpack anywhere, which keeps KAVEL.CFG and the work directories
 #                            beside the program when its folder is the user's to write;
 #   tallyroom-2.4-win64.exe  an NSIS installer (Debian's makensis) into Program Files, with a
 #                            Start-menu entry that opens the program in a console and the
 #                            install marker beside the program, so that each user's KAVEL.CFG
 #                            and work directories live in %LOCALAPPDATA%\Tallyroom.
-set(TALLYROOM_PACKAGED_PROGRAMS tallyroom kvunzip kvzip)
+set(TALLYROOM_PACKAGED_PROGRAMS tallyroom kvunzip kvzip kvseason)
 install(TARGETS ${TALLYROOM_PACKAGED_PROGRAMS} RUNTIME DESTINATION .)
 
 # The players' README in the line ends of Windows.

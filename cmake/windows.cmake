@@ -57,6 +57,8 @@ set(TALLYROOM_HELPER_LINK_OPTIONS)
 add_subdirectory(tools/common)
 add_subdirectory(tools/kvunzip)
 add_subdirectory(tools/kvzip)
+# The sample season's builder, which `tallyroom --demo` runs from beside the program.
+add_subdirectory(tools/season)
 include(cmake/WindowsPackages.cmake)
 
 # The tests of the Windows backend, run under wine by ctest (scripts/test-windows.sh): in a
@@ -125,6 +127,12 @@ if(BUILD_TESTING)
     list(APPEND windows_e2e_runs windows_e2e_${place})
   endforeach()
   set_tests_properties(${windows_e2e_runs} PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_spooler)
+  # --demo in a window of 80 x 24 played with the console's mouse records and F1, beside the
+  # Linux program at 80 x 24 and 80 x 25.
+  add_test(NAME windows_demo_24_rows COMMAND bash
+    ${CMAKE_SOURCE_DIR}/tests/platform/windows/demo_24_rows.sh ${CMAKE_BINARY_DIR}
+    ${CMAKE_SOURCE_DIR} ${TALLYROOM_LINUX_BUILD} $<TARGET_FILE:console_parent>)
+  set_tests_properties(windows_demo_24_rows PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
   # The zip and the installer that scripts/build-windows.sh packs after the build.
   list(TRANSFORM TALLYROOM_PACKAGED_PROGRAMS APPEND .exe OUTPUT_VARIABLE packaged)
   # The installed program's first start in a window of its own, and a run stopped by a console

@@ -43,6 +43,11 @@ int ShownRow(int screenRow, int rowLeftOut) {
   return screenRow > rowLeftOut ? screenRow - 1 : std::min(screenRow, kFewestShownRows - 1);
 }
 
+int ScreenRowShownAt(int terminalRow, int rowLeftOut) {
+  if (rowLeftOut < 0 || terminalRow < rowLeftOut) return terminalRow;
+  return terminalRow + 1;
+}
+
 void FitRows(const Cell* cells, int rowLeftOut, Cell* shown) {
   int to = 0;
   for (int row = 0; row < kScreenRows; ++row) {

@@ -18,6 +18,10 @@ int RowLeftOut(const Cell* cells, int cursorRow, int terminalRows);
 // (-1: none); the row left out itself answers the row that takes its place.
 int ShownRow(int screenRow, int rowLeftOut);
 
+// The screen row (0-based) that the terminal row (0-based) shows, with rowLeftOut left out
+// (-1: none): where a mouse report on the terminal's row points on the screen.
+int ScreenRowShownAt(int terminalRow, int rowLeftOut);
+
 // The cells as the terminal shows them: the screen without the row left out, the rows under
 // it moved up one; the freed bottom row is blank.
 void FitRows(const Cell* cells, int rowLeftOut, Cell* shown);

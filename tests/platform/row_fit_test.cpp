@@ -83,4 +83,12 @@ TEST(RowFit, TheRowsUnderTheOneLeftOutMoveUp) {
                     {24, 5, 23}, {5, 5, 5},    {24, 24, 23}, {0, 0, 0}};
   for (const auto& r : rows)
     EXPECT_EQ(ShownRow(r.screenRow, r.leftOut), r.shownRow) << r.screenRow << " " << r.leftOut;
+  // Back from every terminal row to the screen row it shows.
+  for (const int leftOut : {-1, 0, 5, 24}) {
+    for (int screenRow = 0; screenRow < kScreenRows; ++screenRow) {
+      if (screenRow == leftOut) continue;
+      EXPECT_EQ(ScreenRowShownAt(ShownRow(screenRow, leftOut), leftOut), screenRow)
+          << screenRow << " " << leftOut;
+    }
+  }
 }

@@ -1,7 +1,8 @@
 #include "season_calendar.h"
 
 #include <cctype>
-#include <ctime>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -44,10 +45,8 @@ bool ParseIsoDate(std::string_view text, CivilDate& date) {
 }
 
 CivilDate TodayLocal() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  const LocalDateTime now = SystemLocalTime();
+  return CivilDate{now.year, now.month, now.day};
 }
 
 // The well-known era arithmetic for the proleptic Gregorian calendar.

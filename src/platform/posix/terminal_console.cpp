@@ -45,6 +45,7 @@ struct Terminal {
   bool exitHookSet = false;
   int rows = kScreenRows;
   int cols = kScreenCols;
+  int rowLeftOut = -1;  // the screen row the terminal last left out
   // What the program last asked to show, and what the terminal shows now (its rows from the
   // top, the screen's rows fitted to them).
   ConsoleFrame wanted;
@@ -377,6 +378,7 @@ void Draw() {
   }
   const int cursorRow = terminal.wanted.cursorShown ? terminal.wanted.cursorRow : 0;
   const int rowLeftOut = RowLeftOut(terminal.wanted.cells, cursorRow, terminal.rows);
+  terminal.rowLeftOut = rowLeftOut;
   Cell fitted[kCellCount];
   const Cell* view = terminal.wanted.cells;
   if (rowLeftOut >= 0) {
@@ -445,7 +447,14 @@ bool WaitForInput(int timeoutMs = -1) {
 constexpr char32_t kCtrlL = 12;
 
 void QueueDecodedKeys(std::vector<Key>& decoded) {
-  for (const Key key : decoded) {
+  for (Key key : decoded) {
+    // The mouse reports the terminal's row: under the row left out it shows the screen's next,
+    // and the freed row at the bottom shows nothing.
+    if (IsMouseKey(key)) {
+      const int row = ScreenRowShownAt(key.row - 1, terminal.rowLeftOut) + 1;
+      if (row > kScreenRows) continue;
+      key.row = static_cast<uint8_t>(row);
+    }
     if (!terminal.tooSmall) {
       terminal.keys.push_back(key);
     } else if (key == kKeyEscape) {

@@ -5,6 +5,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
+#include "platform/row_fit.h"
 
 namespace {
 
@@ -91,6 +92,29 @@ void AppendConsoleKeys(const KEY_EVENT_RECORD& event, std::vector<Key>& keys) {
   EndKeyInputWait(decoder, decoded);
   const WORD repeats = std::clamp<WORD>(event.wRepeatCount, 1, kMostRepeats);
   for (WORD i = 0; i < repeats; ++i) keys.insert(keys.end(), decoded.begin(), decoded.end());
+}
+
+std::optional<Key> ConsoleMouseKey(const MOUSE_EVENT_RECORD& event, DWORD buttonsBefore,
+                                   int rowLeftOut) {
+  const int row = ScreenRowShownAt(event.dwMousePosition.Y, rowLeftOut) + 1;
+  const int col = event.dwMousePosition.X + 1;
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return std::nullopt;
+  const DWORD flags = event.dwEventFlags;
+  if (flags == MOUSE_WHEELED) {
+    // The wheel's turn is the high word of the button state, positive away from the player.
+    const auto turn = static_cast<SHORT>(HIWORD(event.dwButtonState));
+    if (turn == 0) return std::nullopt;
+    return MouseKey(turn > 0 ? ScanCode::kMouseWheelUp : ScanCode::kMouseWheelDown, row, col);
+  }
+  // A button pressed or let go has no flags, the second press of a double click its own; the
+  // first button is pressed when it is down now and was not before (a terminal reports each
+  // press of a double click).
+  const bool buttonEvent = flags == 0 || flags == DOUBLE_CLICK;
+  const DWORD left = FROM_LEFT_1ST_BUTTON_PRESSED;
+  const bool leftPressed =
+      (event.dwButtonState & left) != 0 && ((buttonsBefore & left) == 0 || flags == DOUBLE_CLICK);
+  if (buttonEvent && leftPressed) return MouseKey(ScanCode::kMouseClick, row, col);
+  return std::nullopt;
 }
 
 WORD ConsoleAttribute(uint8_t attr, bool blinkHidden) {

@@ -15,6 +15,7 @@
 #include "platform/console_backend.h"
 #include "platform/console_frame.h"
 #include "platform/cp437.h"
+#include "platform/row_fit.h"
 #include "platform/terminal_console.h"
 #include "platform/windows/console_keys.h"
 
@@ -40,6 +41,9 @@ struct Console {
   COORD playerCursor{0, 0};
   SMALL_RECT playerWindow{0, 0, kScreenCols - 1, kScreenRows - 1};
   COORD windowSize{kScreenCols, kScreenRows};  // what the console's window shows
+  SHORT bufferRows = kScreenRows;              // the program's buffer's
+  int rowLeftOut = -1;                         // the screen row the window last left out
+  DWORD mouseButtons = 0;                      // held at the last mouse event
   bool tooSmall = false;
   HANDLE wake = nullptr;  // set when a closing event wants the key wait to end
   ConsoleFrame wanted;    // what the program last asked to show
@@ -69,24 +73,36 @@ void Draw() {
     ShowTooSmall();
     return;
   }
+  const int cursorRow = console.wanted.cursorShown ? console.wanted.cursorRow : 0;
+  console.rowLeftOut = RowLeftOut(console.wanted.cells, cursorRow, console.windowSize.Y);
+  Cell fitted[kCellCount];
+  const Cell* view = console.wanted.cells;
+  if (console.rowLeftOut >= 0) {
+    FitRows(console.wanted.cells, console.rowLeftOut, fitted);
+    view = fitted;
+  }
   CHAR_INFO cells[kCellCount];
   console.anyBlink = false;
   for (int i = 0; i < kCellCount; ++i) {
-    const Cell cell = console.wanted.cells[i];
+    const Cell cell = view[i];
     cells[i].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
     cells[i].Attributes = ConsoleAttribute(cell.attr, console.blinkHidden);
     if (cell.attr & 0x80) console.anyBlink = true;
   }
-  SMALL_RECT area{0, 0, kScreenCols - 1, kScreenRows - 1};
+  // A buffer of 24 rows takes the fitted screen's first 24; its 25th is the blank one freed.
+  const SHORT rows = std::min<SHORT>(console.bufferRows, kScreenRows);
+  SMALL_RECT area{0, 0, kScreenCols - 1, static_cast<SHORT>(rows - 1)};
   WriteConsoleOutputW(console.screen, cells, COORD{kScreenCols, kScreenRows}, COORD{0, 0}, &area);
   const CONSOLE_CURSOR_INFO cursor{CursorSizePercent(console.wanted.cursorStartLine),
                                    console.wanted.cursorShown ? TRUE : FALSE};
   SetConsoleCursorInfo(console.screen, &cursor);
+  const int row =
+      ShownRow(std::clamp(console.wanted.cursorRow, 1, kScreenRows) - 1, console.rowLeftOut);
   const COORD place{static_cast<SHORT>(std::clamp(console.wanted.cursorCol, 1, kScreenCols) - 1),
-                    static_cast<SHORT>(std::clamp(console.wanted.cursorRow, 1, kScreenRows) - 1)};
+                    static_cast<SHORT>(row)};
   SetConsoleCursorPosition(console.screen, place);
   console.drawn = true;
-  if (console.updateObserver != nullptr) console.updateObserver(console.wanted.cells);
+  if (console.updateObserver != nullptr) console.updateObserver(view);
 }
 
 // The window too small for the screen: the same three lines as on Linux, in its middle.
@@ -98,7 +114,7 @@ void ShowTooSmall() {
                               &done);
   FillConsoleOutputAttribute(console.screen, 7, static_cast<DWORD>(width) * height, COORD{0, 0},
                              &done);
-  const wchar_t* lines[] = {L"The window is too small.", L"Please make it 80 x 25 or larger,",
+  const wchar_t* lines[] = {L"The window is too small.", L"Please make it 80 x 24 or larger,",
                             L"or press Escape to leave."};
   for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(std::wcslen(lines[i]));
@@ -120,14 +136,16 @@ COORD WindowSizeOf(HANDLE screen) {
                static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
 }
 
-// The program's buffer as large as the window and at least 80 x 25, the window on its top
-// left corner and the whole buffer blank: the screen is drawn into its top left 80 x 25, and
-// nothing the window showed before stays around it.
+// The program's buffer as large as the window and at least 80 x 24, the window on its top
+// left corner and the whole buffer blank: the screen is drawn into its top left 80 x 25, or
+// without one row into a buffer of 24 (wine's console shows a buffer's last rows, not the
+// window's), and nothing the window showed before stays around it.
 void FitScreenToWindow(COORD window) {
   console.windowSize = window;
-  console.tooSmall = window.X < kScreenCols || window.Y < kScreenRows;
+  console.tooSmall = window.X < kScreenCols || window.Y < kFewestShownRows;
   const COORD buffer{std::max<SHORT>(window.X, kScreenCols),
-                     std::max<SHORT>(window.Y, kScreenRows)};
+                     std::max<SHORT>(window.Y, kFewestShownRows)};
+  console.bufferRows = buffer.Y;
   // The window first shrunk, so that the buffer may become that small.
   const SMALL_RECT tiny{0, 0, 0, 0};
   SetConsoleWindowInfo(console.screen, TRUE, &tiny);
@@ -167,6 +185,11 @@ bool TakeInputEvents() {
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == KEY_EVENT) {
       AppendConsoleKeys(records[i].Event.KeyEvent, decoded);
+    } else if (records[i].EventType == MOUSE_EVENT) {
+      const MOUSE_EVENT_RECORD& mouse = records[i].Event.MouseEvent;
+      const auto key = ConsoleMouseKey(mouse, console.mouseButtons, console.rowLeftOut);
+      if (mouse.dwEventFlags != MOUSE_WHEELED) console.mouseButtons = mouse.dwButtonState;
+      if (key) decoded.push_back(*key);
     } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
       resized = true;
     }
@@ -311,9 +334,10 @@ bool StartTerminalConsole() {
   }
   console.input = input;
   console.playerScreen = output;
-  // Keys as they are typed: no line editing, no echo, Ctrl-C a key, no selection by mouse
-  // that would stop the program's output.
-  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  // Keys as they are typed: no line editing, no echo, Ctrl-C a key; the mouse's presses and
+  // wheel as input, with no quick-edit selection that would take them and stop the output.
+  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
+  console.mouseButtons = 0;
   SetConsoleActiveScreenBuffer(console.screen);
   keysClosed = 0;
   consoleGone = 0;
@@ -348,7 +372,8 @@ void StopTerminalConsole() {
     SetConsoleActiveScreenBuffer(console.playerScreen);
     // The player's window where it was in the player's buffer.
     SetConsoleWindowInfo(console.playerScreen, TRUE, &console.playerWindow);
-    SetConsoleMode(console.input, console.savedInputMode);
+    // With the extended flags, so that the player's quick-edit and insert modes come back too.
+    SetConsoleMode(console.input, console.savedInputMode | ENABLE_EXTENDED_FLAGS);
     // Wine's console in a terminal moves the player's cursor with the program's: the last
     // screen goes where the player's cursor was.
     SetConsoleCursorPosition(console.playerScreen, console.playerCursor);

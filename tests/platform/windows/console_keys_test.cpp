@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,47 @@ TEST(ConsoleAttributes, CursorHeightFollowsItsFirstLine) {
   const std::pair<int, DWORD> cases[] = {{6, 25}, {4, 50}, {0, 100}, {7, 12}, {-3, 100}, {12, 12}};
   for (const auto& [startLine, percent] : cases)
     EXPECT_EQ(CursorSizePercent(startLine), percent) << startLine;
+}
+
+TEST(ConsoleMouse, PressesAndTheWheelAreTheTerminalsMouseKeys) {
+  constexpr DWORD kLeft = FROM_LEFT_1ST_BUTTON_PRESSED;
+  constexpr DWORD kRight = RIGHTMOST_BUTTON_PRESSED;
+  constexpr DWORD kWheelAway = static_cast<DWORD>(120) << 16;
+  constexpr DWORD kWheelTowards = static_cast<DWORD>(static_cast<WORD>(-120)) << 16;
+  const std::optional<Key> none;
+  struct Case {
+    const char* name;
+    SHORT x, y;
+    DWORD buttons, buttonsBefore, flags;
+    int rowLeftOut;
+    std::optional<Key> expected;
+  };
+  const Case cases[] = {
+      {"left press", 0, 0, kLeft, 0, 0, -1, MouseKey(ScanCode::kMouseClick, 1, 1)},
+      {"far corner", 79, 24, kLeft, 0, 0, -1, MouseKey(ScanCode::kMouseClick, 25, 80)},
+      {"double click", 9, 4, kLeft, kLeft, DOUBLE_CLICK, -1,
+       MouseKey(ScanCode::kMouseClick, 5, 10)},
+      {"release", 9, 4, 0, kLeft, 0, -1, none},
+      {"right press", 9, 4, kRight, 0, 0, -1, none},
+      {"right let go, left held", 9, 4, kLeft, kLeft | kRight, 0, -1, none},
+      {"move while held", 9, 4, kLeft, kLeft, MOUSE_MOVED, -1, none},
+      {"off the screen", 80, 4, kLeft, 0, 0, -1, none},
+      {"below the screen", 5, 25, kLeft, 0, 0, -1, none},
+      {"wheel away", 3, 7, kWheelAway, 0, MOUSE_WHEELED, -1,
+       MouseKey(ScanCode::kMouseWheelUp, 8, 4)},
+      {"wheel towards", 3, 7, kWheelTowards, 0, MOUSE_WHEELED, -1,
+       MouseKey(ScanCode::kMouseWheelDown, 8, 4)},
+      {"sideways wheel", 3, 7, kWheelAway, 0, MOUSE_HWHEELED, -1, none},
+      // A window of 24 rows: the rows under the one left out show the screen's next row.
+      {"above the row left out", 2, 5, kLeft, 0, 0, 10, MouseKey(ScanCode::kMouseClick, 6, 3)},
+      {"under the row left out", 2, 10, kLeft, 0, 0, 10, MouseKey(ScanCode::kMouseClick, 12, 3)},
+      {"last row of 24", 2, 23, kLeft, 0, 0, 0, MouseKey(ScanCode::kMouseClick, 25, 3)},
+  };
+  for (const Case& c : cases) {
+    MOUSE_EVENT_RECORD event{};
+    event.dwMousePosition = COORD{c.x, c.y};
+    event.dwButtonState = c.buttons;
+    event.dwEventFlags = c.flags;
+    EXPECT_EQ(ConsoleMouseKey(event, c.buttonsBefore, c.rowLeftOut), c.expected) << c.name;
+  }
 }

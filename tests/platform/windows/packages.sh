@@ -14,8 +14,9 @@
 #      stopped by a console event (Ctrl-Break, or Ctrl-C where the system cannot send
 #      Ctrl-Break, as wine 8 cannot) after one confirmed straight bet and must pack that bet
 #      into the upload packet; a run whose window closes after a bet (wine ends it outright)
-#      must have the bet delivered by the next start. The uninstall leaves the user's data
-#      where it is.
+#      must have the bet delivered by the next start; --demo runs the installed kvseason.exe
+#      into a folder of %TEMP%, a bet is placed, and nothing else is written. The uninstall
+#      leaves the user's data where it is.
 # Usage: packages.sh BUILD_DIR SOURCE_DIR LINUX_BUILD_DIR CONSOLE_PARENT PROGRAM...
 #   (PROGRAM: the .exe names the zip must hold; the Linux build's kvseason writes the season)
 set -euo pipefail
@@ -239,6 +240,28 @@ check_runs() {
     e2e_kill
   fi
   check_packet "after the window closed" "$team"
+
+  # The demo of the installed copy: its season made by the installed kvseason.exe in a folder
+  # of %TEMP%, a bet placed there, and nothing written anywhere else.
+  local temp data_before demo
+  temp=$(wine cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')
+  temp=$(winepath -u "$temp" </dev/null 2>/dev/null)
+  [ -d "$temp" ] || fail "no temporary folder in the prefix"
+  find "$temp" -maxdepth 1 -name 'tallyroom-demo-*' -exec rm -rf {} +
+  data_before=$(cd "$user_data" && find . -printf '%p %s %T@\n' | sort)
+  in_pane "$windows_dir\\tallyroom.exe" --demo --date 2026-12-26
+  team=$(bet_and_back) || exit 1
+  e2e_keys Escape
+  e2e_wait_for "This Demo's Upload Packets Are In" 20 || e2e_fail "the demo did not end well"
+  close_own_window "the demo"
+  e2e_kill
+  demo=$(find "$temp" -maxdepth 1 -name 'tallyroom-demo-*' | head -1)
+  [ -n "$demo" ] || fail "the demo made no folder in %TEMP%"
+  [ -f "$demo/upload/WGR_PFB.UP" ] || fail "the demo packed no bet: $(ls -R "$demo" | head)"
+  [ "$(cd "$user_data" && find . -printf '%p %s %T@\n' | sort)" = "$data_before" ] ||
+    fail "the demo wrote into the user's AppData\\Local\\Tallyroom"
+  rm -rf "$demo"
+  echo "the installed demo ran in %TEMP%"
   [ "$(cd "$dir" && ls -A)" = "$installed" ] ||
     fail "the run wrote beside the installed program: $(cd "$dir" && ls -A)"
 }
