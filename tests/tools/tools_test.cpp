@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -331,6 +332,27 @@ TEST_F(ToolsTest, UnpacksAnArchiveLargerThanItsMemoryLimit) {
             0);
   EXPECT_EQ(Names(out).size(), 48u);
 #endif
+}
+
+// Members wait for their flush a few dozen at a time: many more than that unpack whole under a
+// tight descriptor limit, each with its own bytes.
+TEST_F(ToolsTest, UnpacksManyMoreMembersThanItHoldsOpen) {
+  ASSERT_EQ(
+      RunShell("python3 -c " +
+               ShellQuote("import sys, zipfile\n"
+                          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                          "    for i in range(300): z.writestr('M%03d.DAT' % i, 'member %d' % i)") +
+               " " + ShellQuote(tmp.Join("many.zip"))),
+      0);
+  EXPECT_EQ(RunShell("ulimit -n 100; " + ToolCommand("kvunzip") + " -o " +
+                     ShellQuote(tmp.Join("many.zip")) + " " + ShellQuote(out)),
+            0);
+  ASSERT_EQ(Names(out).size(), 300u);
+  for (const int i : {0, 63, 64, 65, 128, 299}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "M%03d.DAT", i);
+    EXPECT_EQ(ReadFileBytes(out + "/" + name), "member " + std::to_string(i)) << name;
+  }
 }
 
 TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {

@@ -90,9 +90,25 @@ std::string NameProblemHere(std::string_view name);
 // never opened or followed: an old file or link is replaced as an entry of the folder, a folder
 // stays and fails the make or the placing.
 ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFile& file);
-// Flushes the written file to the disk, closes it and puts it under its name: whatever takes
-// the member from there (a rename of the folder or of the file) moves data that is on the disk.
-ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file);
+// Files put under their names whose data may not be on the disk yet: on a system that can say
+// when a file's data is on the disk without its name (POSIX), each is held open with its
+// write-back started, and a few dozen are waited for together, which lets the disk take them in
+// bulk rather than one journal commit each.
+struct PlacedFile {
+  ToolFile file = kNoToolFile;
+  std::string name;
+};
+struct PlacedFiles {
+  std::vector<PlacedFile> waiting;
+  std::string failedName;  // the file of the first failure FlushPlaced told
+};
+// Closes the written file and puts it under its name, its data on the disk before the name
+// counts: at once, or by FlushPlaced, which PlaceInFolder calls itself when many wait.
+ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file,
+                        PlacedFiles& placed);
+// Waits until the data of every placed file is on the disk and closes them; the first failure
+// is told, every file closed whatever fails. Called before the folder's own flush.
+ToolError FlushPlaced(PlacedFiles& placed);
 // After a failed write: closes the file and takes away what was made for the name.
 void DropInFolder(const ToolFolder& folder, const std::string& name, ToolFile file);
 

@@ -182,10 +182,32 @@ ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFi
   return fd >= 0 ? ToolError::kNone : ErrorOfWrite(errno);
 }
 
-ToolError PlaceInFolder(const ToolFolder&, const std::string&, ToolFile file) {
-  const ToolError flushed = FlushToolFile(file);
-  const ToolError closed = CloseToolFile(file);
-  return flushed != ToolError::kNone ? flushed : closed;
+// Few enough open files to stay far under any descriptor limit, enough for the disk to take
+// them in bulk.
+constexpr size_t kMostWaiting = 64;
+
+// The name is already the file's own (MakeInFolder made it there); it counts once the folder is
+// flushed, which comes after FlushPlaced. The write-back started here is only a head start: it
+// makes nothing durable, the fsync in FlushPlaced does.
+ToolError PlaceInFolder(const ToolFolder&, const std::string& name, ToolFile file,
+                        PlacedFiles& placed) {
+  ::sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  placed.waiting.push_back({file, name});
+  return placed.waiting.size() >= kMostWaiting ? FlushPlaced(placed) : ToolError::kNone;
+}
+
+ToolError FlushPlaced(PlacedFiles& placed) {
+  ToolError first = ToolError::kNone;
+  for (const PlacedFile& placedFile : placed.waiting) {
+    const ToolError flushed = FlushToolFile(placedFile.file);
+    const ToolError closed = CloseToolFile(placedFile.file);
+    if (first == ToolError::kNone) {
+      first = flushed != ToolError::kNone ? flushed : closed;
+      if (first != ToolError::kNone) placed.failedName = placedFile.name;
+    }
+  }
+  placed.waiting.clear();
+  return first;
 }
 
 void DropInFolder(const ToolFolder& folder, const std::string& name, ToolFile file) {

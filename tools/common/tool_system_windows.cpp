@@ -310,7 +310,10 @@ ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFi
                    file, TemporaryOf(name));
 }
 
-ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file) {
+// The rename that puts the member under its name is written through, so its data is flushed
+// first, here.
+ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file,
+                        PlacedFiles&) {
   const std::string temporary = TemporaryOf(name);
   const ToolError flushed = FlushToolFile(file);
   if (const ToolError closed = CloseToolFile(file);
@@ -326,6 +329,8 @@ ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolF
   }
   return ToolError::kNone;
 }
+
+ToolError FlushPlaced(PlacedFiles&) { return ToolError::kNone; }
 
 void DropInFolder(const ToolFolder&, const std::string& name, ToolFile file) {
   CloseHandle(Handle(file));

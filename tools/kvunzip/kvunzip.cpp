@@ -628,7 +628,7 @@ StreamOutcome StreamData(const ArchiveView& view, uint64_t at, Unpacker& unpacke
 // writes nothing; a larger one streams into its file, removed again when the member turns out
 // damaged. A write that fails part way removes its file.
 bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unpacker& unpacker,
-                   const Member& member, std::string& problem) {
+                   const Member& member, PlacedFiles& placed, std::string& problem) {
   const std::string quoted = "Member " + Shown(member.fileName) + " ";
   if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
     problem = quoted + "Is Damaged";
@@ -663,17 +663,19 @@ bool ExtractMember(unzFile zip, ArchiveView& view, const ToolFolder& folder, Unp
   }
   if (error == ToolError::kNone) {
     SetModified(out, member.mtime);
-    error = PlaceInFolder(folder, member.fileName, out);
+    error = PlaceInFolder(folder, member.fileName, out, placed);
   } else {
     DropInFolder(folder, member.fileName, out);
   }
-  if (error != ToolError::kNone) problem = WriteProblem("Cannot Write", member.fileName, error);
+  const std::string& failed = placed.failedName.empty() ? member.fileName : placed.failedName;
+  if (error != ToolError::kNone) problem = WriteProblem("Cannot Write", failed, error);
   return error == ToolError::kNone;
 }
 
 // Checks and extracts every member; false with the reason.
 bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiveSize,
-             const ToolFolder& folder, uint64_t mostBytes, std::string& problem) {
+             const ToolFolder& folder, uint64_t mostBytes, PlacedFiles& placed,
+             std::string& problem) {
   Directory dir;
   if (!FindDirectory(archiveFd, archiveSize, dir, problem)) return false;
   if (dir.members > kMaxMembers) {
@@ -716,7 +718,7 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
     if (member.fileName.empty()) continue;  // a folder entry
     std::printf(member.deflated ? "  Inflating: %s\n" : "  Extracting: %s\n",
                 member.fileName.c_str());
-    ok = ExtractMember(zip, view, folder, unpacker, member, problem);
+    ok = ExtractMember(zip, view, folder, unpacker, member, placed, problem);
   }
   return ok;
 }
@@ -751,14 +753,19 @@ int main(int argc, char** argv) {
     default: problem = "Cannot Open The Archive"; break;
   }
   bool ok = problem.empty();
+  PlacedFiles placed;
   try {
-    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, mostBytes, problem);
+    ok = ok && Extract(archivePath, archiveFd, facts.size, folder, mostBytes, placed, problem);
   } catch (const std::bad_alloc&) {  // a member's buffers are at most twice kWholeMember
     problem = "Out Of Memory";
     ok = false;
   }
   if (archiveFd != kNoToolFile) CloseToolFile(archiveFd);
-  // Each member was flushed as it was placed; their names last too before success is told.
+  // Every member's data reaches the disk, then their names, before success is told.
+  if (const ToolError flushed = FlushPlaced(placed); ok && flushed != ToolError::kNone) {
+    problem = WriteProblem("Cannot Write", placed.failedName, flushed);
+    ok = false;
+  }
   if (ok && FlushFolder(folder) != ToolError::kNone) {
     problem = "Cannot Write The Folder";
     ok = false;
