@@ -285,6 +285,10 @@ void WriteLastScreen() {
     SetConsoleTextAttribute(console.playerScreen, console.playerAttributes);
     WriteConsoleW(console.playerScreen, L"\r\n", 2, &written, nullptr);
   }
+  // A console drawn on a terminal (wine's) sends a colour only with a character: one blank in
+  // the player's colours, the cursor back at the start of its row, so that what the shell
+  // writes next is in them and not in the last screen's.
+  if (part.firstRow >= 0) WriteConsoleW(console.playerScreen, L" \r", 2, &written, nullptr);
 }
 
 // True when this program is the only one on its console: the window is its own (opened by a
