@@ -41,24 +41,8 @@ for pane in rows25 rows24; do
 done
 
 # Five open games of the pro football card with a favourite and a total.
-python3 - "$work/season/WGR_PFB.DWN" "${DAY:2:2}${DAY:5:2}${DAY:8:2}" >"$work/facts.sh" <<'PY' ||
-import struct, sys, zipfile
-packet, today = zipfile.ZipFile(sys.argv[1]), sys.argv[2]
-card = int(packet.read("KAVEL.DAT").decode("cp437").split("\r\n")[4])
-schedule = packet.read("CARD.%03d" % card)
-games = []
-for k in range(len(schedule) // 62):
-    record = schedule[62 * k:62 * k + 62]
-    home, visitor, favorite = struct.unpack_from("<hhh", record, 42)
-    spread, total = struct.unpack_from("<ff", record, 48)
-    if record[2:8].decode("ascii") > today and favorite in (home, visitor) and spread > 0 and total > 0:
-        games.append((k + 1, visitor, home))
-if len(games) < 5:
-    sys.exit(1)
-print("CARD=%d" % card)
-for n, (game, visitor, home) in enumerate(games[:5], 1):
-    print("G%d=%d V%d=%d H%d=%d" % (n, game, n, visitor, n, home))
-PY
+python3 "$here/../support/open_games.py" "$work/season/WGR_PFB.DWN" \
+  "${DAY:2:2}${DAY:5:2}${DAY:8:2}" 5 >"$work/facts.sh" ||
   { echo "FAIL: no five open games on the sample card" >&2; exit 1; }
 . "$work/facts.sh"
 

@@ -120,24 +120,8 @@ cp "$build/bin/tallyroom.exe" "$build/bin/kvunzip.exe" "$build/bin/kvzip.exe" "$
 [ "$place" != installed ] || echo "installed" >"$windows_program/tallyroom.installed"
 
 # The first three games of the pro football card that start after that day and have a line.
-python3 - "$work/season/WGR_PFB.DWN" "${DAY:2:2}${DAY:5:2}${DAY:8:2}" >"$work/facts.sh" <<'EOF' ||
-import struct, sys, zipfile
-packet, today = zipfile.ZipFile(sys.argv[1]), sys.argv[2]
-card = int(packet.read("KAVEL.DAT").decode("cp437").split("\r\n")[4])
-schedule = packet.read("CARD.%03d" % card)
-games = []
-for k in range(len(schedule) // 62):
-    record = schedule[62 * k:62 * k + 62]
-    home, visitor, favorite = struct.unpack_from("<hhh", record, 42)
-    spread, total = struct.unpack_from("<ff", record, 48)
-    if record[2:8].decode("ascii") > today and favorite in (home, visitor) and spread > 0 and total > 0:
-        games.append((k + 1, visitor, home))
-if len(games) < 3:
-    sys.exit(1)
-print("CARD=%d" % card)
-for n, (game, visitor, home) in enumerate(games[:3], 1):
-    print("G%d=%d V%d=%d H%d=%d" % (n, game, n, visitor, n, home))
-EOF
+python3 "$here/../../support/open_games.py" "$work/season/WGR_PFB.DWN" \
+  "${DAY:2:2}${DAY:5:2}${DAY:8:2}" 3 >"$work/facts.sh" ||
   { echo "FAIL: no three open games on the sample card" >&2; exit 1; }
 source "$work/facts.sh"
 
