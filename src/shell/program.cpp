@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <chrono>
+
 #include "data/bet_files.h"
 #include "data/offline_data.h"
 #include "services/background_work.h"
@@ -11,8 +13,14 @@
 #include "shell/offline_data_message.h"
 #include "shell/packets.h"
 #include "shell/run_state.h"
-#include "shell/staging.h"
 #include "shell/start_up.h"
+
+namespace {
+
+// Long enough for the set-aside folders of ordinary packets to go before the program ends.
+constexpr std::chrono::milliseconds kRemovalGraceAtEnd{250};
+
+}  // namespace
 
 int RunProgram(RunState& run) {
   try {
@@ -43,8 +51,8 @@ int RunProgram(RunState& run) {
     EndOfRun(run, ending);
   } catch (const ProgramEnded& ended) {
     PresentScreen();
-    WaitForBackgroundWork();
-    RemoveClearedWorkDirectories(run);  // when no key wait came after the start
+    // What the removal of the set-aside folders has not done by then is left for the next run.
+    FinishBackgroundWork(kRemovalGraceAtEnd);
     RunBeforeEachBet({});               // it holds the run state, which ends here
     return ended.exitCode;
   }

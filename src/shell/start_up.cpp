@@ -71,11 +71,13 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   // hidden files) is emptied here.
   std::vector<std::string> names;
   if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
-      RenameFile(dir, ClearedFolder(dir)) == FileError::kNone) {
+      RenameFile(dir, SetAsideName(dir)) == FileError::kNone) {
     // Thousands of files may stand in the set-aside folders: their removal, started at the next
-    // key wait, runs on a thread of its own so that it delays no key.
+    // key wait, runs on a thread of its own so that it delays no key, and stops at the run's
+    // end for the next run to finish.
     RunAtNextKeyWait([dirs = WorkDirectoriesOf(run)] {
-      RunInBackground([dirs] { RemoveClearedWorkDirectories(dirs); });
+      RunInBackground(
+          [dirs](const BackgroundStop& stop) { RemoveClearedWorkDirectories(dirs, &stop); });
     });
     return;
   }
@@ -154,7 +156,9 @@ void StartUp(RunState& run) {
     RemoveTemporaries(SlotOf(run, s).workDir, HiddenName("*.*"));
     RemoveStaging(StagingFolder(run, s));
   }
-  RemoveClearedWorkDirectories(run);  // what a stopped run had not removed yet
+  // A file or link under a set-aside folder's name goes now; a folder that a stopped run left
+  // takes this run's work directory inside it and goes with it after the menu.
+  for (const Sport s : kSports) RemoveFile(ClearedFolder(SlotOf(run, s).workDir));
 
   ClearScreen();
   TitleBanner();

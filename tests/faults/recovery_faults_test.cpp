@@ -334,7 +334,8 @@ TEST_F(RecoveryFaults, ARecoveredPacketSaysYOrNForLineChanges) {
 
 // A start moves the last run's work directory aside whole and removes it once the menu is
 // shown, never reading it: not even bets under way in a folder that a stopped start left
-// there. The journal is first written just before the run's first bet is stored.
+// there, which this start's set-aside joins rather than waiting for its removal. The journal
+// is first written just before the run's first bet is stored.
 TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
   ASSERT_TRUE(archiversThere) << "the archiver helpers kvunzip and kvzip are not built";
   ASSERT_TRUE(WriteDownloadPacket(PacketPath("WGR_CFB.DWN"), OpenCardPacket()));
@@ -351,11 +352,9 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
 
   NewRun();
   std::vector<std::string> atMenu;
-  bool asideAtMenu = true;
   std::string journalAtBet;
   AtKeyWait("Offline Betting Menu", [&] {
     for (const FileSize& file : FilesIn(WorkDir(2))) atMenu.push_back(file.name);
-    asideAtMenu = FileExists(aside);
   });
   AtKeyWait("Place Another Straight Bet?",
             [&] { journalAtBet = ReadFileBytes(Work(2, "BETS.JNL")); });
@@ -365,7 +364,7 @@ TEST_F(RecoveryFaults, TheStartReadsNothingSetAsideAndJournalsFromTheFirstBet) {
   QueueKey(KeyEscape());
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(ScreensShowing(kRecovered).empty());
-  EXPECT_FALSE(asideAtMenu);
+  EXPECT_FALSE(DirExists(aside));
   EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "BETS.JNL"), 0);
   EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "STRAIT.007"), 0);
   EXPECT_EQ(std::count(atMenu.begin(), atMenu.end(), "KAVEL.DAT"), 1);
