@@ -3,8 +3,10 @@
 // an end of input instead of waiting for an answer that cannot come.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,20 +28,17 @@ constexpr int kQuietMilliseconds = 20;
 // What a child wrote just before it ended reaches this side of the terminal a moment later.
 constexpr int kLastOutputMilliseconds = 20;
 
-// The child's side of the terminal: output as a terminal shows it, no echo of typed keys, and
-// no input.
-void PrepareChild() {
+// The child's side of the terminal, set before the child runs: its size, output as a terminal
+// shows it, and no echo of typed keys.
+bool PrepareChildSide(int childSide) {
+  winsize size{};
+  size.ws_row = kScreenRows;
+  size.ws_col = kScreenCols;
   termios modes{};
-  if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
-    modes.c_oflag |= OPOST | ONLCR;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
-  }
-  const int nullInput = open("/dev/null", O_RDONLY);
-  if (nullInput >= 0) {
-    dup2(nullInput, STDIN_FILENO);
-    if (nullInput != STDIN_FILENO) close(nullInput);
-  }
+  if (ioctl(childSide, TIOCSWINSZ, &size) != 0 || tcgetattr(childSide, &modes) != 0) return false;
+  modes.c_oflag |= OPOST | ONLCR;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  return tcsetattr(childSide, TCSANOW, &modes) == 0;
 }
 
 // The argument vector of exec: pointers into the strings, ended by a null pointer.
@@ -86,21 +85,42 @@ int ExitCodeOf(int status) {
 
 namespace {
 
-// Forks a child on a new terminal that execs the program with the argument vector (made before
-// the fork, so that the child only calls what is safe after it).
+// Starts the program on a new terminal of its own, as the leader of a new session whose
+// controlling terminal it is, its input /dev/null. posix_spawn rather than a fork: the program
+// is not copied for the moment before the exec, which four archivers at every start paid for.
 bool StartOnTerminal(const char* program, char* const* argv, StartedChild& started) {
-  winsize size{};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenCols;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return false;
-  if (child == 0) {
-    PrepareChild();
-    execv(program, argv);
-    _exit(kCannotStart);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return false;
+  char childName[64];
+  int childSide = -1;
+  if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+      ptsname_r(master, childName, sizeof childName) != 0 ||
+      (childSide = open(childName, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0 ||
+      !PrepareChildSide(childSide)) {
+    if (childSide >= 0) close(childSide);
+    close(master);
+    return false;
   }
-  fcntl(master, F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  // The new session comes before the files are opened: the terminal opened by its name then
+  // becomes the child's controlling terminal.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, childName, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t child = -1;
+  const int error = posix_spawn(&child, program, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  // Closed only now, so that the terminal kept its modes until the child had it open.
+  close(childSide);
+  if (error != 0) {
+    close(master);
+    return false;
+  }
   started.process = child;
   started.output = master;
   return true;

@@ -85,10 +85,12 @@ struct Output {
   std::string resetSgr;
   std::string resetBefore;
   std::string resetAfter;
-  // The strings filled in once: with each parameter a screen update can give them, and those
-  // without parameters.
+  // The strings filled in once: with each parameter a screen update can give them (each when
+  // it is first asked for, since few are ever wanted), and those without parameters.
   std::string filled[kFilledCaps][kScreenCols + 1];
+  bool filledKnown[kFilledCaps][kScreenCols + 1] = {};
   std::string cupAt[kScreenRows][kScreenCols];
+  bool cupKnown[kScreenRows][kScreenCols] = {};
   std::string home, cr, cuf1, cub1, cuu1, el, clear, bold, blink, rev;
 };
 
@@ -125,11 +127,8 @@ const char* FilledCapString(int cap) {
 }
 
 void FillStrings() {
-  for (int cap = 0; cap < kFilledCaps; ++cap)
-    for (int n = 0; n <= kScreenCols; ++n) output.filled[cap][n] = Expand(FilledCapString(cap), n);
-  for (int row = 0; row < kScreenRows; ++row)
-    for (int col = 0; col < kScreenCols; ++col)
-      output.cupAt[row][col] = Expand(output.caps.cup, row, col);
+  for (auto& known : output.filledKnown) std::fill(std::begin(known), std::end(known), false);
+  for (auto& known : output.cupKnown) std::fill(std::begin(known), std::end(known), false);
   const Capabilities& caps = output.caps;
   output.home = Expand(caps.home);
   output.cr = Expand(caps.cr);
@@ -145,8 +144,20 @@ void FillStrings() {
 
 // The capability with its parameter; updates only ask for 0 to 80, filled in ahead.
 std::string Filled(FilledCap cap, int n) {
-  if (n >= 0 && n <= kScreenCols) return output.filled[cap][n];
-  return Expand(FilledCapString(cap), n);
+  if (n < 0 || n > kScreenCols) return Expand(FilledCapString(cap), n);
+  if (!output.filledKnown[cap][n]) {
+    output.filled[cap][n] = Expand(FilledCapString(cap), n);
+    output.filledKnown[cap][n] = true;
+  }
+  return output.filled[cap][n];
+}
+
+const std::string& CupAt(int row, int col) {
+  if (!output.cupKnown[row][col]) {
+    output.cupAt[row][col] = Expand(output.caps.cup, row, col);
+    output.cupKnown[row][col] = true;
+  }
+  return output.cupAt[row][col];
 }
 
 bool IsBlank(uint8_t ch) {
@@ -362,7 +373,7 @@ bool VerticalMove(int fromRow, int row, std::string& best) {
 
 std::string CheapestMove(int row, int col) {
   std::string best = row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols
-                         ? output.cupAt[row][col]
+                         ? CupAt(row, col)
                          : Expand(output.caps.cup, row, col);
   bool have = !best.empty();
   if (row == 0 && col == 0 && output.caps.home) KeepShorter(best, have, output.home);
