@@ -112,16 +112,16 @@ struct StartedUnpacks {
   }
 };
 
-// Starts the archiver on the packet into a new staging folder; false when the folder cannot be
-// made. An archiver that cannot be started is told when its window comes.
-bool StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
+// Starts the archiver on the packet into a new staging folder, which the archiver makes (the
+// start removed any of that name before): each folder is made on the archiver's own time,
+// beside the other three, rather than one after another before any starts. An archiver that
+// cannot be started, or cannot make its folder, is told when its window comes.
+void StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
                  StartedUnpacks& unpacks) {
-  if (!MakeEmptyStaging(StagingFolder(run, sport))) return false;
-  StartChildProgram(HelperCommand("kvunzip", {"-o", "-m", kMostDownloadBytes, packetPath,
+  StartChildProgram(HelperCommand("kvunzip", {"-o", "-n", "-m", kMostDownloadBytes, packetPath,
                                               StagingFolder(run, sport)}),
                     unpacks.child[SportIndex(sport)]);
   unpacks.staged[SportIndex(sport)] = true;
-  return true;
 }
 
 // Shows the sport's archiver in its window and puts what it unpacked into the work directory
@@ -215,7 +215,8 @@ void UnpackPackets(RunState& run) {
     const size_t i = SportIndex(s);
     NoteDownloadPacketTime(s, packetPath[i]);
     ordinary[i] = FileExists(packetPath[i]);
-    started[i] = ordinary[i] && StartUnpack(run, s, packetPath[i], unpacks);
+    if (ordinary[i]) StartUnpack(run, s, packetPath[i], unpacks);
+    started[i] = ordinary[i];
   }
   for (const Sport s : kSports) {
     if (!SlotOf(run, s).available) continue;

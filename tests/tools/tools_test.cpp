@@ -249,6 +249,32 @@ TEST_F(ToolsTest, ReplacesALinkInTheFolderWithoutFollowingIt) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// With -n the folder is made new for the user alone; a name already taken, by a folder or a
+// link to one, is refused before anything is written, and what it leads to stays as it was.
+TEST_F(ToolsTest, MakesItsFolderNewAndPrivateOrRefusesATakenName) {
+  const std::string archive = MakeZip("good.zip", {"KAVEL.DAT|new|file"});
+  const auto unzipNew = [&](const std::string& folder) {
+    return RunShell(ToolCommand("kvunzip") + " -o -n " + ShellQuote(archive) + " " +
+                    ShellQuote(folder));
+  };
+  const std::string made = tmp.Join("WGR_CFB.NEW");
+  ASSERT_EQ(unzipNew(made), 0);
+  EXPECT_EQ(ReadFileBytes(JoinPath(made, "KAVEL.DAT")), "new");
+  struct stat st {};
+  ASSERT_EQ(::lstat(made.c_str(), &st), 0);
+  // Windows makes it private by its access list, which this side cannot read.
+  if (!ToolsAreWindows()) {
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+
+  EXPECT_NE(unzipNew(out), 0);  // made by the fixture
+  EXPECT_TRUE(Names(out).empty());
+  const std::string linked = tmp.Join("WGR_PBB.NEW");
+  ASSERT_EQ(::symlink(out.c_str(), linked.c_str()), 0);
+  EXPECT_NE(unzipNew(linked), 0);
+  EXPECT_TRUE(Names(out).empty());
+}
+
 TEST_F(ToolsTest, RefusesDamagedArchives) {
   const std::string good = MakeZip("good.zip", {"KAVEL.DAT|" + std::string(200, 'k') + "|stored"});
   std::string bytes = ReadFileBytes(good);

@@ -72,6 +72,8 @@ struct ToolFolder {
   std::string path;
 };
 bool OpenFolder(const std::string& path, ToolFolder& folder);
+// Makes the folder new, for this user alone; false when anything has the name already.
+bool MakePrivateFolder(const std::string& path);
 void CloseFolder(ToolFolder& folder);
 // The bytes the folder's disk can still take for this user; UINT64_MAX when the system cannot
 // say.

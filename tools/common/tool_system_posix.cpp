@@ -140,6 +140,8 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
   return folder.handle >= 0;
 }
 
+bool MakePrivateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
+
 void CloseFolder(ToolFolder& folder) {
   if (folder.handle >= 0) ::close(static_cast<int>(folder.handle));
   folder.handle = -1;

@@ -1,6 +1,8 @@
 // The archiver helpers' system calls on Windows: the wide calls, with names turned from UTF-8
 // (platform/windows/wide_text.h). A ToolFile is the system's handle.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 // After windows.h, which they need.
 #include <fcntl.h>
 #include <io.h>
@@ -270,6 +272,23 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
   }
   folder.handle = FromHandle(handle);
   return true;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return false;
+  // Full control for the owner, the system and the administrators; nothing inherited.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1, &descriptor,
+          nullptr))
+    return false;
+  SECURITY_ATTRIBUTES security{};
+  security.nLength = sizeof security;
+  security.lpSecurityDescriptor = descriptor;
+  const BOOL made = CreateDirectoryW(wide.c_str(), &security);
+  LocalFree(descriptor);
+  return made != FALSE;
 }
 
 void CloseFolder(ToolFolder& folder) {

@@ -1,7 +1,8 @@
-// kvunzip -o [-m MOST_BYTES] ARCHIVE DIR
+// kvunzip -o [-n] [-m MOST_BYTES] ARCHIVE DIR
 //
 // Extracts every file of a ZIP archive into DIR, replacing files of the same name without
-// asking. Members are stored flat under the last component of their name, in upper case
+// asking; with -n, DIR is made new for this user alone (and nothing is done when the name is
+// taken). Members are stored flat under the last component of their name, in upper case
 // ("WGR_PFB/kavel.dat" becomes KAVEL.DAT); folder entries are passed over. One line per
 // member as it goes.
 //
@@ -728,6 +729,9 @@ bool Extract(const std::string& archivePath, ToolFile archiveFd, uint64_t archiv
 int main(int argc, char** argv) {
   std::vector<std::string> args = StartTool(argc, argv);
   if (!args.empty() && args[0] == "-o") args.erase(args.begin());
+  // -n: the folder is made here, new and private, rather than found.
+  const bool newFolder = !args.empty() && args[0] == "-n";
+  if (newFolder) args.erase(args.begin());
   uint64_t mostBytes = UINT64_MAX;
   if (args.size() == 4 && args[0] == "-m") {
     const std::string& most = args[1];
@@ -737,11 +741,12 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + std::min<size_t>(2, args.size()));
   }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: kvunzip -o [-m MOST_BYTES] ARCHIVE DIR\n");
+    std::fprintf(stderr, "usage: kvunzip -o [-n] [-m MOST_BYTES] ARCHIVE DIR\n");
     return 2;
   }
   const std::string& archivePath = args[0];
   const std::string& dir = args[1];
+  if (newFolder && !MakePrivateFolder(dir)) return Refuse("kvunzip", "Cannot Make The Folder");
   ToolFolder folder;
   if (!OpenFolder(dir, folder)) return Refuse("kvunzip", "Cannot Open The Folder");
   ToolFile archiveFd = kNoToolFile;
