@@ -4,8 +4,8 @@
 //    kvunzip beside the program directory; the time runs from the call to the first key wait.
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
 //    from the fork to the menu title on the terminal, paired in each round with the four
-//    unpacks of the start run alone (the same kvunzip and packets, by argument list, into empty
-//    folders as the start unpacks into new staging folders), one after the other and then all
+//    unpacks of the start run alone (the same kvunzip and packets, spawned by argument list,
+//    each making its new folder as the start's archivers make theirs), one after the other and then all
 //    four started at once, as the start now runs them: the medians, the start's ratio to each
 //    and its spread over the rounds. Escape then ends the run;
 //    its peak memory is the program's VmHWM, read from /proc at its exit (the run is traced
@@ -18,8 +18,10 @@
 //    its last key, and at the program's exit, and given against the goal of 10 MB. The same
 //    figures at 1,000 and at 100,000 bets show that they do not grow with the bets.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,20 +162,67 @@ bool WaitForText(int master, std::string& seen, const std::string& text, int sec
   return true;
 }
 
+// The environment of the runs: this process's, with TERM=tmux-256color and LC_ALL=C.UTF-8.
+std::vector<std::string> RunEnvironment() {
+  std::vector<std::string> words;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string word = *entry;
+    if (word.rfind("TERM=", 0) != 0 && word.rfind("LC_ALL=", 0) != 0) words.push_back(word);
+  }
+  words.push_back("TERM=tmux-256color");
+  words.push_back("LC_ALL=C.UTF-8");
+  return words;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Starts the program on a new 80 x 25 pseudo-terminal (TERM=tmux-256color, C.UTF-8); with
 // traced, it stops for its tracer at the exec. master is the terminal's side of the parent.
+// An untimed traced run is forked; a timed one is spawned, as the program starts its own
+// archivers, so that the teardown of a forked copy of this process is not charged to the
+// program's own CPU time.
 pid_t StartOnTerminal(const std::string& program, bool traced, int& master) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", "tmux-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    if (traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  if (traced) {
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      setenv("TERM", "tmux-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
   }
+  int childSide = -1;
+  char childName[64];
+  if (openpty(&master, &childSide, childName, nullptr, &size) != 0) return -1;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(childSide, F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, childName, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  std::vector<std::string> words = {program};
+  std::vector<std::string> environment = RunEnvironment();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(words).data(),
+                  Pointers(environment).data()) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(childSide);
   return pid;
 }
 
@@ -278,22 +327,21 @@ bool LetTracedRunEnd(int master, TracedRun& run, bool waiting) {
   return false;
 }
 
-// Starts the archiver as the start does, by argument list, its output going to a pipe; the
-// process, and the pipe's reading end in output.
+// Starts the archiver as the start does, spawned by argument list, making its folder new, its
+// output going to a pipe; the process, and the pipe's reading end in output.
 pid_t StartArchiver(const std::string& archiver, const std::string& packet, const std::string& dir,
                     int& output) {
   int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execl(archiver.c_str(), archiver.c_str(), "-o", packet.c_str(), dir.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  std::vector<std::string> words = {archiver, "-o", "-n", packet, dir};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, archiver.c_str(), &actions, nullptr, Pointers(words).data(), environ) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   output = out[0];
   return pid;
@@ -311,14 +359,13 @@ bool FinishArchiver(pid_t pid, int output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The unpacks of the packets, one after the other or all started at once, into empty folders
-// under alone/ (made before the timing, as the start's staging folders are); the milliseconds
-// they took, or -1 when one failed.
+// The unpacks of the packets, one after the other or all started at once, each into a new
+// folder under alone/ that the archiver makes, as the start's archivers make their staging
+// folders; the milliseconds they took, or -1 when one failed.
 double TimeUnpacksAlone(const std::string& root, const std::string& archiver,
                         const std::vector<std::string>& packets, bool atOnce) {
   bench_season::RemoveTree(root + "/alone");
-  for (const std::string& packet : packets)
-    std::filesystem::create_directories(root + "/alone/" + packet);
+  std::filesystem::create_directories(root + "/alone");
   bool ok = true;
   const auto start = Clock::now();
   std::vector<std::pair<pid_t, int>> running;
@@ -341,6 +388,31 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The members of the largest sample packet, which every packet of the case has besides the
+// extra ones.
+constexpr int kLargestSamplePacketMembers = 49;
+
+struct StartGoal {
+  const char* figure;
+  double value;
+  double most;
+  const char* unit;
+};
+
+// One line per goal of the start, met or missed, before the benchmark's own table.
+void ReportStartGoals(int members, const std::vector<StartGoal>& goals) {
+  std::string missed;
+  for (const StartGoal& goal : goals) {
+    const bool met = goal.value <= goal.most;
+    std::printf("start goal at %d members: %s %.2f%s (at most %.1f%s): %s\n", members,
+                goal.figure, goal.value, goal.unit, goal.most, goal.unit, met ? "met" : "MISSED");
+    if (!met) missed += std::string(missed.empty() ? "" : "; ") + goal.figure;
+  }
+  std::printf("start goals missed at %d members: %s\n", members,
+              missed.empty() ? "none" : missed.c_str());
+  std::fflush(stdout);
 }
 
 // Each round: the program from its start to the menu, then the four unpacks of its start
@@ -453,6 +525,11 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   state.counters["own_cpu_ms"] = Median(ownCpuMs);
   if (!ownCpuMs.empty()) state.counters["own_cpu_p90"] = ownCpuMs[ownCpuMs.size() * 9 / 10];
   bench_season::RemoveTree(install.root);
+  ReportStartGoals(static_cast<int>(state.range(0)) + kLargestSamplePacketMembers,
+                   {{"start / unpacks at once", state.counters["ratio_at_once"], 1.3, ""},
+                    {"start / unpacks one after another", state.counters["ratio"], 1.0, ""},
+                    {"first key after the menu", Median(firstKeyMs), 5.0, " ms"},
+                    {"the program's own CPU to the menu", Median(ownCpuMs), 2.0, " ms"}});
 }
 // Each packet with its own members (the largest holds 49) and 990 or 9,890 more.
 BENCHMARK(BM_StartToMenuOnTerminal)

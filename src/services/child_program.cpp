@@ -67,7 +67,9 @@ bool StartChildProgram(const ChildCommand& command, StartedChild& started) {
 
 int FinishChildProgram(StartedChild& started, std::string* lastLine) {
   keptLines = KeptLines{};
-  showing = Showing{false, std::chrono::steady_clock::now()};
+  // What the screen holds before the output (a window for it) waits for the output's first
+  // showing, or for the child's first quiet moment.
+  showing = Showing{true, std::chrono::steady_clock::now()};
   const int status = FinishChildProcess(started, ShowChildOutput);
   ShowChildOutput({});  // the end of the output, as the child left it
   if (lastLine != nullptr)

@@ -24,6 +24,7 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   search.matches.clear();
   search.found.clear();
   search.unreadableEntryError = 0;
+  search.entriesListed = 0;
   if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
   const std::string dir = DirectoryOf(pattern);
   const std::string namePattern(NameOf(pattern));
@@ -40,6 +41,7 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
     search.unreadableEntryError = DosErrorFromFileError(error);
     return search.unreadableEntryError;
   }
+  search.entriesListed = entries.size();
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {
     if (!NameMatchesPattern(matchPattern, entry.name)) continue;

@@ -55,6 +55,7 @@ struct SearchBuffer {
   // The DOS error of the first matching entry that could not be looked at (a failing disk),
   // which the search leaves out; 0 when none. A caller that must see every file checks it.
   int unreadableEntryError = 0;
+  size_t entriesListed = 0;  // every name the folder held, matching or not
 };
 constexpr int kAttrHidden = 2;
 constexpr int kAttrSystem = 4;

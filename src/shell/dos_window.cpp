@@ -35,7 +35,8 @@ int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* 
 
   Locate(15, 6);
   ConsoleWindowOn(7, 6, 15, 74, 30);
-  PresentScreen();
+  // Not shown yet: the window goes to the terminal with the program's first output (at once,
+  // for a program that has already finished), or after a moment without any.
   const int status = FinishChildProgram(started, lastLine);
   ConsoleWindowOff();
 

@@ -69,8 +69,7 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   // files it speaks for, so nothing of it is read again; its removal waits until the first
   // screen after the start is shown. A directory that also holds what is not cleared (folders,
   // hidden files) is emptied here.
-  std::vector<std::string> names;
-  if (ListDirectory(dir, names) == FileError::kNone && names.size() == files.size() &&
+  if (search.entriesListed == files.size() &&
       RenameFile(dir, SetAsideName(dir)) == FileError::kNone) {
     // Thousands of files may stand in the set-aside folders: their removal, started at the next
     // key wait, runs on a thread of its own so that it delays no key, and stops at the run's
