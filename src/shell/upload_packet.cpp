@@ -7,6 +7,7 @@
 #include "console/messages.h"
 #include "data/bet_files.h"
 #include "data/schedule_file.h"
+#include "platform/owned_file.h"
 #include "services/dos_errors.h"
 #include "services/durable_file.h"
 #include "services/failure.h"
@@ -64,22 +65,38 @@ std::vector<std::string> keptPackets;
 std::vector<std::string> joinedPackets;
 
 // What tells one packet from another: its length and a check number of its bytes (64-bit
-// FNV-1a). Length 0: no file, or one that cannot be read.
+// FNV-1a). Length 0: no ordinary file has the name.
 struct PacketIdentity {
   uint64_t length = 0;
   uint64_t check = 0;
   bool operator==(const PacketIdentity&) const = default;
 };
 
+// A look or a read that fails (a failing disk) ends the step with its error: taken for another
+// packet, or for none, the packet there would have its bets sent again under another name.
 PacketIdentity IdentityOfFile(const std::string& path) {
   FileStatus status;
-  if (StatusOfEntry(path, status) != FileError::kNone || status.kind != FileKind::kRegular) {
-    return {};
+  const FileError looked = StatusOfEntry(path, status);
+  if (looked == FileError::kNotFound) return {};
+  if (looked != FileError::kNone) FailWith(looked);
+  if (status.kind != FileKind::kRegular) return {};
+  OwnedFile file;
+  const FileError opened = OpenFile(path, kOpenRead, file.handle);
+  if (opened == FileError::kNotFound) return {};
+  if (opened != FileError::kNone) FailWith(opened);
+  PacketIdentity identity{0, 14695981039346656037ull};
+  uint8_t block[16384];
+  for (;;) {
+    size_t got = 0;
+    if (const FileError read = ReadFull(file.handle, block, sizeof block, got);
+        read != FileError::kNone) {
+      FailWith(read);
+    }
+    for (size_t i = 0; i < got; ++i) identity.check = (identity.check ^ block[i]) * 1099511628211ull;
+    identity.length += got;
+    if (got < sizeof block) break;
   }
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
-  uint64_t check = 14695981039346656037ull;
-  for (const uint8_t byte : bytes) check = (check ^ byte) * 1099511628211ull;
-  return {bytes.size(), check};
+  return identity;
 }
 
 // The upload directory's lock, held by every copy of the program while it chooses a name there

@@ -193,7 +193,10 @@ int RunSweep(const SweepSettings& settings) {
     const std::vector<FaultPoint> all = RecordedPoints(pointDir(s, -1, 0) + ".calls");
     recorded[s] = all.size();
     for (const FaultPoint& point : SampledPoints(all, settings.mostPerCall, settings.offset)) {
-      if (Describe(point).find(settings.pointsNamed) == std::string::npos) continue;
+      // The text may name the point ("newfstatat no. 172") or a file its call is made on.
+      if (Describe(point).find(settings.pointsNamed) == std::string::npos &&
+          point.line.find(settings.pointsNamed) == std::string::npos)
+        continue;
       const std::vector<std::string> actions = settings.actionsAt(point);
       if (actions.empty()) continue;
       points[s].push_back(point);
