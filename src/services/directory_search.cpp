@@ -44,7 +44,7 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
   search.entriesListed = entries.size();
   std::vector<std::string> names;
   for (DirectoryEntry& entry : entries) {
-    if (!NameMatchesPattern(matchPattern, entry.name)) continue;
+    if (matchPattern != "*" && !NameMatchesPattern(matchPattern, entry.name)) continue;
     if ((RequiredAttributes(entry) & ~attributeMask) != 0) continue;
     names.push_back(std::move(entry.name));
   }

@@ -146,19 +146,31 @@ int FailureNumberForCode(int code) {
   return kFailDeviceIo;
 }
 
-// The cards that bet files of ours in the directory are named for and hold bets, each once.
-std::vector<int> CardsWithBets(const std::string& dir) {
-  std::vector<int> cards;
+// The names of the directory's files, the hidden ones too: one listing serves every look of the
+// recovery at a work directory, which may hold thousands of a download packet's files. A file
+// the listing could not look at may be a bet file: the start ends with the error.
+std::vector<std::string> FilesOf(const std::string& dir) {
+  std::vector<std::string> names;
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
-    const std::string name = FoundName(search);
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); code == 0;
+       code = FindNext(search)) {
+    names.push_back(FoundName(search));
+  }
+  if (search.unreadableEntryError != 0) Fail(FailureNumberForCode(search.unreadableEntryError));
+  return names;
+}
+
+// The cards that bet files of ours in the directory are named for and hold bets, each once.
+std::vector<int> CardsWithBets(const std::string& dir, const std::vector<std::string>& files) {
+  std::vector<int> cards;
+  for (const std::string& name : files) {
+    if (IsHiddenName(name)) continue;
     for (const BetFileKind& kind : kBetFileKinds) {
       const int card = CardOfName(name, kind);
       if (card != 0 && std::find(cards.begin(), cards.end(), card) == cards.end())
         cards.push_back(card);
     }
   }
-  if (search.unreadableEntryError != 0) Fail(FailureNumberForCode(search.unreadableEntryError));
   std::erase_if(cards, [&dir](int card) { return WholeBetFiles(dir, card).empty(); });
   return cards;
 }
@@ -166,7 +178,8 @@ std::vector<int> CardsWithBets(const std::string& dir) {
 // The card of the bets a run left unpacked in the sport's work directory; 0 when there are
 // none. The journal names it; a directory without one (left by an older version of the
 // program) is judged by its files: a packet without the unsent mark beside them was delivered.
-int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal) {
+int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal,
+                 const std::vector<std::string>& files) {
   const std::string& dir = SlotOf(run, sport).workDir;
   if (journal.there) {
     // A join that did not finish was made before any bet: the packet still holds those bets.
@@ -176,7 +189,7 @@ int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal) {
   const bool packetDelivered = FileExists(JoinPath(dir, SlotOf(run, sport).uploadPacketName)) &&
                                !FileExists(JoinPath(dir, kUnsentMark));
   if (packetDelivered) return 0;
-  const std::vector<int> cards = CardsWithBets(dir);
+  const std::vector<int> cards = CardsWithBets(dir, files);
   if (cards.empty()) return 0;
   const int known = SlotOf(run, sport).knownCard;
   for (const int card : cards) {
@@ -208,14 +221,13 @@ void CutToWholeEntries(const std::string& dir, const std::vector<WholeFile>& fil
 
 // Bets that a run of an older version of the program kept under hidden names are in the packet
 // it delivered at that start.
-void ForgetHiddenCopies(const std::string& dir) {
-  SearchBuffer search;
-  const std::string pattern = JoinPath(dir, HiddenName("CARRY.*"));
-  std::vector<std::string> names;
-  for (int code = FindFirst(search, pattern, kAttrHidden); code == 0; code = FindNext(search)) {
-    names.push_back(FoundName(search));
-  }
-  for (const std::string& name : names) RemoveDurably(JoinPath(dir, name));
+void ForgetHiddenCopies(const std::string& dir, std::vector<std::string>& files) {
+  const std::string pattern = HiddenName("CARRY.*");
+  std::erase_if(files, [&](const std::string& name) {
+    if (!NameMatchesPattern(pattern, name)) return false;
+    RemoveDurably(JoinPath(dir, name));
+    return true;
+  });
 }
 
 // The bet files of an upload packet, unpacked into the staging folder: all of the card, of this
@@ -404,10 +416,11 @@ void RecoverInterruptedBets(RunState& run) {
   bool failed = false;
   for (const Sport s : kSports) {
     const std::string& dir = SlotOf(run, s).workDir;
-    ForgetHiddenCopies(dir);
+    std::vector<std::string> files = FilesOf(dir);
+    ForgetHiddenCopies(dir, files);
     LearnSportQuietly(run, s);
     const BetJournal journal = ReadBetJournal(dir);
-    const int card = UnpackedCard(run, s, journal);
+    const int card = UnpackedCard(run, s, journal, files);
     if (card == 0) continue;
     SlotOf(run, s).knownCard = static_cast<int16_t>(card);
     CutToWholeEntries(dir, WholeBetFiles(dir, card));

@@ -32,17 +32,6 @@ void DeleteOrEnd(const std::string& path) {
   }
 }
 
-// Hidden files of the pattern in the directory, as a stopped copy or rename left them.
-void RemoveTemporaries(const std::string& dir, std::string_view pattern) {
-  std::vector<std::string> names;
-  SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, pattern), kAttrHidden); code == 0;
-       code = FindNext(search)) {
-    names.push_back(FoundName(search));
-  }
-  for (const std::string& name : names) DeleteFile(JoinPath(dir, name));
-}
-
 // The work directories as they are now, for a removal that runs later.
 RunState WorkDirectoriesOf(const RunState& run) {
   RunState dirs;
@@ -53,10 +42,20 @@ RunState WorkDirectoriesOf(const RunState& run) {
 }  // namespace
 
 void ClearWorkDirectory(const RunState& run, std::string_view dir) {
+  // Hidden files of the temporaries' pattern are what a stopped copy or rename left, and go
+  // with the rest; any other hidden file is not the program's and stays.
   std::vector<std::string> files;
+  size_t keptHidden = 0;
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), 0); code == 0; code = FindNext(search)) {
-    files.push_back(FoundName(search));
+  const std::string temporaries = HiddenName("*.*");
+  for (int code = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); code == 0;
+       code = FindNext(search)) {
+    const std::string name = FoundName(search);
+    if (IsHiddenName(name) && !NameMatchesPattern(temporaries, name)) {
+      ++keptHidden;
+      continue;
+    }
+    files.push_back(name);
   }
   // A file the search could not look at may be a bet file: the journal stays, and with it the
   // bets' home, for the next start to clear.
@@ -65,11 +64,11 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
                   0);
     EndProgram(kExitFailure);
   }
-  // A directory of ordinary files only goes aside whole by one rename, the journal with the
-  // files it speaks for, so nothing of it is read again; its removal waits until the first
-  // screen after the start is shown. A directory that also holds what is not cleared (folders,
-  // hidden files) is emptied here.
-  if (search.entriesListed == files.size() &&
+  // A directory of files only goes aside whole by one rename, the journal with the files it
+  // speaks for, so nothing of it is read again; its removal waits until the first screen after
+  // the start is shown. A directory that also holds what is not cleared (folders, devices, a
+  // hidden file of the player's) is emptied here.
+  if (keptHidden == 0 && search.entriesListed == files.size() &&
       RenameFile(dir, SetAsideName(dir)) == FileError::kNone) {
     // Thousands of files may stand in the set-aside folders: their removal, started at the next
     // key wait, runs on a thread of its own so that it delays no key, and stops at the run's
@@ -80,10 +79,14 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
     });
     return;
   }
+  for (const std::string& name : files) {
+    if (IsHiddenName(name)) DeleteFile(JoinPath(dir, name));
+  }
   // The journal goes last: until then it tells the next start that these bets were delivered.
   bool journalThere = false;
   bool ownFilesRemoved = false;
   for (const std::string& name : files) {
+    if (IsHiddenName(name)) continue;
     if (name == kJournalName) {
       journalThere = true;
       continue;
@@ -151,10 +154,7 @@ void StartUp(RunState& run) {
   RecoverInterruptedBets(run);
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
   RemoveAbandonedUploadCopies(run);
-  for (const Sport s : kSports) {
-    RemoveTemporaries(SlotOf(run, s).workDir, HiddenName("*.*"));
-    RemoveStaging(StagingFolder(run, s));
-  }
+  for (const Sport s : kSports) RemoveStaging(StagingFolder(run, s));
   // A file or link under a set-aside folder's name goes now; a folder that a stopped run left
   // takes this run's work directory inside it and goes with it after the menu.
   for (const Sport s : kSports) RemoveFile(ClearedFolder(SlotOf(run, s).workDir));
