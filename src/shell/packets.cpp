@@ -92,32 +92,12 @@ void MakeMissingWorkDirectories(RunState& run) {
 // million bets, are about 10 MB, so more than 64 MiB is no packet of ours.
 constexpr const char* kMostDownloadBytes = "67108864";
 
-// The archivers of the start, each started on its sport's packet into the sport's staging
-// folder before the first window shows, so that each unpacks while the windows before it show
-// their output. One whose window never came (the start ended first) is ended and its folder
-// removed.
-struct StartedUnpacks {
-  explicit StartedUnpacks(RunState& state) : run(state) {}
-  RunState& run;
-  std::array<StartedChild, kSportCount> child;
-  std::array<bool, kSportCount> staged = {};
-  StartedUnpacks(const StartedUnpacks&) = delete;
-  StartedUnpacks& operator=(const StartedUnpacks&) = delete;
-  ~StartedUnpacks() {
-    for (const Sport s : kSports) {
-      if (!staged[SportIndex(s)]) continue;
-      AbandonChildProcess(child[SportIndex(s)]);
-      RemoveStaging(StagingFolder(run, s));
-    }
-  }
-};
-
 // Starts the archiver on the packet into a new staging folder, which the archiver makes (the
 // start removed any of that name before): each folder is made on the archiver's own time,
 // beside the other three, rather than one after another before any starts. An archiver that
 // cannot be started, or cannot make its folder, is told when its window comes.
 void StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
-                 StartedUnpacks& unpacks) {
+                 DownloadUnpacks& unpacks) {
   StartChildProgram(HelperCommand("kvunzip", {"-o", "-n", "-m", kMostDownloadBytes, packetPath,
                                               StagingFolder(run, sport)}),
                     unpacks.child[SportIndex(sport)]);
@@ -127,7 +107,7 @@ void StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
 // Shows the sport's archiver in its window and puts what it unpacked into the work directory
 // only when it has finished without a fault: a packet refused half-way leaves nothing behind.
 // A refusal comes with the archiver's reason, when it gave one.
-bool FinishUnpack(RunState& run, Sport sport, StartedUnpacks& unpacks, std::string& reason) {
+bool FinishUnpack(RunState& run, Sport sport, DownloadUnpacks& unpacks, std::string& reason) {
   const std::string& workDir = SlotOf(run, sport).workDir;
   const std::string staging = StagingFolder(run, sport);
   const std::string title = "DOS Window : Decompressing " + SlotOf(run, sport).title + " Packet";
@@ -185,44 +165,48 @@ std::string FindDownloadPacket(std::string_view dir, std::string_view packetName
   return {};
 }
 
-void UnpackPackets(RunState& run) {
+DownloadUnpacks::~DownloadUnpacks() {
+  for (const Sport s : kSports) {
+    if (!staged[SportIndex(s)]) continue;
+    AbandonChildProcess(child[SportIndex(s)]);
+    RemoveStaging(StagingFolder(run, s));
+  }
+}
+
+void StartDownloadUnpacks(RunState& run, DownloadUnpacks& unpacks) {
+  unpacks.looked = true;
+  for (const Sport s : kSports) {
+    const size_t i = SportIndex(s);
+    unpacks.packetPath[i] = FindDownloadPacket(run.downloadDir, SlotOf(run, s).downloadPacketName);
+    if (unpacks.packetPath[i].empty()) continue;
+    SlotOf(run, s).available = true;
+    NoteDownloadPacketTime(s, unpacks.packetPath[i]);
+    // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
+    unpacks.ordinary[i] = FileExists(unpacks.packetPath[i]);
+    if (unpacks.ordinary[i]) StartUnpack(run, s, unpacks.packetPath[i], unpacks);
+  }
+}
+
+void UnpackPackets(RunState& run, DownloadUnpacks& unpacks) {
   Locate(5, 1);
   ClearToScreenEnd();
   PrintBlanks(28);
   PrintLine("Decompressing Data Files");
 
-  std::array<std::string, kSportCount> packetPath;
-  bool anyFound = false;
-  for (const Sport s : kSports) {
-    std::string& path = packetPath[SportIndex(s)];
-    path = FindDownloadPacket(run.downloadDir, SlotOf(run, s).downloadPacketName);
-    if (path.empty()) continue;
-    SlotOf(run, s).available = true;
-    anyFound = true;
-  }
+  if (!unpacks.looked) StartDownloadUnpacks(run, unpacks);
+  const bool anyFound = std::any_of(kSports.begin(), kSports.end(),
+                                    [&](Sport s) { return SlotOf(run, s).available; });
   if (!anyFound) {
     MakeMissingWorkDirectories(run);
     EndWithNothingToDo("Cannot Locate Offline Download Packet",
                        "Download And/Or Copy Files To '" + run.downloadDir + "'");
   }
 
-  // A named pipe or a device would hold the archiver for ever: only an ordinary file goes.
-  std::array<bool, kSportCount> ordinary = {};
-  std::array<bool, kSportCount> started = {};
-  StartedUnpacks unpacks(run);
   for (const Sport s : kSports) {
     if (!SlotOf(run, s).available) continue;
     const size_t i = SportIndex(s);
-    NoteDownloadPacketTime(s, packetPath[i]);
-    ordinary[i] = FileExists(packetPath[i]);
-    if (ordinary[i]) StartUnpack(run, s, packetPath[i], unpacks);
-    started[i] = ordinary[i];
-  }
-  for (const Sport s : kSports) {
-    if (!SlotOf(run, s).available) continue;
-    const size_t i = SportIndex(s);
-    std::string reason = ordinary[i] ? "" : "It Is Not An Ordinary File";
-    if (!started[i] || !FinishUnpack(run, s, unpacks, reason)) {
+    std::string reason = unpacks.ordinary[i] ? "" : "It Is Not An Ordinary File";
+    if (!unpacks.ordinary[i] || !FinishUnpack(run, s, unpacks, reason)) {
       Beep();
       CenterMessage("Problem Decompressing '" + SlotOf(run, s).downloadPacketName + "'", 0);
       if (!reason.empty()) CenterMessage(reason, 0);

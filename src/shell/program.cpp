@@ -25,8 +25,9 @@ constexpr std::chrono::milliseconds kRemovalGraceAtEnd{250};
 int RunProgram(RunState& run) {
   try {
     try {
-      StartUp(run);
-      UnpackPackets(run);
+      DownloadUnpacks unpacks(run);
+      StartUp(run, &unpacks);
+      UnpackPackets(run, unpacks);
     } catch (const ProgramFailure& failure) {
       ErrorHandler(failure.number);
     } catch (const SportDataUnusable& unusable) {

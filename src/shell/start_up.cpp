@@ -102,7 +102,7 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   }
 }
 
-void StartUp(RunState& run) {
+void StartUp(RunState& run, DownloadUnpacks* unpacks) {
   ClearScreen();
   TitleBanner();
   run.programDir = run.demoFolder.empty() ? ProgramFolder(ProgramDirectory()) : run.demoFolder;
@@ -151,10 +151,14 @@ void StartUp(RunState& run) {
     }
   }
 
+  // What a stopped unpack left; then the archivers go to work on the download packets while
+  // the rest of the start recovers and clears, which never touches their folders.
+  for (const Sport s : kSports) RemoveStaging(StagingFolder(run, s));
+  if (unpacks != nullptr) StartDownloadUnpacks(run, *unpacks);
+
   RecoverInterruptedBets(run);
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
   RemoveAbandonedUploadCopies(run);
-  for (const Sport s : kSports) RemoveStaging(StagingFolder(run, s));
   // A file or link under a set-aside folder's name goes now; a folder that a stopped run left
   // takes this run's work directory inside it and goes with it after the menu.
   for (const Sport s : kSports) RemoveFile(ClearedFolder(SlotOf(run, s).workDir));
