@@ -10,7 +10,8 @@ int RunInDosWindow(const ChildCommand& command, std::string_view title, std::str
   return ShowInDosWindow(started, title, lastLine);
 }
 
-int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine) {
+int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine,
+                    bool showRestored) {
   ScreenBuffer saved;
   SaveScreen(saved);
   // The cursor and colours are given back too, so that messages after the window go below
@@ -43,7 +44,7 @@ int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* 
   RestoreScreen(saved);
   SetColour(foreground, background);
   Locate(row, col);
-  PresentScreen();
+  if (showRestored) PresentScreen();
   return status;
 }
 

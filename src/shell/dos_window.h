@@ -12,8 +12,10 @@
 int RunInDosWindow(const ChildCommand& command, std::string_view title,
                    std::string* lastLine = nullptr);
 // The same for a program started earlier (StartChildProgram): its output so far, and the rest
-// as it comes.
-int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine = nullptr);
+// as it comes. With showRestored false the screen is given back without being shown, for a
+// window that comes at once after this one.
+int ShowInDosWindow(StartedChild& started, std::string_view title, std::string* lastLine = nullptr,
+                    bool showRestored = true);
 
 // The reason an archiver helper gave for failing: its last line reads PROGRAM ": " REASON.
 // The reason as one screen line (printable characters only, at most 78 of them); empty when

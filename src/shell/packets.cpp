@@ -113,7 +113,9 @@ bool FinishUnpack(RunState& run, Sport sport, DownloadUnpacks& unpacks, std::str
   const std::string title = "DOS Window : Decompressing " + SlotOf(run, sport).title + " Packet";
   std::vector<std::string> names;
   std::string lastLine;
-  const int status = ShowInDosWindow(unpacks.child[SportIndex(sport)], title, &lastLine);
+  // The next packet's window, or the screen after the last, shows what is under this one.
+  const int status =
+      ShowInDosWindow(unpacks.child[SportIndex(sport)], title, &lastLine, /*showRestored=*/false);
   unpacks.staged[SportIndex(sport)] = false;
   if (status != 0 || ListDirectory(staging, names) != FileError::kNone) {
     reason = ArchiverReason(lastLine, "kvunzip");
@@ -215,6 +217,7 @@ void UnpackPackets(RunState& run, DownloadUnpacks& unpacks) {
       SlotOf(run, s).available = false;
     }
   }
+  PresentScreen();
   MakeMissingWorkDirectories(run);
   // The work directories' names (renamed from the staging folders, or made new) are on the disk
   // before the first bet is stored in one: a power loss must not bring a directory back under

@@ -175,6 +175,19 @@ std::vector<int> CardsWithBets(const std::string& dir, const std::vector<std::st
   return cards;
 }
 
+// What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
+void LearnSportQuietly(RunState& run, Sport sport) {
+  SlotOf(run, sport).knownCard = 0;
+  SlotOf(run, sport).knownSportName = SlotOf(run, sport).title;
+  try {
+    const LoadedSport loaded = LoadSportData(sport, SlotOf(run, sport).workDir);
+    SlotOf(run, sport).knownCard = loaded.card;
+    SlotOf(run, sport).knownSportName = loaded.data.sportName;
+  } catch (const SportDataUnusable&) {
+  } catch (const ProgramFailure&) {
+  }
+}
+
 // The card of the bets a run left unpacked in the sport's work directory; 0 when there are
 // none. The journal names it; a directory without one (left by an older version of the
 // program) is judged by its files: a packet without the unsent mark beside them was delivered.
@@ -191,24 +204,12 @@ int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal,
   if (packetDelivered) return 0;
   const std::vector<int> cards = CardsWithBets(dir, files);
   if (cards.empty()) return 0;
+  LearnSportQuietly(run, sport);
   const int known = SlotOf(run, sport).knownCard;
   for (const int card : cards) {
     if (known > 0 && CardExtension(card) == CardExtension(known)) return known;
   }
   return cards.front();
-}
-
-// What the directory's KAVEL.DAT tells of the sport (its card and name), when it still reads.
-void LearnSportQuietly(RunState& run, Sport sport) {
-  SlotOf(run, sport).knownCard = 0;
-  SlotOf(run, sport).knownSportName = SlotOf(run, sport).title;
-  try {
-    const LoadedSport loaded = LoadSportData(sport, SlotOf(run, sport).workDir);
-    SlotOf(run, sport).knownCard = loaded.card;
-    SlotOf(run, sport).knownSportName = loaded.data.sportName;
-  } catch (const SportDataUnusable&) {
-  } catch (const ProgramFailure&) {
-  }
 }
 
 // Bet files cut inside an entry (a power loss during a write) keep their whole entries only,
@@ -418,10 +419,11 @@ void RecoverInterruptedBets(RunState& run) {
     const std::string& dir = SlotOf(run, s).workDir;
     std::vector<std::string> files = FilesOf(dir);
     ForgetHiddenCopies(dir, files);
-    LearnSportQuietly(run, s);
     const BetJournal journal = ReadBetJournal(dir);
     const int card = UnpackedCard(run, s, journal, files);
     if (card == 0) continue;
+    // The sport's name for the packet; read only for a directory with bets to deliver.
+    LearnSportQuietly(run, s);
     SlotOf(run, s).knownCard = static_cast<int16_t>(card);
     CutToWholeEntries(dir, WholeBetFiles(dir, card));
     // The packet carries the settings the player had chosen in the run that placed the bets.
