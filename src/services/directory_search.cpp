@@ -20,18 +20,13 @@ int RequiredAttributes(const DirectoryEntry& entry) {
 
 }  // namespace
 
-int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask) {
-  search.matches.clear();
-  search.found.clear();
-  search.unreadableEntryError = 0;
-  search.entriesListed = 0;
-  if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
-  const std::string dir = DirectoryOf(pattern);
-  const std::string namePattern(NameOf(pattern));
-  if (namePattern.empty()) return kDosNoMoreFiles;
-  // *.* is every name, with or without a point.
-  const std::string matchPattern = namePattern == "*.*" ? std::string(1, '*') : namePattern;
+namespace {
 
+// The names of dir that match the pattern (* for every name) and the mask, into
+// search.matches; sorted and then reversed for FindNext to take from the back, or in the
+// directory's order.
+int Search(SearchBuffer& search, const std::string& dir, const std::string& matchPattern,
+           int attributeMask, bool sorted) {
   // The kinds come with the listing: a folder of thousands of files is not looked at file by file.
   std::vector<DirectoryEntry> entries;
   if (const FileError error = ListDirectoryEntries(dir, entries); error != FileError::kNone) {
@@ -42,16 +37,42 @@ int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask)
     return search.unreadableEntryError;
   }
   search.entriesListed = entries.size();
-  std::vector<std::string> names;
+  std::vector<std::string>& names = search.matches;
   for (DirectoryEntry& entry : entries) {
     if (matchPattern != "*" && !NameMatchesPattern(matchPattern, entry.name)) continue;
     if ((RequiredAttributes(entry) & ~attributeMask) != 0) continue;
     names.push_back(std::move(entry.name));
   }
   if (names.empty()) return kDosNoMoreFiles;
-  std::sort(names.begin(), names.end());
-  search.matches.assign(names.rbegin(), names.rend());  // taken from the back
-  return FindNext(search);
+  if (sorted) std::sort(names.rbegin(), names.rend());  // taken from the back
+  return 0;
+}
+
+void StartSearch(SearchBuffer& search) {
+  search.matches.clear();
+  search.found.clear();
+  search.unreadableEntryError = 0;
+  search.entriesListed = 0;
+}
+
+}  // namespace
+
+int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask) {
+  StartSearch(search);
+  if (pattern.empty() || pattern.find('\0') != std::string_view::npos) return kDosFileNotFound;
+  const std::string dir = DirectoryOf(pattern);
+  const std::string namePattern(NameOf(pattern));
+  if (namePattern.empty()) return kDosNoMoreFiles;
+  // *.* is every name, with or without a point.
+  const std::string matchPattern = namePattern == "*.*" ? std::string(1, '*') : namePattern;
+  const int code = Search(search, dir, matchPattern, attributeMask, true);
+  return code == 0 ? FindNext(search) : code;
+}
+
+int FindEveryName(SearchBuffer& search, std::string_view dir, int attributeMask) {
+  StartSearch(search);
+  if (dir.empty() || dir.find('\0') != std::string_view::npos) return kDosPathNotFound;
+  return Search(search, std::string(dir), "*", attributeMask, false);
 }
 
 int FindNext(SearchBuffer& search) {

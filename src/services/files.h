@@ -68,6 +68,11 @@ constexpr int kAttrDirectory = 16;
 int FindFirst(SearchBuffer& search, std::string_view pattern, int attributeMask);
 int FindNext(SearchBuffer& search);  // 18 when there are no more entries
 std::string FoundName(const SearchBuffer& search);
+// Every name of the directory that FindFirst with *.* and the mask would find, in the
+// directory's own order (a folder of thousands is not sorted for a caller that looks at each
+// name once); search.matches holds them, and the error and the count are set as FindFirst
+// sets them. Returns what FindFirst would (0 when a name was found).
+int FindEveryName(SearchBuffer& search, std::string_view dir, int attributeMask);
 
 // The full path of the running program file, as the system reports it; empty when unknown.
 std::string ProgramPath();

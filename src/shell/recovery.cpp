@@ -150,21 +150,28 @@ int FailureNumberForCode(int code) {
 // recovery at a work directory, which may hold thousands of a download packet's files. A file
 // the listing could not look at may be a bet file: the start ends with the error.
 std::vector<std::string> FilesOf(const std::string& dir) {
-  std::vector<std::string> names;
   SearchBuffer search;
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); code == 0;
-       code = FindNext(search)) {
-    names.push_back(FoundName(search));
-  }
+  FindEveryName(search, dir, kAttrHidden);
   if (search.unreadableEntryError != 0) Fail(FailureNumberForCode(search.unreadableEntryError));
-  return names;
+  return std::move(search.matches);
 }
 
 // The cards that bet files of ours in the directory are named for and hold bets, each once.
 std::vector<int> CardsWithBets(const std::string& dir, const std::vector<std::string>& files) {
-  std::vector<int> cards;
+  // The bet files in the order of their names, whatever order the listing gave.
+  std::vector<std::string> betFiles;
   for (const std::string& name : files) {
     if (IsHiddenName(name)) continue;
+    for (const BetFileKind& kind : kBetFileKinds) {
+      if (CardOfName(name, kind) != 0) {
+        betFiles.push_back(name);
+        break;
+      }
+    }
+  }
+  std::sort(betFiles.begin(), betFiles.end());
+  std::vector<int> cards;
+  for (const std::string& name : betFiles) {
     for (const BetFileKind& kind : kBetFileKinds) {
       const int card = CardOfName(name, kind);
       if (card != 0 && std::find(cards.begin(), cards.end(), card) == cards.end())

@@ -48,14 +48,13 @@ void ClearWorkDirectory(const RunState& run, std::string_view dir) {
   size_t keptHidden = 0;
   SearchBuffer search;
   const std::string temporaries = HiddenName("*.*");
-  for (int code = FindFirst(search, JoinPath(dir, "*.*"), kAttrHidden); code == 0;
-       code = FindNext(search)) {
-    const std::string name = FoundName(search);
+  FindEveryName(search, dir, kAttrHidden);
+  for (std::string& name : search.matches) {
     if (IsHiddenName(name) && !NameMatchesPattern(temporaries, name)) {
       ++keptHidden;
       continue;
     }
-    files.push_back(name);
+    files.push_back(std::move(name));
   }
   // A file the search could not look at may be a bet file: the journal stays, and with it the
   // bets' home, for the next start to clear.
