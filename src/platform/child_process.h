@@ -1,5 +1,5 @@
-// Runs a child program in a pseudo-terminal of the console's size, by its file and argument
-// list: no command interpreter reads the arguments.
+// Runs a child program by its file and argument list (no command interpreter reads the
+// arguments), its output in a pipe that the runner reads.
 #pragma once
 
 #include <string>
@@ -16,8 +16,8 @@ using ChildOutputSink = void (*)(std::string_view bytes);
 int RunChildProcess(std::string_view program, const std::vector<std::string>& arguments,
                     ChildOutputSink passOutput);
 
-// A child started ahead of the time its output is passed on: its output waits in its terminal
-// (and the child with it, once the terminal is full).
+// A child started ahead of the time its output is passed on: its output waits in its pipe
+// (and the child with it, once the pipe is full).
 struct StartedChild {
   int process = -1;  // -1: none
   int output = -1;
