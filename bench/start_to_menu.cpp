@@ -367,6 +367,7 @@ double TimeUnpacksAlone(const std::string& root, const std::string& archiver,
   bench_season::RemoveTree(root + "/alone");
   std::filesystem::create_directories(root + "/alone");
   bool ok = true;
+  ::sync();  // what the phase before left to write is not this phase's time
   const auto start = Clock::now();
   std::vector<std::pair<pid_t, int>> running;
   for (const std::string& packet : packets) {
@@ -438,6 +439,7 @@ void BM_StartToMenuOnTerminal(benchmark::State& state) {
   std::vector<double> ownCpuMs;
   for (auto _ : state) {
     int master = -1;
+    ::sync();  // what the round before left to write is not this start's time
     const auto start = Clock::now();
     const pid_t pid = StartOnTerminal(program, false, master);
     std::string seen;

@@ -53,3 +53,16 @@ int RemoveDurably(std::string_view path) {
   SyncDirectoryOf(path);
   return 0;
 }
+
+int FlushFileDurably(std::string_view path) {
+  FileStatus status;
+  if (const FileError looked = StatusOfEntry(path, status); looked != FileError::kNone) {
+    return DosErrorFromFileError(looked);
+  }
+  if (status.kind != FileKind::kRegular) return DosErrorFromFileError(FileError::kNotRegular);
+  OwnedFile file;
+  if (const FileError opened = OpenFile(path, kOpenRead, file.handle); opened != FileError::kNone) {
+    return DosErrorFromFileError(opened);
+  }
+  return DosErrorFromFileError(SyncFile(file.handle));
+}

@@ -98,8 +98,10 @@ constexpr const char* kMostDownloadBytes = "67108864";
 // cannot be started, or cannot make its folder, is told when its window comes.
 void StartUnpack(RunState& run, Sport sport, const std::string& packetPath,
                  DownloadUnpacks& unpacks) {
-  StartChildProgram(HelperCommand("kvunzip", {"-o", "-n", "-m", kMostDownloadBytes, packetPath,
-                                              StagingFolder(run, sport)}),
+  // Nothing of it is flushed: the packet is unpacked again at every start (KAVEL.DAT is
+  // flushed before the first bet, for a recovery's packet).
+  StartChildProgram(HelperCommand("kvunzip", {"-o", "-n", "-u", "-m", kMostDownloadBytes,
+                                              packetPath, StagingFolder(run, sport)}),
                     unpacks.child[SportIndex(sport)]);
   unpacks.staged[SportIndex(sport)] = true;
 }

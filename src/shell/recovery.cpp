@@ -55,9 +55,12 @@
 //               folders into place or made the directories, before any bet is stored there
 //               (UnpackPackets): a name that is not on the disk could come back as the
 //               staging folder, which the next start removes unread; and before that
-//               rename the staging folder holds only what kvunzip flushed into it, each
-//               removal in it (a member named like one of the program's files) flushed with
-//               the folder, so that no such member comes back in the work directory as a bet;
+//               rename each removal in the staging folder (a member named like one of the
+//               program's files) flushed with the folder, so that no such member comes back
+//               in the work directory as a bet; the download packet's files themselves are
+//               left to the system's write-back (the packet is unpacked again at every
+//               start), but for KAVEL.DAT, whose sport name a recovery's packet carries:
+//               it is flushed before the first bet's journal is written;
 //   JOINED      the joined files' bytes: kvunzip flushes each file it unpacks and the staging
 //               folder before it reports success, and each rename into the work directory is
 //               flushed with both folders before JOINED is written;
@@ -394,6 +397,7 @@ void WriteOwedJournal(RunState& run, const LoadedSport& loaded) {
   for (const Sport s : kSports) {
     if (!SlotOf(run, s).journalOwed || SlotOf(run, s).workDir != loaded.workDir) continue;
     SlotOf(run, s).journalOwed = false;
+    FlushFileDurably(JoinPath(SlotOf(run, s).workDir, "KAVEL.DAT"));
     WriteBetJournal(SlotOf(run, s).workDir, BegunJournal(run, s, loaded.card));
   }
 }

@@ -15,8 +15,8 @@ constexpr int kDeepestSetAside = 16;
 bool Stopping(const BackgroundStop* stop) { return stop != nullptr && *stop; }
 
 // A link or a file of the name goes as a name; only a folder is emptied, the folders in it
-// the same way.
-void RemoveTree(const std::string& path, int depth, const BackgroundStop* stop) {
+// the same way. With flushed, the removals in a folder are on the disk before the folder goes.
+void RemoveTree(const std::string& path, int depth, const BackgroundStop* stop, bool flushed) {
   if (RemoveFile(path) == FileError::kNone) return;
   std::vector<std::string> names;
   if (ListDirectory(path, names) != FileError::kNone) return;
@@ -24,9 +24,10 @@ void RemoveTree(const std::string& path, int depth, const BackgroundStop* stop) 
     if (Stopping(stop)) return;
     const std::string entry = JoinPath(path, name);
     if (RemoveFile(entry) != FileError::kNone && depth < kDeepestSetAside) {
-      RemoveTree(entry, depth + 1, stop);
+      RemoveTree(entry, depth + 1, stop, flushed);
     }
   }
+  if (flushed && !names.empty()) SyncDirectory(path);
   RemoveDirectory(path);
 }
 
@@ -53,11 +54,15 @@ bool MakeEmptyStaging(const std::string& staging) {
   return MakePrivateDirectory(staging) == FileError::kNone;
 }
 
-void RemoveStaging(const std::string& staging) { RemoveTree(staging, 0, nullptr); }
+// What a stopped unpack left goes from the disk before its folder does: a staging folder of
+// the same name is made again at once, and its archiver flushes nothing, so after a power loss
+// none of the old files may come back in it.
+void RemoveStaging(const std::string& staging) { RemoveTree(staging, 0, nullptr, true); }
 
 void RemoveClearedWorkDirectories(const RunState& run, const BackgroundStop* stop) {
   for (const Sport s : kSports) {
     if (Stopping(stop)) return;
-    if (!SlotOf(run, s).workDir.empty()) RemoveTree(ClearedFolder(SlotOf(run, s).workDir), 0, stop);
+    if (!SlotOf(run, s).workDir.empty())
+      RemoveTree(ClearedFolder(SlotOf(run, s).workDir), 0, stop, false);
   }
 }

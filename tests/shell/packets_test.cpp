@@ -146,8 +146,8 @@ TEST_F(PacketsTest, AFullDiskIsNamedUnderTheMessage) {
   if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no private mounts here (unshare -rm)";
   InstallFakeArchiver("kvunzip",
-                      "exec unshare -rm sh -c 'mkdir \"$6\" && mount -t tmpfs -o size=16k full "
-                      "\"$6\" && exec \"$0\" -o -m \"$4\" \"$5\" \"$6\"' " +
+                      "exec unshare -rm sh -c 'mkdir \"$7\" && mount -t tmpfs -o size=16k full "
+                      "\"$7\" && exec \"$0\" -o -m \"$5\" \"$6\" \"$7\"' " +
                           ShellQuote(std::string(TALLYROOM_BIN_DIR) + "/kvunzip") + " \"$@\"");
   WriteConfig();
   DownloadPacket packet = SamplePacket("PRO FOOTBALL", 7);
@@ -196,7 +196,7 @@ TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
   InstallFakeArchiver("kvunzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3");
   EXPECT_NE(RunProgram(run), 0);
   EXPECT_EQ(ReadFileBytes(temp.Join("args.txt")),
-            "-o\n-n\n-m\n67108864\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
+            "-o\n-n\n-u\n-m\n67108864\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
   EXPECT_FALSE(FileExists(temp.Join("pwned")));
   EXPECT_FALSE(FileExists(oddDir + "/pwned"));
   ASSERT_EQ(ScreensShowing("Nothing To Do!").size(), 1u);

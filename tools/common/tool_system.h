@@ -103,6 +103,9 @@ struct PlacedFile {
 struct PlacedFiles {
   std::vector<PlacedFile> waiting;
   std::string failedName;  // the file of the first failure FlushPlaced told
+  // False for files that are made again after a power loss anyway: each is closed as it is
+  // placed, its data left to the system's own write-back.
+  bool durable = true;
 };
 // Closes the written file and puts it under its name, its data on the disk before the name
 // counts: at once, or by FlushPlaced, which PlaceInFolder calls itself when many wait.

@@ -193,6 +193,11 @@ constexpr size_t kMostWaiting = 64;
 // makes nothing durable, the fsync in FlushPlaced does.
 ToolError PlaceInFolder(const ToolFolder&, const std::string& name, ToolFile file,
                         PlacedFiles& placed) {
+  if (!placed.durable) {
+    const ToolError closed = CloseToolFile(file);
+    if (closed != ToolError::kNone) placed.failedName = name;
+    return closed;
+  }
   ::sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
   placed.waiting.push_back({file, name});
   return placed.waiting.size() >= kMostWaiting ? FlushPlaced(placed) : ToolError::kNone;

@@ -332,9 +332,9 @@ ToolError MakeInFolder(const ToolFolder& folder, const std::string& name, ToolFi
 // The rename that puts the member under its name is written through, so its data is flushed
 // first, here.
 ToolError PlaceInFolder(const ToolFolder& folder, const std::string& name, ToolFile file,
-                        PlacedFiles&) {
+                        PlacedFiles& placed) {
   const std::string temporary = TemporaryOf(name);
-  const ToolError flushed = FlushToolFile(file);
+  const ToolError flushed = placed.durable ? FlushToolFile(file) : ToolError::kNone;
   if (const ToolError closed = CloseToolFile(file);
       flushed != ToolError::kNone || closed != ToolError::kNone) {
     RemoveFileNamed(temporary);

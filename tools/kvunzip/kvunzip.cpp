@@ -1,8 +1,9 @@
-// kvunzip -o [-n] [-m MOST_BYTES] ARCHIVE DIR
+// kvunzip -o [-n] [-u] [-m MOST_BYTES] ARCHIVE DIR
 //
 // Extracts every file of a ZIP archive into DIR, replacing files of the same name without
 // asking; with -n, DIR is made new for this user alone (and nothing is done when the name is
-// taken). Members are stored flat under the last component of their name, in upper case
+// taken). Every file and then DIR are flushed to the disk before success is told, unless -u
+// says the archive is unpacked again after a power loss anyway. Members are stored flat under the last component of their name, in upper case
 // ("WGR_PFB/kavel.dat" becomes KAVEL.DAT); folder entries are passed over. One line per
 // member as it goes.
 //
@@ -732,6 +733,9 @@ int main(int argc, char** argv) {
   // -n: the folder is made here, new and private, rather than found.
   const bool newFolder = !args.empty() && args[0] == "-n";
   if (newFolder) args.erase(args.begin());
+  // -u: nothing is flushed to the disk, for an archive unpacked again after a power loss.
+  const bool unflushed = !args.empty() && args[0] == "-u";
+  if (unflushed) args.erase(args.begin());
   uint64_t mostBytes = UINT64_MAX;
   if (args.size() == 4 && args[0] == "-m") {
     const std::string& most = args[1];
@@ -741,7 +745,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + std::min<size_t>(2, args.size()));
   }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: kvunzip -o [-n] [-m MOST_BYTES] ARCHIVE DIR\n");
+    std::fprintf(stderr, "usage: kvunzip -o [-n] [-u] [-m MOST_BYTES] ARCHIVE DIR\n");
     return 2;
   }
   const std::string& archivePath = args[0];
@@ -759,6 +763,7 @@ int main(int argc, char** argv) {
   }
   bool ok = problem.empty();
   PlacedFiles placed;
+  placed.durable = !unflushed;
   try {
     ok = ok && Extract(archivePath, archiveFd, facts.size, folder, mostBytes, placed, problem);
   } catch (const std::bad_alloc&) {  // a member's buffers are at most twice kWholeMember
@@ -771,7 +776,7 @@ int main(int argc, char** argv) {
     problem = WriteProblem("Cannot Write", placed.failedName, flushed);
     ok = false;
   }
-  if (ok && FlushFolder(folder) != ToolError::kNone) {
+  if (ok && !unflushed && FlushFolder(folder) != ToolError::kNone) {
     problem = "Cannot Write The Folder";
     ok = false;
   }
