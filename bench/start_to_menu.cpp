@@ -327,8 +327,9 @@ bool LetTracedRunEnd(int master, TracedRun& run, bool waiting) {
   return false;
 }
 
-// Starts the archiver as the start does, spawned by argument list, making its folder new, its
-// output going to a pipe; the process, and the pipe's reading end in output.
+// Starts the archiver as the start does, spawned by argument list, making its folder new and
+// flushing nothing, its output going to a pipe; the process, and the pipe's reading end in
+// output.
 pid_t StartArchiver(const std::string& archiver, const std::string& packet, const std::string& dir,
                     int& output) {
   int out[2];
@@ -337,7 +338,7 @@ pid_t StartArchiver(const std::string& archiver, const std::string& packet, cons
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  std::vector<std::string> words = {archiver, "-o", "-n", packet, dir};
+  std::vector<std::string> words = {archiver, "-o", "-n", "-u", packet, dir};
   pid_t pid = -1;
   if (posix_spawn(&pid, archiver.c_str(), &actions, nullptr, Pointers(words).data(), environ) != 0)
     pid = -1;
