@@ -133,6 +133,11 @@ void StartUp(RunState& run, DownloadUnpacks* unpacks) {
     ConfigScreen(run);
   }
 
+  // What a stopped unpack left; then the archivers go to work on the download packets while
+  // the rest of the start checks, recovers and clears, which never touches their folders.
+  for (const Sport s : kSports) RemoveStaging(StagingFolder(run, s));
+  if (unpacks != nullptr) StartDownloadUnpacks(run, *unpacks);
+
   // Found now rather than after the bets are placed, when the packets cannot be delivered.
   if (!DirectoryWritable(run.uploadDir)) {
     EndWithDirectoryMessage("Cannot Write To Upload Directory...");
@@ -149,11 +154,6 @@ void StartUp(RunState& run, DownloadUnpacks* unpacks) {
       EndProgram(kExitFailure);
     }
   }
-
-  // What a stopped unpack left; then the archivers go to work on the download packets while
-  // the rest of the start recovers and clears, which never touches their folders.
-  for (const Sport s : kSports) RemoveStaging(StagingFolder(run, s));
-  if (unpacks != nullptr) StartDownloadUnpacks(run, *unpacks);
 
   RecoverInterruptedBets(run);
   // What a copy to the upload directory, or a rename in a work directory, left when stopped.
