@@ -2,9 +2,12 @@
 # Our archivers against every archiver a user would pick, on the same files, each case in
 # rounds that run every tool once in an order that turns by one each round; wall time from
 # bash's own clock including process start:
-#   unpack  kvunzip -o P D  vs  unzip -o -q P -d D, bsdtar -xf P -C D, 7zz x -y P -oD,
-#           Python's zipfile extractall, and the floor: libdeflate inflating the same members'
-#           data and writing the files (archive_floor, no ZIP format around it);
+#   unpack  kvunzip -o -u P D (as the program unpacks its download packets: like every peer,
+#           nothing flushed to the disk)  vs  unzip -o -q P -d D, bsdtar -xf P -C D,
+#           7zz x -y P -oD, Python's zipfile extractall, the floor: libdeflate inflating the
+#           same members' data and writing the files (archive_floor, no ZIP format around it),
+#           and kvunzip -o P D as "flushed" (every file and the folder flushed, as the program
+#           unpacks an upload packet that joins a run), whose cost the line shows;
 #   pack    kvzip A @LIST  vs  zip -q -j A -@ <LIST (level 6), bsdtar --format zip -cf A,
 #           7zz a -tzip A @LIST, Python's zipfile (level 6), and the floor: libdeflate at
 #           kvzip's level deflating each file and writing it (the old archive removed first).
@@ -82,7 +85,8 @@ done
 # ---- one tool, one run: the command in cmd ----
 unpack_cmd() {  # TOOL PACKET DIR
   case $1 in
-    kvunzip) cmd=("$bin/kvunzip" -o "$2" "$3") ;;
+    kvunzip) cmd=("$bin/kvunzip" -o -u "$2" "$3") ;;
+    flushed) cmd=("$bin/kvunzip" -o "$2" "$3") ;;
     unzip) cmd=(unzip -o -q "$2" -d "$3") ;;
     bsdtar) cmd=(bsdtar -xf "$2" -C "$3") ;;
     7zz) cmd=(7zz x -y -bd -bso0 "$2" -o"$3") ;;
@@ -198,7 +202,7 @@ measure() {  # KIND CASE LABEL ROUNDS TOOL... (ours first)
     printf '    %-7s %9.2f ms  ours / it %.2f  (per-round %.2f to %.2f)  peak %s MB\n' "$t" \
       "$(bc -l <<<"$m / 1000")" "$ratio" "$(printf '%s\n' "${ratios[@]}" | percentile 10)" \
       "$(printf '%s\n' "${ratios[@]}" | percentile 90)" "$(peak_mb "$kind" "$case" "$t")"
-    if [ "$t" != floor ] && (($(bc -l <<<"$ratio > 1.0"))); then
+    if [ "$t" != floor ] && [ "$t" != flushed ] && (($(bc -l <<<"$ratio > 1.0"))); then
       missed+=("$ours at $ratio x $t on $label")
     fi
   done
@@ -210,7 +214,7 @@ big=$((rounds / 8 > 3 ? rounds / 8 : 3))
 echo "rounds: $rounds ($big for 50 MB and more, 3 for 200 MB); sample packets: 4 ($members members, $(cat "${sample[@]}" | wc -c) bytes)"
 echo
 echo "-- unpacking"
-peers=(kvunzip unzip bsdtar 7zz python floor)
+peers=(kvunzip unzip bsdtar 7zz python floor flushed)
 measure unpack sample-empty "4 sample packets into empty folders" "$rounds" "${peers[@]}"
 measure unpack sample-over "4 sample packets over an earlier unpack" "$rounds" "${peers[@]}"
 measure unpack crowd "2,000 small members" "$rounds" "${peers[@]}"
