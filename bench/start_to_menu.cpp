@@ -5,8 +5,8 @@
 //  - BM_StartToMenuOnTerminal: the installed program itself on an 80 x 25 pseudo-terminal,
 //    from the fork to the menu title on the terminal, paired in each round with the four
 //    unpacks of the start run alone (the same kvunzip and packets, spawned by argument list,
-//    each making its new folder as the start's archivers make theirs), one after the other and then all
-//    four started at once, as the start now runs them: the medians, the start's ratio to each
+//    each making its new folder as the start's archivers make theirs), one after the other and then
+//    all four started at once, as the start now runs them: the medians, the start's ratio to each
 //    and its spread over the rounds. Escape then ends the run;
 //    its peak memory is the program's VmHWM, read from /proc at its exit (the run is traced
 //    to stop it there), never the resource use of the forked child, which would count this
@@ -408,8 +408,8 @@ void ReportStartGoals(int members, const std::vector<StartGoal>& goals) {
   std::string missed;
   for (const StartGoal& goal : goals) {
     const bool met = goal.value <= goal.most;
-    std::printf("start goal at %d members: %s %.2f%s (at most %.1f%s): %s\n", members,
-                goal.figure, goal.value, goal.unit, goal.most, goal.unit, met ? "met" : "MISSED");
+    std::printf("start goal at %d members: %s %.2f%s (at most %.1f%s): %s\n", members, goal.figure,
+                goal.value, goal.unit, goal.most, goal.unit, met ? "met" : "MISSED");
     if (!met) missed += std::string(missed.empty() ? "" : "; ") + goal.figure;
   }
   std::printf("start goals missed at %d members: %s\n", members,

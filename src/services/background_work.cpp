@@ -49,7 +49,7 @@ void FinishBackgroundWork(std::chrono::milliseconds grace) {
   JoinBackground();
 }
 
-void RunInBackground(std::function<void(const BackgroundStop& stop)> work) {
+void RunInBackground(const std::function<void(const BackgroundStop& stop)>& work) {
   JoinBackground();
   auto state = std::make_shared<SharedState>();
   try {

@@ -54,7 +54,7 @@ int RunProgram(RunState& run) {
     PresentScreen();
     // What the removal of the set-aside folders has not done by then is left for the next run.
     FinishBackgroundWork(kRemovalGraceAtEnd);
-    RunBeforeEachBet({});               // it holds the run state, which ends here
+    RunBeforeEachBet({});  // it holds the run state, which ends here
     return ended.exitCode;
   }
 }

@@ -40,7 +40,7 @@ std::string StagingFolder(RunState& run, Sport sport) {
 std::string ClearedFolder(std::string_view workDir) { return std::string(workDir) + ".OLD"; }
 
 std::string SetAsideName(std::string_view workDir) {
-  const std::string aside = ClearedFolder(workDir);
+  std::string aside = ClearedFolder(workDir);
   if (EntryKindOf(aside) != EntryKind::kDirectory) return aside;
   for (int n = 1; n <= 999; ++n) {
     std::string inside = JoinPath(aside, std::to_string(n));

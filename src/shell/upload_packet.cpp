@@ -92,7 +92,8 @@ PacketIdentity IdentityOfFile(const std::string& path) {
         read != FileError::kNone) {
       FailWith(read);
     }
-    for (size_t i = 0; i < got; ++i) identity.check = (identity.check ^ block[i]) * 1099511628211ull;
+    for (size_t i = 0; i < got; ++i)
+      identity.check = (identity.check ^ block[i]) * 1099511628211ull;
     identity.length += got;
     if (got < sizeof block) break;
   }

@@ -195,8 +195,9 @@ TEST_F(PacketsTest, ArchiverGetsEveryPathAsOneWordAndFailuresLeaveNothingToDo) {
   WriteFileBytes(oddDir + "/wgr_cbb.DWN", "any");
   InstallFakeArchiver("kvunzip", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3");
   EXPECT_NE(RunProgram(run), 0);
-  EXPECT_EQ(ReadFileBytes(temp.Join("args.txt")),
-            "-o\n-n\n-u\n-m\n67108864\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
+  EXPECT_EQ(
+      ReadFileBytes(temp.Join("args.txt")),
+      "-o\n-n\n-u\n-m\n67108864\n" + oddDir + "/wgr_cbb.DWN\n" + temp.Join("WGR_CBB.NEW") + "\n");
   EXPECT_FALSE(FileExists(temp.Join("pwned")));
   EXPECT_FALSE(FileExists(oddDir + "/pwned"));
   ASSERT_EQ(ScreensShowing("Nothing To Do!").size(), 1u);

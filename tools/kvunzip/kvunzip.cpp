@@ -3,9 +3,9 @@
 // Extracts every file of a ZIP archive into DIR, replacing files of the same name without
 // asking; with -n, DIR is made new for this user alone (and nothing is done when the name is
 // taken). Every file and then DIR are flushed to the disk before success is told, unless -u
-// says the archive is unpacked again after a power loss anyway. Members are stored flat under the last component of their name, in upper case
-// ("WGR_PFB/kavel.dat" becomes KAVEL.DAT); folder entries are passed over. One line per
-// member as it goes.
+// says the archive is unpacked again after a power loss anyway. Members are stored flat under
+// the last component of their name, in upper case ("WGR_PFB/kavel.dat" becomes KAVEL.DAT);
+// folder entries are passed over. One line per member as it goes.
 //
 // The archive is judged by its central directory, found through the end record whose comment
 // reaches the end of the file (a comment may be 65,535 bytes long and may itself hold bytes
