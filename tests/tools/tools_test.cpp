@@ -381,6 +381,56 @@ TEST_F(ToolsTest, UnpacksManyMoreMembersThanItHoldsOpen) {
   }
 }
 
+// An archive of many files is packed ahead on several cores: the members keep the list's
+// order and their bytes, a file too large to pack ahead (1.5 MiB) and an incompressible one
+// (stored) among them, and the archive is the same as when each file is packed alone.
+TEST_F(ToolsTest, KvzipPacksManyFilesInTheirOrderAsOneByOne) {
+  MakeDir(tmp.Join("many"));
+  std::string list;
+  std::string expected;
+  uint32_t noise = 7;
+  for (int i = 0; i < 90; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".DAT";
+    std::string bytes = "file " + std::to_string(i) + "\r\n" + std::string(i * 97 % 5000, 'x');
+    if (i == 40) bytes += std::string(1536 * 1024, 'y');
+    if (i == 41) {
+      for (int k = 0; k < 200000; ++k)
+        bytes += static_cast<char>((noise = noise * 1103515245 + 12345) >> 24);
+    }
+    WriteFileBytes(tmp.Join("many/" + name), bytes);
+    list += tmp.Join("many/" + name) + "\r\n";
+    expected += name + " " + std::to_string(bytes.size()) + "\n";
+  }
+  WriteFileBytes(tmp.Join("MANY.LST"), list);
+  const auto pack = [&](const std::string& archive, const std::string& listFile) {
+    return RunShell(ToolCommand("kvzip") + " " + ShellQuote(archive) + " " +
+                    ShellQuote("@" + listFile));
+  };
+  ASSERT_EQ(pack(tmp.Join("MANY.ZIP"), tmp.Join("MANY.LST")), 0);
+  const std::string listing = tmp.Join("many.txt");
+  ASSERT_EQ(RunShell("python3 -c " +
+                         ShellQuote("import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "assert z.testzip() is None\n"
+                                    "for i in z.infolist(): print(i.filename, i.file_size)") +
+                         " " + ShellQuote(tmp.Join("MANY.ZIP")),
+                     listing),
+            0);
+  EXPECT_EQ(ReadFileBytes(listing), expected);
+  // The same files in lists too short to be packed ahead give the same members' bytes.
+  const std::string zipBytes = ReadFileBytes(tmp.Join("MANY.ZIP"));
+  std::string one;
+  for (int i : {0, 40, 41, 89}) {
+    WriteFileBytes(tmp.Join("ONE.LST"), tmp.Join("many/F" + std::to_string(i) + ".DAT") + "\r\n");
+    ASSERT_EQ(pack(tmp.Join("ONE.ZIP"), tmp.Join("ONE.LST")), 0);
+    const std::string single = ReadFileBytes(tmp.Join("ONE.ZIP"));
+    // The member's local header and data stand before the central directory of one member.
+    const size_t central = single.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    EXPECT_NE(zipBytes.find(single.substr(0, central)), std::string::npos) << "member " << i;
+  }
+}
+
 TEST_F(ToolsTest, KvzipPacksTheListedFilesWithoutFolders) {
   MakeDir(tmp.Join("a"));
   MakeDir(tmp.Join("b"));

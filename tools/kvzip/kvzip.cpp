@@ -14,12 +14,16 @@
 // file. A file of at least kProbeBytes whose first kProbeBytes deflate does not shrink is stored
 // as it is.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -224,32 +228,50 @@ bool WriteMemberBytes(zipFile zip, const unsigned char* bytes, size_t size) {
   return true;
 }
 
+// A whole file's member as it goes into the archive: stored, or deflated into packed.
+struct WholeMember {
+  bool stored = false;
+  int level = kLevel;
+  uint32_t crc = 0;
+  size_t memberSize = 0;
+};
+
+// Deflates (or judges to store) the file of `size` bytes in packer.data; false on a failure.
+bool DeflateWholeFile(Packer& packer, size_t size, WholeMember& member) {
+  const FirstBlock first = JudgeFirstBlock(packer, packer.data.data(), size);
+  member.stored = first.stored;
+  member.level = first.level;
+  member.crc = libdeflate_crc32(0, packer.data.data(), size);
+  if (member.stored) {
+    member.memberSize = size;
+    return true;
+  }
+  DeflateCompressor& compressor = first.level == kLevel ? packer.compressor : packer.textCompressor;
+  if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(first.level));
+  if (compressor == nullptr) return false;
+  const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
+  if (packer.packed.size() < bound) packer.packed.resize(bound);
+  member.memberSize = libdeflate_deflate_compress(compressor.get(), packer.data.data(), size,
+                                                  packer.packed.data(), bound);
+  return member.memberSize != 0 || size == 0;
+}
+
+// Writes the member that DeflateWholeFile made of the file in packer.
+bool WriteWholeMember(zipFile zip, const Packer& packer, const std::string& name,
+                      const PlainFileFacts& facts, size_t size, const WholeMember& member) {
+  const unsigned char* bytes = member.stored ? packer.data.data() : packer.packed.data();
+  const bool ok = OpenMember(zip, name, facts, member.stored, member.level) &&
+                  WriteMemberBytes(zip, bytes, member.memberSize);
+  return zipCloseFileInZipRaw64(zip, size, member.crc) == ZIP_OK && ok;
+}
+
 // A file of up to kWholeFile bytes (it may have grown since it was looked at): read whole and
 // deflated by libdeflate, or stored.
 bool PackWholeFile(zipFile zip, Packer& packer, const std::string& name,
                    const PlainFileFacts& facts, size_t size) {
-  const unsigned char* member = packer.data.data();
-  size_t memberSize = 0;
-  const FirstBlock first = JudgeFirstBlock(packer, packer.data.data(), size);
-  const bool stored = first.stored;
-  if (stored) {
-    memberSize = size;
-  } else {
-    DeflateCompressor& compressor =
-        first.level == kLevel ? packer.compressor : packer.textCompressor;
-    if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(first.level));
-    if (compressor == nullptr) return false;
-    const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
-    if (packer.packed.size() < bound) packer.packed.resize(bound);
-    memberSize = libdeflate_deflate_compress(compressor.get(), packer.data.data(), size,
-                                             packer.packed.data(), bound);
-    if (memberSize == 0 && size != 0) return false;
-    member = packer.packed.data();
-  }
-  const uint32_t crc = libdeflate_crc32(0, packer.data.data(), size);
-  const bool ok = OpenMember(zip, name, facts, stored, first.level) &&
-                  WriteMemberBytes(zip, member, memberSize);
-  return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && ok;
+  WholeMember member;
+  return DeflateWholeFile(packer, size, member) &&
+         WriteWholeMember(zip, packer, name, facts, size, member);
 }
 
 // A streamed file is deflated in pieces of kPiece bytes, each on its own thread with the 32 KiB
@@ -380,6 +402,148 @@ bool PackFile(zipFile zip, Packer& packer, const std::string& name, ToolFile fil
   return StreamFile(zip, packer, name, file, facts, size);
 }
 
+// An archive of this many files or more has its whole files read and deflated ahead on the
+// machine's cores, each on the core that is free, while this thread writes them in their
+// order; an archive of fewer (every upload packet) is packed one file after another.
+constexpr size_t kAheadFromFiles = 64;
+// The memory stays under 16 MB: the workers' compressors (under 1 MB a thread), the budget of
+// the files packed ahead (the file this thread waits for may go over it, so that it never waits
+// for itself), and the buffers of one file larger than kAheadMostFile, which this thread packs
+// itself (at most 2 x kWholeFile) and lets go of afterwards.
+constexpr unsigned kMostAheadThreads = 3;
+constexpr size_t kAheadBytes = size_t{2} * 1024 * 1024;
+constexpr size_t kAheadMostFile = size_t{1} * 1024 * 1024;
+
+// One listed file packed ahead: ready, or to be packed by this thread as any file is (too
+// large to be whole, or anything failed: the usual path then tells what).
+struct AheadFile {
+  enum class State { kWaiting, kReady, kByWriter };
+  State state = State::kWaiting;
+  Packer packer;  // data and packed only; the compressors are the worker's
+  PlainFileFacts facts;
+  size_t size = 0;
+  WholeMember member;
+  size_t held = 0;
+};
+
+// The files packed ahead and the workers packing them; the workers end with it.
+class PackingAhead {
+ public:
+  explicit PackingAhead(const std::vector<std::string>& files)
+      : files_(files), ahead_(files.size()) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers =
+        std::min({cores, kMostAheadThreads, static_cast<unsigned>(files.size())});
+    try {
+      for (unsigned w = 0; w < workers; ++w) workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {  // fewer threads, or none: this thread packs the rest
+    }
+    if (workers_.empty()) {
+      for (AheadFile& file : ahead_) file.state = AheadFile::State::kByWriter;
+    }
+  }
+  PackingAhead(const PackingAhead&) = delete;
+  PackingAhead& operator=(const PackingAhead&) = delete;
+  ~PackingAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Waits until file i is packed or left to this thread.
+  AheadFile& Take(size_t i) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ahead_[i].state != AheadFile::State::kWaiting; });
+    return ahead_[i];
+  }
+  // File i is in the archive: its memory goes, and the next file may go over the budget.
+  void Done(size_t i) {
+    {
+      const std::lock_guard lock(mutex_);
+      held_ -= ahead_[i].held;
+      ahead_[i].held = 0;
+      ahead_[i].packer = Packer{};
+      written_ = i + 1;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void Work() {
+    Packer compressors;  // this worker's compressors, for every file it packs
+    for (;;) {
+      size_t i = 0;
+      {
+        const std::lock_guard lock(mutex_);
+        if (stop_ || next_ >= files_.size()) return;
+        i = next_++;
+      }
+      const bool ready = PackAhead(i, compressors);
+      {
+        const std::lock_guard lock(mutex_);
+        ahead_[i].state = ready ? AheadFile::State::kReady : AheadFile::State::kByWriter;
+        if (!ready) {
+          held_ -= ahead_[i].held;
+          ahead_[i].held = 0;
+          ahead_[i].packer = Packer{};
+        }
+      }
+      changed_.notify_all();
+    }
+  }
+
+  bool PackAhead(size_t i, Packer& compressors) {
+    AheadFile& file = ahead_[i];
+    ToolFile open = kNoToolFile;
+    if (OpenPlainFile(files_[i], open, file.facts) != ToolError::kNone) return false;
+    if (file.facts.size > kAheadMostFile) {
+      CloseToolFile(open);
+      return false;
+    }
+    const size_t wanted = static_cast<size_t>(file.facts.size) + 1;
+    const size_t need = 2 * wanted + 1024;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || held_ + need <= kAheadBytes || i <= written_; });
+      if (stop_) {
+        CloseToolFile(open);
+        return false;
+      }
+      held_ += need;
+      file.held = need;
+    }
+    // The file's own buffers, with this worker's compressors lent to it while it is packed.
+    Packer& packer = file.packer;
+    packer.data.resize(wanted);
+    const bool read = ReadUpTo(open, packer.data.data(), wanted, file.size);
+    CloseToolFile(open);
+    if (!read || file.size > kAheadMostFile) return false;
+    LendCompressors(compressors, packer);
+    const bool packed = DeflateWholeFile(packer, file.size, file.member);
+    LendCompressors(packer, compressors);
+    return packed;
+  }
+
+  static void LendCompressors(Packer& from, Packer& to) {
+    std::swap(from.compressor, to.compressor);
+    std::swap(from.textCompressor, to.textCompressor);
+    std::swap(from.probe, to.probe);
+  }
+
+  const std::vector<std::string>& files_;
+  std::vector<AheadFile> ahead_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  size_t written_ = 0;
+  size_t held_ = 0;
+  bool stop_ = false;
+};
+
 // Puts every listed file into the archive; false with the reason.
 bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::string>& names,
                   ArchiveFile& archive, const std::string& archivePath, std::string& problem) {
@@ -392,7 +556,28 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
   }
   Packer packer;
   const auto writeProblem = [&] { return "cannot write " + archivePath + ": " + archive.why; };
+  std::unique_ptr<PackingAhead> ahead;
+  if (files.size() >= kAheadFromFiles) ahead = std::make_unique<PackingAhead>(files);
   for (size_t i = 0; i < files.size(); ++i) {
+    if (ahead != nullptr) {
+      AheadFile& packed = ahead->Take(i);
+      if (packed.state == AheadFile::State::kReady) {
+        std::printf("  Deflating: %s\n", names[i].c_str());
+        const bool ok = WriteWholeMember(zip.get(), packed.packer, names[i], packed.facts,
+                                         packed.size, packed.member);
+        ahead->Done(i);
+        if (archive.error != ToolError::kNone) {
+          problem = writeProblem();
+          return false;
+        }
+        if (!ok) {
+          problem = files[i] + " cannot be packed";
+          return false;
+        }
+        continue;
+      }
+      ahead->Done(i);
+    }
     ToolFile file = kNoToolFile;
     PlainFileFacts facts;
     if (const ToolError error = OpenPlainFile(files[i], file, facts); error != ToolError::kNone) {
@@ -412,6 +597,10 @@ bool BuildArchive(const std::vector<std::string>& files, const std::vector<std::
     if (!ok) {
       problem = files[i] + " cannot be packed" + (why.empty() ? "" : ": " + why);
       return false;
+    }
+    if (ahead != nullptr) {  // a large file's buffers go while the workers pack ahead
+      packer.data = {};
+      packer.packed = {};
     }
   }
   if (zipClose(zip.release(), nullptr) != ZIP_OK || !WritePending(archive)) {
