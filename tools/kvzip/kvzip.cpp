@@ -12,7 +12,8 @@
 // A file of up to kWholeFile bytes is read and deflated whole by libdeflate; a larger one goes
 // through zlib in pieces on the machine's cores, so memory stays a few megabytes whatever the
 // file. A file of at least kProbeBytes whose first kProbeBytes deflate does not shrink is stored
-// as it is.
+// as it is. A list of kAheadFromFiles files or more has its smaller files deflated ahead on
+// other cores and written in the list's order, with the bytes of the one-by-one packing.
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
