@@ -60,8 +60,10 @@ int FlushFileDurably(std::string_view path) {
     return DosErrorFromFileError(looked);
   }
   if (status.kind != FileKind::kRegular) return DosErrorFromFileError(FileError::kNotRegular);
+  // Opened to write, nothing written: Windows flushes only a file its handle may write.
   OwnedFile file;
-  if (const FileError opened = OpenFile(path, kOpenRead, file.handle); opened != FileError::kNone) {
+  if (const FileError opened = OpenFile(path, kOpenWrite, file.handle);
+      opened != FileError::kNone) {
     return DosErrorFromFileError(opened);
   }
   return DosErrorFromFileError(SyncFile(file.handle));

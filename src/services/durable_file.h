@@ -13,6 +13,6 @@ int ReplaceFileDurably(std::string_view path, std::string_view bytes);
 int RenameDurably(std::string_view from, std::string_view to);
 // Removes the file and flushes its folder. 0 or a DOS error code (a missing file is 0).
 int RemoveDurably(std::string_view path);
-// Flushes what the ordinary file holds to the disk (it is opened to read; a link is not
-// followed). 0 or a DOS error code.
+// Flushes what the ordinary file holds to the disk (opened to write, nothing changed; a link
+// is not followed). 0 or a DOS error code.
 int FlushFileDurably(std::string_view path);

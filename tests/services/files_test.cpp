@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "services/dos_errors.h"
+#include "services/durable_file.h"
 #include "services/failure.h"
 #include "services/text_files.h"
 #include "support/file_size_cap.h"
@@ -86,6 +87,18 @@ TEST(Files, MakeAndDeleteReportDosCodes) {
   EXPECT_EQ(DeleteFile(dir.Join("NO/G")), kDosPathNotFound);
   WriteFileBytes(dir.Join("F"), "x");
   EXPECT_EQ(DeleteFile(dir.Join("F/G")), kDosPathNotFound);
+}
+
+// The flush of a file the program did not write itself: its bytes stay as they were, and a
+// missing file or a folder is told, not taken for flushed.
+TEST(Files, AFileIsFlushedAsItIs) {
+  TempDir dir;
+  WriteFileBytes(dir.Join("KAVEL.DAT"), "PRO FOOTBALL\r\n");
+  EXPECT_EQ(FlushFileDurably(dir.Join("KAVEL.DAT")), 0);
+  EXPECT_EQ(ReadFileBytes(dir.Join("KAVEL.DAT")), "PRO FOOTBALL\r\n");
+  EXPECT_EQ(FlushFileDurably(dir.Join("MISSING.DAT")), kDosFileNotFound);
+  MakeDir(dir.Join("A"));
+  EXPECT_NE(FlushFileDurably(dir.Join("A")), 0);
 }
 
 TEST(Files, CopyOfExactlyOneBlockKeepsContentsAndDate) {
