@@ -178,7 +178,6 @@ DownloadUnpacks::~DownloadUnpacks() {
 }
 
 void StartDownloadUnpacks(RunState& run, DownloadUnpacks& unpacks) {
-  unpacks.looked = true;
   for (const Sport s : kSports) {
     const size_t i = SportIndex(s);
     unpacks.packetPath[i] = FindDownloadPacket(run.downloadDir, SlotOf(run, s).downloadPacketName);
@@ -197,7 +196,6 @@ void UnpackPackets(RunState& run, DownloadUnpacks& unpacks) {
   PrintBlanks(28);
   PrintLine("Decompressing Data Files");
 
-  if (!unpacks.looked) StartDownloadUnpacks(run, unpacks);
   const bool anyFound = std::any_of(kSports.begin(), kSports.end(),
                                     [&](Sport s) { return SlotOf(run, s).available; });
   if (!anyFound) {

@@ -19,7 +19,6 @@ struct DownloadUnpacks {
   DownloadUnpacks& operator=(const DownloadUnpacks&) = delete;
   ~DownloadUnpacks();
   RunState& run;
-  bool looked = false;  // the packets were looked for
   std::array<std::string, kSportCount> packetPath;
   std::array<bool, kSportCount> ordinary = {};
   std::array<StartedChild, kSportCount> child;
@@ -28,9 +27,9 @@ struct DownloadUnpacks {
 
 // Looks for the download packets and starts the archivers of those that are ordinary files.
 void StartDownloadUnpacks(RunState& run, DownloadUnpacks& unpacks);
-// Shows each archiver in its window, puts what it unpacked into the work directory and loads
-// the first available sport (the packets are looked for and unpacked here when the start did
-// not); ends the program when there is no packet or none could be unpacked.
+// Shows each archiver that StartDownloadUnpacks started in its window, puts what it unpacked
+// into the work directory and loads the first available sport; ends the program when there is
+// no packet or none could be unpacked.
 void UnpackPackets(RunState& run, DownloadUnpacks& unpacks);
 // Makes the sport the loaded one: workDir, its KAVEL.DAT, what the run knows of its card, and
 // the bets of an interrupted run on that card. A missing or invalid file ends the run.

@@ -200,7 +200,8 @@ void LearnSportQuietly(RunState& run, Sport sport) {
 
 // The card of the bets a run left unpacked in the sport's work directory; 0 when there are
 // none. The journal names it; a directory without one (left by an older version of the
-// program) is judged by its files: a packet without the unsent mark beside them was delivered.
+// program) is judged by its files: a packet without the unsent mark beside them was delivered,
+// and among bet files of several cards the one of KAVEL.DAT's card goes (the sport is learnt).
 int UnpackedCard(RunState& run, Sport sport, const BetJournal& journal,
                  const std::vector<std::string>& files) {
   const std::string& dir = SlotOf(run, sport).workDir;
@@ -433,8 +434,9 @@ void RecoverInterruptedBets(RunState& run) {
     const BetJournal journal = ReadBetJournal(dir);
     const int card = UnpackedCard(run, s, journal, files);
     if (card == 0) continue;
-    // The sport's name for the packet; read only for a directory with bets to deliver.
-    LearnSportQuietly(run, s);
+    // The sport's name for the packet, read only for a directory with bets to deliver (without
+    // a journal UnpackedCard read it already, to choose among the cards).
+    if (journal.there) LearnSportQuietly(run, s);
     SlotOf(run, s).knownCard = static_cast<int16_t>(card);
     CutToWholeEntries(dir, WholeBetFiles(dir, card));
     // The packet carries the settings the player had chosen in the run that placed the bets.

@@ -23,8 +23,10 @@ void RemoveTree(const std::string& path, int depth, const BackgroundStop* stop, 
   for (const std::string& name : names) {
     if (Stopping(stop)) return;
     const std::string entry = JoinPath(path, name);
-    if (RemoveFile(entry) != FileError::kNone && depth < kDeepestSetAside) {
+    if (depth < kDeepestSetAside) {
       RemoveTree(entry, depth + 1, stop, flushed);
+    } else {
+      RemoveFile(entry);
     }
   }
   if (flushed && !names.empty()) SyncDirectory(path);

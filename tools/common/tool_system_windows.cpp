@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/tool_system.h"
+#include "platform/windows/private_folder.h"
 #include "platform/windows/wide_text.h"
 
 namespace {
@@ -277,11 +278,9 @@ bool OpenFolder(const std::string& path, ToolFolder& folder) {
 bool MakePrivateFolder(const std::string& path) {
   std::wstring wide;
   if (!SystemPath(path, wide)) return false;
-  // Full control for the owner, the system and the administrators; nothing inherited.
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1, &descriptor,
-          nullptr))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kPrivateFolderSecurity, SDDL_REVISION_1,
+                                                            &descriptor, nullptr))
     return false;
   SECURITY_ATTRIBUTES security{};
   security.nLength = sizeof security;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/windows/private_folder.h"
 #include "platform/windows/system_errors.h"
 #include "platform/windows/wide_text.h"
 
@@ -204,9 +205,6 @@ FileError WriteSystem(FileHandle handle, int64_t offset, const void* data, size_
   }
   return FileError::kNone;
 }
-
-// The folder for the user, the system and the administrators alone, none inherited.
-constexpr wchar_t kPrivateFolder[] = L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
 FileError MakeFolder(std::string_view name, const wchar_t* securityText) {
   std::wstring path;
@@ -410,7 +408,9 @@ FileError RemoveDirectory(std::string_view name) {
 
 FileError MakeDirectory(std::string_view name) { return MakeFolder(name, nullptr); }
 
-FileError MakePrivateDirectory(std::string_view name) { return MakeFolder(name, kPrivateFolder); }
+FileError MakePrivateDirectory(std::string_view name) {
+  return MakeFolder(name, kPrivateFolderSecurity);
+}
 
 FileError FolderWriteAccess(std::string_view dir) {
   std::wstring folder;
